@@ -1,0 +1,19 @@
+# Build-time configuration: every address the program talks to or opens.
+# The defaults point at the development server (server/, port 8787) so a fresh
+# checkout runs end to end on one machine. A release build overrides them with
+# -D on the cmake command line (see docs/configuration.md).
+set(ZN4_API_HOST "127.0.0.1" CACHE STRING "Host of the tax API server (port 8787 is fixed)")
+set(ZN4_PROBE_URL "http://127.0.0.1:8787/" CACHE STRING "Address the connectivity probe sends HEAD to")
+set(ZN4_IMAGE_BASE_URL "http://127.0.0.1:8787/imagens/" CACHE STRING "Base of the image store (product photos, advertisements)")
+set(ZN4_SITE_URL "https://www.zn4.com.br" CACHE STRING "The maker's web site")
+set(ZN4_SITE_TEXT "www.zn4.com.br" CACHE STRING "The maker's web address as shown")
+set(ZN4_COMPANY_NAME "ZN4 Sistemas" CACHE STRING "The maker's company name")
+set(ZN4_SOCIAL_NAME "Instagram" CACHE STRING "The maker's social network")
+set(ZN4_SOCIAL_HANDLE "@zn4sistemas" CACHE STRING "The maker's handle on the social network")
+set(ZN4_SOCIAL_URL "https://www.instagram.com/zn4sistemas" CACHE STRING "The maker's page on the social network")
+set(ZN4_PRIVACY_URL "https://www.zn4.com.br/politica-de-privacidade" CACHE STRING "Privacy-policy page")
+set(ZN4_UPDATE_URL "https://www.zn4.com.br/wp-content/uploads/2023/07/ZN4_Rezova_1.zip" CACHE STRING "Update download")
+set(ZN4_SUPPORT_EMAIL "suporte@zn4.com.br" CACHE STRING "Support e-mail address")
+set(ZN4_PROGRAM_VERSION "1.10" CACHE STRING "Program version compared with the server's")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/zn4_config.h.in ${CMAKE_BINARY_DIR}/generated/zn4_config.h @ONLY)

@@ -1,0 +1,370 @@
+#include "HttpClient.h"
+
+#include <QElapsedTimer>
+#include <QStringDecoder>
+
+#include <curl/curl.h>
+#include <zlib.h>
+
+#include <memory>
+
+namespace zn4::http {
+
+namespace {
+
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+bool mustEscape(char16_t c)
+{
+    if (c <= 32 || c >= 128)
+        return true;
+    switch (c) {
+    case u'*': case u'<': case u'>': case u'#': case u'%': case u'"': case u'{': case u'}':
+    case u'|': case u'\\': case u'^': case u'[': case u']': case u'`':
+        return true;
+    default:
+        return false;
+    }
+}
+
+void appendPercent(QString &out, const QByteArray &bytes)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        out += QLatin1Char('%');
+        out += QLatin1Char(hex[b >> 4]);
+        out += QLatin1Char(hex[b & 0x0F]);
+    }
+}
+
+} // namespace
+
+QString encodeParam(const QString &param)
+{
+    QString out;
+    out.reserve(param.size() * 3);
+    const qsizetype n = param.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = param.at(i);
+        if (c == u'%' && i + 2 < n && isHex(param.at(i + 1)) && isHex(param.at(i + 2))) {
+            out += param.mid(i, 3);
+            i += 2;
+            continue;
+        }
+        if (!mustEscape(c.unicode())) {
+            out += c;
+            continue;
+        }
+        // A surrogate pair is one character: encode both halves together.
+        if (c.isHighSurrogate() && i + 1 < n && param.at(i + 1).isLowSurrogate()) {
+            appendPercent(out, param.mid(i, 2).toUtf8());
+            ++i;
+        } else {
+            appendPercent(out, QString(c).toUtf8());
+        }
+    }
+    return out;
+}
+
+QString buildUrl(const QString &base, const QString &path, const QStringList &params)
+{
+    QString url = base + path;
+    for (const QString &p : params)
+        url += QLatin1Char('/') + encodeParam(p);
+    return url;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct Transfer
+{
+    const Request *request = nullptr;
+    QByteArray body;
+    bool tooLarge = false;
+    int status = 0;
+    QString statusText;
+    QByteArray contentType;
+    QByteArray contentEncoding;
+    QElapsedTimer idle;
+    curl_off_t lastDown = -1;
+    curl_off_t lastUp = -1;
+    bool timedOut = false;
+};
+
+size_t onWrite(char *data, size_t size, size_t count, void *user)
+{
+    auto *t = static_cast<Transfer *>(user);
+    const size_t n = size * count;
+    if (t->body.size() + qint64(n) > t->request->maxBodyBytes) {
+        t->tooLarge = true;
+        return 0; // aborts the transfer
+    }
+    t->body.append(data, qsizetype(n));
+    return n;
+}
+
+size_t onHeader(char *data, size_t size, size_t count, void *user)
+{
+    auto *t = static_cast<Transfer *>(user);
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        // A new answer (after a redirect or a 100 Continue): forget the previous headers.
+        t->contentType.clear();
+        t->contentEncoding.clear();
+        const QList<QByteArray> parts = line.split(' ');
+        bool ok = false;
+        t->status = parts.size() > 1 ? parts.at(1).toInt(&ok) : 0;
+        if (!ok)
+            t->status = 0;
+        const int sp = line.indexOf(' ', line.indexOf(' ') + 1);
+        t->statusText = sp > 0 ? QString::fromLatin1(line.mid(sp + 1)).trimmed() : QString();
+        if (t->statusText.isEmpty() && t->status > 0)
+            t->statusText = QString::number(t->status);
+        return n;
+    }
+    const int colon = line.indexOf(':');
+    if (colon > 0) {
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-type")
+            t->contentType = value;
+        else if (name == "content-encoding")
+            t->contentEncoding = t->contentEncoding.isEmpty() ? value : t->contentEncoding + ", " + value;
+    }
+    return n;
+}
+
+int onProgress(void *user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
+{
+    auto *t = static_cast<Transfer *>(user);
+    if (dlnow != t->lastDown || ulnow != t->lastUp) {
+        t->lastDown = dlnow;
+        t->lastUp = ulnow;
+        t->idle.restart();
+        return 0;
+    }
+    if (t->request->receiveTimeoutMs > 0 && t->idle.elapsed() > t->request->receiveTimeoutMs) {
+        t->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+struct CurlDeleter
+{
+    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter
+{
+    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+};
+
+QByteArray inflateAll(const QByteArray &in, int windowBits, qint64 cap, bool *ok)
+{
+    *ok = false;
+    z_stream zs{};
+    if (inflateInit2(&zs, windowBits) != Z_OK)
+        return {};
+    QByteArray out;
+    char buf[16384];
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+    zs.avail_in = uInt(in.size());
+    int rc = Z_OK;
+    while (true) {
+        zs.next_out = reinterpret_cast<Bytef *>(buf);
+        zs.avail_out = sizeof buf;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        out.append(buf, qsizetype(sizeof buf - zs.avail_out));
+        if (out.size() > cap) {
+            inflateEnd(&zs);
+            throw TransportError("decoded body too large");
+        }
+        if (rc == Z_STREAM_END) {
+            // Concatenated gzip members are one body.
+            if (zs.avail_in > 0 && windowBits > 15) {
+                if (inflateReset(&zs) != Z_OK)
+                    break;
+                continue;
+            }
+            break;
+        }
+        if (zs.avail_in == 0 && zs.avail_out != 0)
+            break; // input ended before the stream did
+    }
+    inflateEnd(&zs);
+    *ok = (rc == Z_STREAM_END);
+    return out;
+}
+
+} // namespace
+
+QByteArray decodeContent(const QByteArray &body, const QByteArray &contentEncoding, qint64 cap)
+{
+    QByteArray data = body;
+    const QList<QByteArray> codings = contentEncoding.split(',');
+    // Codings are listed in the order they were applied: undo them from the last one.
+    for (auto it = codings.crbegin(); it != codings.crend(); ++it) {
+        const QByteArray coding = it->trimmed().toLower();
+        if (coding.isEmpty() || coding == "identity")
+            continue;
+        bool ok = false;
+        if (coding == "gzip" || coding == "x-gzip") {
+            data = inflateAll(data, 15 + 16, cap, &ok);
+        } else if (coding == "deflate") {
+            // Properly a zlib stream; some servers send raw deflate.
+            QByteArray z = inflateAll(data, 15, cap, &ok);
+            if (!ok)
+                z = inflateAll(data, -15, cap, &ok);
+            data = z;
+        } else {
+            throw TransportError("unsupported content encoding");
+        }
+        if (!ok)
+            throw TransportError("corrupt compressed body");
+    }
+    if (data.size() > cap)
+        throw TransportError("body too large");
+    return data;
+}
+
+namespace {
+
+QString decodeWindows1252(const QByteArray &bytes)
+{
+    // 0x80..0x9F differ from Latin-1; 0xFFFD marks the five unassigned codes.
+    static const char16_t high[32] = {
+        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        out += (b >= 0x80 && b <= 0x9F) ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+QByteArray charsetOf(const QByteArray &contentType)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray p = parts.at(i).trimmed();
+        const int eq = p.indexOf('=');
+        if (eq > 0 && p.left(eq).trimmed().toLower() == "charset") {
+            QByteArray v = p.mid(eq + 1).trimmed();
+            if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+                v = v.mid(1, v.size() - 2);
+            return v.trimmed().toLower();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString decodeText(const QByteArray &body, const QByteArray &contentType)
+{
+    const QByteArray cs = charsetOf(contentType);
+    if (cs.isEmpty() || cs == "utf-8" || cs == "utf8")
+        return QString::fromUtf8(body);
+    if (cs == "iso-8859-1" || cs == "iso8859-1" || cs == "latin1" || cs == "latin-1" || cs == "l1"
+        || cs == "us-ascii" || cs == "ascii")
+        return QString::fromLatin1(body);
+    if (cs == "windows-1252" || cs == "cp1252" || cs == "x-cp1252")
+        return decodeWindows1252(body);
+    QStringDecoder decoder(cs.constData());
+    if (decoder.isValid())
+        return decoder.decode(body);
+    return QString::fromUtf8(body);
+}
+
+Response perform(const Request &request)
+{
+    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!curl)
+        throw TransportError("curl_easy_init failed");
+    CURL *c = curl.get();
+
+    Transfer t;
+    t.request = &request;
+    t.idle.start();
+
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    for (const QByteArray &h : request.headers)
+        headers.reset(curl_slist_append(headers.release(), h.constData()));
+    // Without this curl waits for a 100 Continue before sending larger POST bodies.
+    headers.reset(curl_slist_append(headers.release(), "Expect:"));
+
+    const QByteArray url = request.url.toUtf8();
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "ZN4Tributacao/1.10");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    // We undo gzip/deflate ourselves so that any other coding can be refused.
+    curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+    if (request.totalTimeoutMs > 0)
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.totalTimeoutMs));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onWrite);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    if (request.basicAuth) {
+        curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(c, CURLOPT_USERNAME, request.user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, request.password.constData());
+    }
+    switch (request.method) {
+    case Request::Get:
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        break;
+    case Request::Head:
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        break;
+    case Request::Post:
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.constData());
+        break;
+    }
+
+    const CURLcode rc = curl_easy_perform(c);
+
+    Response r;
+    r.status = t.status;
+    r.statusText = t.statusText;
+    r.contentType = t.contentType;
+    if (rc != CURLE_OK) {
+        const bool brokeAfterStatus = t.status > 0 && !t.tooLarge && !t.timedOut
+                                      && (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR);
+        if (!brokeAfterStatus)
+            throw TransportError(errbuf[0] ? errbuf : curl_easy_strerror(rc));
+        r.failed = true;
+        return r;
+    }
+    if (t.status <= 0)
+        throw TransportError("no HTTP status");
+    r.body = decodeContent(t.body, t.contentEncoding, request.maxBodyBytes);
+    return r;
+}
+
+} // namespace zn4::http

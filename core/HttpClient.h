@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// The libcurl layer under the data module. Each call builds its own easy handle and frees it
+// before returning; nothing is shared between requests, so calls may run on any thread at
+// once. curl_global_init must have run once before the first call (main does it).
+namespace zn4::http {
+
+// Encodes one path parameter: "%" + two hex digits is copied as is; space, controls (<= 32),
+// characters >= 128 and * < > # % " { } | \ ^ [ ] ` become their UTF-8 bytes as %XX (upper
+// case); everything else, the slash included, is copied unchanged.
+QString encodeParam(const QString &param);
+
+// base + path + "/" + encoded parameter, for each parameter in order.
+QString buildUrl(const QString &base, const QString &path, const QStringList &params);
+
+// No answer arrived (connect, send, receive, time-out, size cap, bad encoding...).
+class TransportError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Request
+{
+    enum Method { Get, Post, Head } method = Get;
+    QString url;
+    QList<QByteArray> headers; // "Name: value"
+    QByteArray body;           // POST only
+    bool basicAuth = false;    // pre-emptive Basic credentials
+    QByteArray user, password;
+    int connectTimeoutMs = 10000;
+    int receiveTimeoutMs = 0; // > 0: give up when no byte moves for this long
+    int totalTimeoutMs = 0;   // > 0: give up when the whole request takes longer
+    int maxRedirects = 10;
+    qint64 maxBodyBytes = 16 * 1024 * 1024; // raw and decoded
+};
+
+struct Response
+{
+    int status = 0;
+    QString statusText;       // reason phrase of the status line (the code when none)
+    QByteArray contentType;   // of the final answer
+    QByteArray body;          // already decoded from gzip/deflate
+    bool failed = false;      // the status line arrived but the message broke off after it
+};
+
+// Sends the request and returns the answer of any status. Throws TransportError when no
+// answer could be obtained, when the body exceeds the cap, or when it carries a
+// Content-Encoding other than gzip, deflate or identity.
+Response perform(const Request &request);
+
+// Undoes a Content-Encoding list ("gzip", "deflate", "identity", comma separated, applied in
+// order). Throws TransportError for another coding, corrupt data or more than `cap` bytes.
+QByteArray decodeContent(const QByteArray &body, const QByteArray &contentEncoding, qint64 cap);
+
+// Decodes a body with the charset of its Content-Type (UTF-8 when none or unknown).
+// Invalid sequences become replacement characters.
+QString decodeText(const QByteArray &body, const QByteArray &contentType);
+
+} // namespace zn4::http

@@ -1,0 +1,588 @@
+#include "TFDM.h"
+
+#include "HttpClient.h"
+#include "zn4_config.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+TFDM *FDM = nullptr;
+
+namespace {
+
+const QString kSettingsFile = QStringLiteral("AppZn4_Tributacao.sqlite");
+const QString kSemRegistro = QStringLiteral("Sem Registro");
+constexpr qint64 kMaxImageBytes = 20 * 1024 * 1024;
+
+// ---- Settings file --------------------------------------------------------------------------
+
+// One open of the settings file: creates it (user-only permissions) and the table when
+// missing, and closes it when it goes out of scope.
+class SettingsDb
+{
+public:
+    explicit SettingsDb(const QString &path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        // Create the file ourselves so that it is readable and writable by the user only.
+        const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+            throw ZnError(message);
+        }
+        sqlite3_busy_timeout(m_db, 5000);
+        ensureTable();
+    }
+    ~SettingsDb() { sqlite3_close_v2(m_db); }
+    SettingsDb(const SettingsDb &) = delete;
+    SettingsDb &operator=(const SettingsDb &) = delete;
+
+    [[noreturn]] void fail() const { throw ZnError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+    sqlite3 *db() const { return m_db; }
+
+private:
+    void ensureTable()
+    {
+        bool found = false;
+        {
+            Statement st(*this, "select name from sqlite_master where type='table'");
+            while (st.step()) {
+                if (st.text(0).compare(QLatin1String("configuracoes"), Qt::CaseInsensitive) == 0)
+                    found = true;
+            }
+        }
+        if (!found) {
+            Statement st(*this, "create table configuracoes (campo varchar(50) not null primary key, "
+                                "tipo varchar(50), valor varchar(500))");
+            st.step();
+        }
+    }
+
+public:
+    class Statement
+    {
+    public:
+        Statement(const SettingsDb &db, const char *sql) : m_owner(db)
+        {
+            if (sqlite3_prepare_v2(db.db(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+                db.fail();
+        }
+        ~Statement() { sqlite3_finalize(m_stmt); }
+        Statement(const Statement &) = delete;
+        Statement &operator=(const Statement &) = delete;
+
+        void bind(const char *name, const QString &value)
+        {
+            const int index = sqlite3_bind_parameter_index(m_stmt, name);
+            const QByteArray utf8 = value.toUtf8();
+            // An empty value is stored as empty text, never as NULL.
+            if (index <= 0 || sqlite3_bind_text(m_stmt, index, utf8.isNull() ? "" : utf8.constData(),
+                                                int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+                m_owner.fail();
+        }
+        bool step()
+        {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_ROW)
+                return true;
+            if (rc == SQLITE_DONE)
+                return false;
+            m_owner.fail();
+        }
+        QString text(int column) const
+        {
+            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+            return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column)) : QString();
+        }
+
+    private:
+        const SettingsDb &m_owner;
+        sqlite3_stmt *m_stmt = nullptr;
+    };
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QString settingsPathFor(const QString &configured)
+{
+    QString folder = configured;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        return kSettingsFile; // resolves against the working directory
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(kSettingsFile);
+}
+
+// ---- API requests ----------------------------------------------------------------------------
+
+using zn4::http::Request;
+using zn4::http::Response;
+
+const QByteArray kAcceptJson = "Accept: application/json";
+const QByteArray kAcceptEncoding = "Accept-Encoding: gzip, deflate";
+
+Response send(Request request)
+{
+    try {
+        return zn4::http::perform(request);
+    } catch (...) {
+        throw ZnError(zn4::msg::servidor());
+    }
+}
+
+// Shared steps 4 and 5: a broken answer raises the operation's prefix and status text; an
+// empty body or one starting with "ERRO" (any case) raises the body.
+QString bodyOf(const Response &answer, const QString &prefix, bool erroRule)
+{
+    if (answer.failed)
+        throw ZnError(prefix + answer.statusText);
+    const QString body = zn4::http::decodeText(answer.body, answer.contentType);
+    if (erroRule && (body.isEmpty() || body.left(4).toUpper() == QLatin1String("ERRO")))
+        throw ZnError(body);
+    return body;
+}
+
+} // namespace
+
+// ---- TFDM ------------------------------------------------------------------------------------
+
+struct TFDM::Snapshot
+{
+    QString base;
+    QString probe;
+    int receiveTimeoutMs = 20000;
+    int waitMs = 1000;
+    QString device;
+};
+
+qint32 Codigo_Aparelho(const QString &id)
+{
+    quint32 sum = 0;
+    for (qsizetype i = 0; i < id.size(); ++i)
+        sum += quint32(i + 1) * quint32(id.at(i).unicode());
+    return qint32(sum);
+}
+
+TFDM::TFDM(QObject *parent)
+    : QObject(parent), IpServidor2(QString::fromUtf8(zn4::config::apiHost)), Porta2(zn4::config::apiPort),
+      m_probeUrl(QString::fromUtf8(zn4::config::probeUrl)),
+      m_imageBaseUrl(QString::fromUtf8(zn4::config::imageBaseUrl)), m_tmpUsuario(TMemTable::usuarioLayout()),
+      m_tmpProdutosCons(TMemTable::produtosConsLayout()), m_tmpAcougueCons(TMemTable::catalogoLayout(u'A')),
+      m_tmpHortiCons(TMemTable::catalogoLayout(u'H')), m_tmpPadariaCons(TMemTable::catalogoLayout(u'P'))
+{
+    FDM = this;
+}
+
+TFDM::~TFDM()
+{
+    if (FDM == this)
+        FDM = nullptr;
+}
+
+// ---- Settings ----
+
+void TFDM::setDocumentsFolder(const QString &dir)
+{
+    QMutexLocker lock(&m_settingsMutex);
+    m_documentsFolder = dir;
+}
+
+QString TFDM::settingsFilePath() const
+{
+    QMutexLocker lock(&m_settingsMutex);
+    return settingsPathFor(m_documentsFolder);
+}
+
+void TFDM::Grava_TabConfig(const QString &campo, const QString &tipo, const QString &valor)
+{
+    QMutexLocker lock(&m_settingsMutex);
+    SettingsDb db(settingsPathFor(m_documentsFolder));
+    SettingsDb::Statement st(db, "INSERT OR REPLACE INTO configuracoes VALUES (:campo, :tipo, :valor)");
+    st.bind(":campo", campo);
+    st.bind(":tipo", tipo);
+    st.bind(":valor", valor);
+    st.step();
+}
+
+QString TFDM::Consulta_TabConfig(const QString &campo, const QString &retorno)
+{
+    QMutexLocker lock(&m_settingsMutex);
+    SettingsDb db(settingsPathFor(m_documentsFolder));
+    SettingsDb::Statement st(db, "select valor from configuracoes where campo=:campo");
+    st.bind(":campo", campo.toUpper());
+    if (!st.step())
+        return retorno;
+    return st.text(0);
+}
+
+void TFDM::Apaga_TabConfig()
+{
+    QMutexLocker lock(&m_settingsMutex);
+    SettingsDb db(settingsPathFor(m_documentsFolder));
+    SettingsDb::Statement st(db, "delete from configuracoes");
+    st.step();
+}
+
+QString TFDM::pega_data_atualizacao(const QString &data)
+{
+    return data.mid(2, 2) + data.mid(5, 2) + data.mid(8, 2);
+}
+
+// ---- Configuration ----
+
+void TFDM::setProbeUrl(const QString &url)
+{
+    QMutexLocker lock(&m_mutex);
+    m_probeUrl = url;
+}
+
+QString TFDM::probeUrl() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_probeUrl;
+}
+
+void TFDM::setImageBaseUrl(const QString &url)
+{
+    QMutexLocker lock(&m_mutex);
+    m_imageBaseUrl = url;
+}
+
+QString TFDM::imageBaseUrl() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_imageBaseUrl;
+}
+
+void TFDM::setReceiveTimeoutMs(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_receiveTimeoutMs = ms;
+}
+
+int TFDM::receiveTimeoutMs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_receiveTimeoutMs;
+}
+
+void TFDM::setWaitMs(int ms)
+{
+    QMutexLocker lock(&m_mutex);
+    m_waitMs = ms;
+}
+
+int TFDM::waitMs() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_waitMs;
+}
+
+void TFDM::setDeviceIdentifier(const QString &androidId)
+{
+    QMutexLocker lock(&m_mutex);
+    m_deviceId = androidId;
+}
+
+QString TFDM::deviceIdentifier() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_deviceId;
+}
+
+qint32 TFDM::deviceCode() const
+{
+    return Codigo_Aparelho(deviceIdentifier());
+}
+
+TFDM::Snapshot TFDM::snapshot() const
+{
+    QMutexLocker lock(&m_mutex);
+    Snapshot s;
+    s.base = QStringLiteral("http://") + IpServidor2 + QLatin1Char(':') + QString::number(quint16(Porta2));
+    s.probe = m_probeUrl;
+    s.receiveTimeoutMs = m_receiveTimeoutMs;
+    s.waitMs = m_waitMs;
+    s.device = QString::number(Codigo_Aparelho(m_deviceId));
+    return s;
+}
+
+// ---- Tables ----
+
+TMemTable TFDM::tmpUsuario() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_tmpUsuario;
+}
+
+TMemTable TFDM::tmpProdutosCons() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_tmpProdutosCons;
+}
+
+TMemTable TFDM::tmpAcougueCons() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_tmpAcougueCons;
+}
+
+TMemTable TFDM::tmpHortiCons() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_tmpHortiCons;
+}
+
+TMemTable TFDM::tmpPadariaCons() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_tmpPadariaCons;
+}
+
+void TFDM::store(TMemTable *slot, const TMemTable &table)
+{
+    if (!slot)
+        return;
+    QMutexLocker lock(&m_mutex);
+    *slot = table;
+}
+
+TMemTable *TFDM::slotFor(const QString &grupo)
+{
+    if (grupo == QLatin1String("A"))
+        return &m_tmpAcougueCons;
+    if (grupo == QLatin1String("H"))
+        return &m_tmpHortiCons;
+    if (grupo == QLatin1String("P"))
+        return &m_tmpPadariaCons;
+    return nullptr;
+}
+
+// ---- Probe ----
+
+bool TFDM::Check_Internet() const
+{
+    Request request;
+    request.method = Request::Head;
+    request.url = probeUrl();
+    request.connectTimeoutMs = 5000;
+    request.totalTimeoutMs = 8000;
+    request.maxRedirects = 5;
+    Response answer;
+    try {
+        answer = zn4::http::perform(request);
+    } catch (...) {
+        throw ZnError(zn4::msg::internet());
+    }
+    return answer.status < 400;
+}
+
+// ---- Operations ----
+
+namespace {
+
+Request apiGet(const QString &base, const QString &path, const QStringList &params, int receiveTimeoutMs)
+{
+    Request request;
+    request.method = Request::Get;
+    request.url = zn4::http::buildUrl(base, path, params);
+    request.headers = {kAcceptJson, kAcceptEncoding};
+    request.basicAuth = true;
+    request.user = zn4::config::apiUser;
+    request.password = zn4::config::apiPassword;
+    request.receiveTimeoutMs = receiveTimeoutMs;
+    return request;
+}
+
+void pause(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
+
+} // namespace
+
+std::optional<QString> TFDM::WebConsultaVersao(const TVersaoInput &in)
+{
+    if (!Check_Internet())
+        return std::nullopt;
+    const Snapshot s = snapshot();
+    pause(s.waitMs);
+    const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/versao"),
+                                        {in.versao + QStringLiteral(" *** ") + in.sistema, in.email},
+                                        s.receiveTimeoutMs));
+    return bodyOf(answer, QStringLiteral("Erro API Versão: "), true);
+}
+
+std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
+{
+    if (!Check_Internet())
+        return std::nullopt;
+    const Snapshot s = snapshot();
+    pause(s.waitMs);
+    const Response answer = send(
+        apiGet(s.base, QStringLiteral("/api/trib/login"), {in.email, in.senha, s.device}, s.receiveTimeoutMs));
+    return bodyOf(answer, QStringLiteral("Erro API Login: "), false);
+}
+
+std::optional<TMemTable> TFDM::WebConsultaUsuario()
+{
+    if (!Check_Internet())
+        return std::nullopt;
+    TMemTable table = TMemTable::usuarioLayout();
+    table.Open();
+    store(&m_tmpUsuario, table);
+
+    const Snapshot s = snapshot();
+    QString email;
+    try {
+        email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("XYZ"));
+    } catch (...) {
+        throw ZnError(zn4::msg::servidor());
+    }
+    const Response answer =
+        send(apiGet(s.base, QStringLiteral("/api/trib/usuario"), {email, s.device}, s.receiveTimeoutMs));
+    const QString body = bodyOf(answer, QString(), true);
+    if (body != kSemRegistro) {
+        try {
+            table.LoadFromJson(body);
+        } catch (...) {
+            store(&m_tmpUsuario, table);
+            throw;
+        }
+    }
+    store(&m_tmpUsuario, table);
+    return table;
+}
+
+std::optional<TMemTable> TFDM::WebConsultaProduto(const QString &busca, const QString &nota, const QString &opcao)
+{
+    if (!Check_Internet())
+        return std::nullopt;
+    TMemTable table = TMemTable::produtosConsLayout();
+    table.Open();
+    store(&m_tmpProdutosCons, table);
+
+    const QString search = opcao == QLatin1String("B") ? busca : opcao + busca;
+    const Snapshot s = snapshot();
+    QString email;
+    try {
+        email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
+    } catch (...) {
+        throw ZnError(zn4::msg::servidor());
+    }
+    const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/v1/produto"),
+                                        {email, s.device, nota, search}, s.receiveTimeoutMs));
+    const QString body = bodyOf(answer, QString(), true);
+    if (body != kSemRegistro) {
+        try {
+            table.LoadFromJson(body);
+        } catch (...) {
+            store(&m_tmpProdutosCons, table);
+            throw;
+        }
+    }
+    store(&m_tmpProdutosCons, table);
+    return table;
+}
+
+std::optional<TMemTable> TFDM::WebConsultaProdutos(const QString &pagina, const QString &grupo, const QString &busca,
+                                                   const QString &nota)
+{
+    Q_UNUSED(nota) // the catalogue answer does not depend on the invoice type
+    if (!Check_Internet())
+        return std::nullopt;
+    // Another letter touches no table: its answer is checked and loaded into a scratch one.
+    TMemTable *slot = slotFor(grupo);
+    TMemTable table = TMemTable::catalogoLayout(grupo.size() == 1 ? grupo.at(0) : QChar());
+    table.Open();
+    store(slot, table);
+
+    const Snapshot s = snapshot();
+    QString email;
+    try {
+        email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
+    } catch (...) {
+        throw ZnError(zn4::msg::servidor());
+    }
+    const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/produtos"),
+                                        {email, s.device, pagina, grupo, busca}, s.receiveTimeoutMs));
+    const QString body = bodyOf(answer, QString(), true);
+    if (body != kSemRegistro) {
+        try {
+            table.LoadFromJson(body);
+        } catch (...) {
+            store(slot, table);
+            throw;
+        }
+    }
+    store(slot, table);
+    return table;
+}
+
+bool TFDM::WebNovoUsuario(const TUsuario &usuario)
+{
+    if (!Check_Internet())
+        return false;
+    const Snapshot s = snapshot();
+    pause(s.waitMs);
+
+    Request request;
+    request.method = Request::Post;
+    request.url = s.base + QStringLiteral("/api/trib/usuario");
+    request.headers = {kAcceptJson, kAcceptEncoding, "Content-Type: application/json; charset=utf-8"};
+    request.body = usuario.AsJsonString().toUtf8();
+    request.receiveTimeoutMs = s.receiveTimeoutMs;
+    // The first attempt goes without credentials; they are sent when the server asks.
+    Response answer = send(request);
+    if (!answer.failed && answer.status == 401) {
+        request.basicAuth = true;
+        request.user = zn4::config::apiUser;
+        request.password = zn4::config::apiPassword;
+        answer = send(request);
+    }
+    bodyOf(answer, QStringLiteral("Erro API Usuário: "), true);
+    return true;
+}
+
+// ---- Images ----
+
+QByteArray TFDM::DownloadBytes(const QString &url) const
+{
+    const QString failure = QStringLiteral("Erro ao carregar a imagem.");
+    if (url.trimmed().isEmpty())
+        throw ZnError(failure);
+    Request request;
+    request.method = Request::Get;
+    request.url = url;
+    request.headers = {"Accept: */*"};
+    request.connectTimeoutMs = 10000;
+    request.totalTimeoutMs = 30000;
+    request.maxRedirects = 5;
+    request.maxBodyBytes = kMaxImageBytes;
+    Response answer;
+    try {
+        answer = zn4::http::perform(request);
+    } catch (...) {
+        throw ZnError(failure);
+    }
+    if (answer.failed || answer.status >= 400)
+        throw ZnError(failure);
+    return answer.body;
+}

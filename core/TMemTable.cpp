@@ -1,0 +1,328 @@
+#include "TMemTable.h"
+
+#include "ZnError.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+TMemTable::TMemTable(QString name, QList<TField> fields) : m_name(std::move(name)), m_fields(std::move(fields)) {}
+
+int TMemTable::fieldIndex(const QString &field) const
+{
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).name == field)
+            return int(i);
+    }
+    return -1;
+}
+
+void TMemTable::Open()
+{
+    m_active = true;
+}
+
+void TMemTable::Close()
+{
+    m_active = false;
+    m_rows.clear();
+    m_cursor = 0;
+}
+
+void TMemTable::EmptyDataSet()
+{
+    m_rows.clear();
+    m_cursor = 0;
+}
+
+void TMemTable::First()
+{
+    m_cursor = 0;
+}
+
+void TMemTable::Next()
+{
+    if (m_cursor < m_rows.size())
+        ++m_cursor;
+}
+
+bool TMemTable::Eof() const
+{
+    return m_cursor >= m_rows.size();
+}
+
+int TMemTable::RecNo() const
+{
+    return Eof() ? 0 : m_cursor + 1;
+}
+
+QVariant TMemTable::FieldByName(const QString &field) const
+{
+    return value(m_cursor, field);
+}
+
+QVariant TMemTable::value(int row, const QString &field) const
+{
+    const int col = fieldIndex(field);
+    if (col < 0 || row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows.at(row).at(col);
+}
+
+namespace {
+
+[[noreturn]] void conversionError(const TField &field, const QString &what)
+{
+    const char *kind = field.kind == TField::Text ? "texto" : field.kind == TField::Integer ? "inteiro" : "número";
+    throw ZnError(QStringLiteral("Valor inválido para o campo \"%1\" (%2): %3")
+                      .arg(field.name, QLatin1String(kind), what));
+}
+
+QString describe(const QString &s)
+{
+    return QLatin1Char('"') + (s.size() > 40 ? s.left(40) + QStringLiteral("…") : s) + QLatin1Char('"');
+}
+
+const QLocale &cLocale()
+{
+    static const QLocale c = [] {
+        QLocale l = QLocale::c();
+        l.setNumberOptions(QLocale::RejectGroupSeparator);
+        return l;
+    }();
+    return c;
+}
+
+constexpr double kExactIntegers = 9007199254740992.0; // 2^53
+
+QString textOfNumber(double d)
+{
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= kExactIntegers)
+        return QString::number(qint64(d));
+    return QString::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+QVariant toInteger(const TField &field, double d, const QString &shown)
+{
+    if (!std::isfinite(d) || d != std::floor(d) || d < double(std::numeric_limits<qint32>::min())
+        || d > double(std::numeric_limits<qint32>::max()))
+        conversionError(field, shown);
+    return QVariant(int(d));
+}
+
+} // namespace
+
+QVariant TMemTable::convert(const TField &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const int type = value.metaType().id();
+    const bool isText = type == QMetaType::QString || type == QMetaType::QChar;
+    const bool isInteger = type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
+                           || type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort
+                           || type == QMetaType::Long || type == QMetaType::ULong;
+    const bool isFloat = type == QMetaType::Double || type == QMetaType::Float;
+
+    if (!isText && !isInteger && !isFloat)
+        conversionError(field, QStringLiteral("tipo %1 não suportado").arg(QLatin1String(value.typeName())));
+
+    switch (field.kind) {
+    case TField::Text:
+        if (isText)
+            return QVariant(value.toString());
+        if (isInteger)
+            return QVariant(type == QMetaType::ULongLong ? QString::number(value.toULongLong())
+                                                         : QString::number(value.toLongLong()));
+        return QVariant(textOfNumber(value.toDouble()));
+
+    case TField::Integer: {
+        if (isInteger) {
+            if (type == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint32>::max()))
+                conversionError(field, value.toString());
+            const qlonglong v = value.toLongLong();
+            if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+                conversionError(field, value.toString());
+            return QVariant(int(v));
+        }
+        if (isFloat)
+            return toInteger(field, value.toDouble(), textOfNumber(value.toDouble()));
+        const QString s = value.toString().trimmed();
+        if (s.isEmpty())
+            return {};
+        bool ok = false;
+        const qlonglong v = cLocale().toLongLong(s, &ok);
+        if (ok) {
+            if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+                conversionError(field, describe(s));
+            return QVariant(int(v));
+        }
+        const double d = cLocale().toDouble(s, &ok);
+        if (!ok)
+            conversionError(field, describe(s));
+        return toInteger(field, d, describe(s));
+    }
+
+    case TField::Float: {
+        if (isInteger)
+            return QVariant(value.toDouble());
+        if (isFloat) {
+            const double d = value.toDouble();
+            if (!std::isfinite(d))
+                conversionError(field, textOfNumber(d));
+            return QVariant(d);
+        }
+        const QString s = value.toString().trimmed();
+        if (s.isEmpty())
+            return {};
+        bool ok = false;
+        const double d = cLocale().toDouble(s, &ok);
+        if (!ok || !std::isfinite(d))
+            conversionError(field, describe(s));
+        return QVariant(d);
+    }
+    }
+    return {};
+}
+
+void TMemTable::Append(const QVariantList &values)
+{
+    if (!m_active)
+        throw ZnError(QStringLiteral("Tabela %1 fechada.").arg(m_name));
+    QVariantList row;
+    row.reserve(m_fields.size());
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        row.append(i < values.size() ? convert(m_fields.at(i), values.at(i)) : QVariant());
+    m_rows.append(std::move(row));
+    m_cursor = int(m_rows.size()) - 1;
+}
+
+void TMemTable::LoadFromJson(const QString &text)
+{
+    LoadFromJson(text.toUtf8());
+}
+
+void TMemTable::LoadFromJson(const QByteArray &utf8)
+{
+    if (!m_active)
+        throw ZnError(QStringLiteral("Tabela %1 fechada.").arg(m_name));
+    if (utf8.isEmpty())
+        throw ZnError(zn4::msg::invalidBody());
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
+    if (error.error != QJsonParseError::NoError || doc.isNull())
+        throw ZnError(zn4::msg::invalidBody());
+    if (!doc.isArray())
+        throw ZnError(zn4::msg::invalidBody() + QStringLiteral(": JSON array expected"));
+
+    const QJsonArray array = doc.array();
+    qsizetype index = 0;
+    for (const QJsonValue &element : array) {
+        if (!element.isObject())
+            throw ZnError(QStringLiteral("Registro %1 inválido: objeto JSON esperado.").arg(index + 1));
+        const QJsonObject object = element.toObject();
+        QVariantList row;
+        row.reserve(m_fields.size());
+        for (const TField &field : std::as_const(m_fields)) {
+            const auto it = object.constFind(field.name.toLower());
+            if (it == object.constEnd() || it->isNull() || it->isUndefined()) {
+                row.append(QVariant());
+                continue;
+            }
+            switch (it->type()) {
+            case QJsonValue::Bool:
+                conversionError(field, it->toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+            case QJsonValue::Array:
+                conversionError(field, QStringLiteral("array"));
+            case QJsonValue::Object:
+                conversionError(field, QStringLiteral("object"));
+            default:
+                break;
+            }
+            row.append(convert(field, it->toVariant()));
+        }
+        m_rows.append(std::move(row));
+        m_cursor = int(m_rows.size()) - 1;
+        ++index;
+    }
+}
+
+// ---- Layouts ----------------------------------------------------------------------------
+
+namespace {
+
+QList<TField> productFields(int cfopNotaSize)
+{
+    return {
+        {QStringLiteral("nota"), TField::Text, 30},
+        {QStringLiteral("produto"), TField::Text, 70},
+        {QStringLiteral("barras"), TField::Text, 20},
+        {QStringLiteral("ncm"), TField::Text, 8},
+        {QStringLiteral("cest"), TField::Text, 10},
+        {QStringLiteral("icms"), TField::Text, 10},
+        {QStringLiteral("aliq_icms"), TField::Float, 0},
+        {QStringLiteral("cst"), TField::Text, 5},
+        {QStringLiteral("reducao"), TField::Text, 10},
+        {QStringLiteral("icms_nota"), TField::Text, 10},
+        {QStringLiteral("cfop_nota"), TField::Text, cfopNotaSize},
+        {QStringLiteral("aliq_icms_nota"), TField::Text, 10},
+        {QStringLiteral("cst_nota"), TField::Text, 10},
+        {QStringLiteral("reducao_nota"), TField::Text, 10},
+        {QStringLiteral("aliq_pis"), TField::Text, 10},
+        {QStringLiteral("aliq_cofins"), TField::Text, 10},
+        {QStringLiteral("cst_sai"), TField::Text, 5},
+        {QStringLiteral("cst_ent"), TField::Text, 5},
+        {QStringLiteral("nat_rec"), TField::Text, 10},
+        {QStringLiteral("desc_pis_cof"), TField::Text, 70},
+    };
+}
+
+} // namespace
+
+TMemTable TMemTable::usuarioLayout()
+{
+    return TMemTable(QStringLiteral("tmpUsuario"),
+                     {
+                         {QStringLiteral("programa"), TField::Text, 50},
+                         {QStringLiteral("usuario_aparelho"), TField::Text, 40},
+                         {QStringLiteral("aparelho"), TField::Integer, 0},
+                         {QStringLiteral("email"), TField::Text, 100},
+                         {QStringLiteral("codigo"), TField::Text, 20},
+                         {QStringLiteral("empresa"), TField::Text, 60},
+                         {QStringLiteral("ramo"), TField::Text, 30},
+                         {QStringLiteral("regime"), TField::Text, 20},
+                         {QStringLiteral("origem"), TField::Text, 20},
+                         {QStringLiteral("celular"), TField::Text, 20},
+                         {QStringLiteral("cep"), TField::Text, 10},
+                         {QStringLiteral("propaganda"), TField::Integer, 0},
+                         {QStringLiteral("permissoes"), TField::Text, 100},
+                         {QStringLiteral("foto1"), TField::Text, 100},
+                         {QStringLiteral("foto2"), TField::Text, 100},
+                     });
+}
+
+TMemTable TMemTable::produtosConsLayout()
+{
+    QList<TField> fields = productFields(100);
+    fields.append({QStringLiteral("propaganda_img"), TField::Text, 200});
+    fields.append({QStringLiteral("propaganda_tempo"), TField::Integer, 0});
+    return TMemTable(QStringLiteral("tmpProdutosCons"), fields);
+}
+
+TMemTable TMemTable::catalogoLayout(QChar grupo)
+{
+    switch (grupo.unicode()) {
+    case u'A':
+        return TMemTable(QStringLiteral("tmpAcougueCons"), productFields(100));
+    case u'H':
+        return TMemTable(QStringLiteral("tmpHortiCons"), productFields(100));
+    case u'P':
+        return TMemTable(QStringLiteral("tmpPadariaCons"), productFields(10));
+    default:
+        return TMemTable(QStringLiteral("tmpCatalogoCons"), productFields(100));
+    }
+}

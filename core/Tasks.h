@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ZnError.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QString>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+namespace zn4 {
+
+// How a background task ended: ok, or the message of the exception that ended it.
+template <typename R>
+struct TaskResult
+{
+    bool ok = false;
+    QString error;
+    R value{};
+};
+
+template <>
+struct TaskResult<void>
+{
+    bool ok = false;
+    QString error;
+};
+
+namespace detail {
+template <typename Work>
+auto runCaught(Work &work) -> TaskResult<std::invoke_result_t<Work &>>
+{
+    using R = std::invoke_result_t<Work &>;
+    TaskResult<R> result;
+    try {
+        if constexpr (std::is_void_v<R>) {
+            work();
+        } else {
+            result.value = work();
+        }
+        result.ok = true;
+    } catch (const ZnError &e) {
+        result.error = e.message();
+    } catch (...) {
+        result.error = msg::servidor();
+    }
+    return result;
+}
+} // namespace detail
+
+// Runs `work()` on Qt's thread pool and then `done(TaskResult<R>)` on the thread of
+// `context` (call runTask from that thread, normally the UI thread). When `context` is
+// destroyed before the work ends, `done` is never called: the watcher that carries the
+// completion is a child of `context` and dies with it.
+// `work` must capture values only (it outlives the caller's frame).
+template <typename Work, typename Done>
+void runTask(QObject *context, Work work, Done done)
+{
+    using R = std::invoke_result_t<Work &>;
+    using Result = TaskResult<R>;
+    auto *watcher = new QFutureWatcher<Result>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, done = std::move(done)]() mutable {
+                         Result result = watcher->result();
+                         // `done` may destroy the context (close the window): detach the
+                         // watcher first so it is not deleted while it emits.
+                         watcher->setParent(nullptr);
+                         watcher->deleteLater();
+                         done(std::move(result));
+                     });
+    watcher->setFuture(QtConcurrent::run([work = std::move(work)]() mutable { return detail::runCaught(work); }));
+}
+
+} // namespace zn4

@@ -1,0 +1,103 @@
+#include "TCatalogDelegate.h"
+
+#include "TCatalogModel.h"
+#include "TCatalogPictures.h"
+#include "TCatalogTheme.h"
+
+#include <QPainter>
+
+using namespace zn4::catalog;
+
+TCatalogItemLayout TCatalogItemLayout::forWidth(int width)
+{
+    TCatalogItemLayout l;
+    auto set = [&l](TCatalogObject o, QRect r) { l.rects[size_t(o)] = r; };
+    QRect title = kTitle;
+    title.setWidth(qMax(0, width - kTitleWidthCut));
+    set(TCatalogObject::Title, title);
+    set(TCatalogObject::Photo, kPhoto);
+    set(TCatalogObject::NcmTit, kNcmTit);
+    set(TCatalogObject::Ncm, kNcm);
+    set(TCatalogObject::CestTit, kCestTit);
+    set(TCatalogObject::Cest, kCest);
+    set(TCatalogObject::IcmsTit, kIcmsTit);
+    set(TCatalogObject::Icms, kIcms);
+    set(TCatalogObject::Ok, QRect(width - kOkRightMargin - kOkSize, kOkTop, kOkSize, kOkSize));
+    return l;
+}
+
+TCatalogObject TCatalogItemLayout::objectAt(QPoint pos) const
+{
+    for (int i = int(TCatalogObject::Count) - 1; i >= 0; --i) {
+        if (rects[size_t(i)].contains(pos))
+            return TCatalogObject(i);
+    }
+    return TCatalogObject::None;
+}
+
+TCatalogDelegate::TCatalogDelegate(QObject *parent) : QStyledItemDelegate(parent)
+{
+    m_titleFont.setPointSize(kTitleFontPt);
+    m_titleFont.setWeight(QFont::DemiBold);
+    m_captionFont.setPointSize(kCaptionFontPt);
+    m_valueFont.setPointSize(kValueFontPt);
+    m_valueFont.setWeight(QFont::DemiBold);
+}
+
+TCatalogObject TCatalogDelegate::objectAt(const QRect &itemRect, QPoint pos)
+{
+    if (!itemRect.contains(pos))
+        return TCatalogObject::None;
+    return TCatalogItemLayout::forWidth(itemRect.width()).objectAt(pos - itemRect.topLeft());
+}
+
+QSize TCatalogDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return QSize(option.rect.width(), kItemHeight);
+}
+
+void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const TCatalogModel *>(index.model());
+    if (!model || index.row() >= model->count())
+        return;
+    const TCatalogItem &it = model->item(index.row());
+    const TCatalogItemLayout l = TCatalogItemLayout::forWidth(option.rect.width());
+
+    p->save();
+    p->translate(option.rect.topLeft());
+    p->fillRect(QRect(0, 0, option.rect.width(), kItemHeight), Qt::white);
+    p->fillRect(QRect(0, kItemHeight - 1, option.rect.width(), 1), QColor::fromRgb(kSeparator));
+
+    // Photo: the downloaded picture kept inside its box, or the no-photo picture; nothing
+    // while the download is pending.
+    const QRect photo = l.rect(TCatalogObject::Photo);
+    if (it.foto == TCatalogItem::Foto::Foto && !it.thumb.isNull()) {
+        const QSizeF s = it.thumb.deviceIndependentSize();
+        const QPointF at(photo.x() + (photo.width() - s.width()) / 2, photo.y() + (photo.height() - s.height()) / 2);
+        p->drawPixmap(at, it.thumb);
+    } else if (it.foto == TCatalogItem::Foto::SemFoto) {
+        p->drawPixmap(photo.topLeft(), semFoto());
+    }
+
+    p->setFont(m_titleFont);
+    p->setPen(QColor::fromRgb(kTitleColour));
+    p->drawText(l.rect(TCatalogObject::Title), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, it.produto);
+
+    p->setFont(m_captionFont);
+    p->setPen(QColor::fromRgb(kCaptionColour));
+    const int captionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
+    p->drawText(l.rect(TCatalogObject::NcmTit), captionFlags, QStringLiteral("NCM"));
+    p->drawText(l.rect(TCatalogObject::CestTit), captionFlags, QStringLiteral("CEST"));
+    p->drawText(l.rect(TCatalogObject::IcmsTit), captionFlags, QStringLiteral("ICMS Saída"));
+
+    p->setFont(m_valueFont);
+    p->setPen(QColor::fromRgb(kNcmColour));
+    p->drawText(l.rect(TCatalogObject::Ncm), captionFlags, it.ncm);
+    p->drawText(l.rect(TCatalogObject::Cest), captionFlags, it.cest);
+    p->setPen(QColor::fromRgb(kIcmsColour));
+    p->drawText(l.rect(TCatalogObject::Icms), captionFlags, it.icms);
+
+    p->drawPixmap(l.rect(TCatalogObject::Ok).topLeft(), chevron());
+    p->restore();
+}

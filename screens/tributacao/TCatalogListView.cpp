@@ -1,0 +1,76 @@
+#include "TCatalogListView.h"
+
+#include "TCatalogDelegate.h"
+#include "TCatalogTheme.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+TCatalogListView::TCatalogListView(QWidget *parent) : QListView(parent)
+{
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setSpacing(0);
+    setMouseTracking(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalScrollBar()->setSingleStep(zn4::catalog::kItemHeight / 2);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    setPalette(pal);
+}
+
+void TCatalogListView::beginUpdate()
+{
+    if (m_updating++ == 0)
+        viewport()->setUpdatesEnabled(false);
+}
+
+void TCatalogListView::endUpdate()
+{
+    if (m_updating == 0)
+        return;
+    if (--m_updating == 0) {
+        viewport()->setUpdatesEnabled(true);
+        viewport()->update();
+    }
+}
+
+QPoint TCatalogListView::objectCentre(int row, int object) const
+{
+    const QRect item = visualRect(model()->index(row, 0));
+    const auto layout = TCatalogItemLayout::forWidth(item.width());
+    return layout.rect(TCatalogObject(object)).center() + item.topLeft();
+}
+
+void TCatalogListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    emit painted();
+}
+
+void TCatalogListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex idx = indexAt(pos);
+    if (!idx.isValid())
+        return;
+    emit itemClickEx(idx.row(), int(TCatalogDelegate::objectAt(visualRect(idx), pos)));
+}
+
+void TCatalogListView::keyPressEvent(QKeyEvent *event)
+{
+    // Return on the current item opens it, as a click on its arrow does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        emit itemClickEx(currentIndex().row(), int(TCatalogObject::Ok));
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}

@@ -1,0 +1,158 @@
+#include "TCatalogModel.h"
+
+#include <QImage>
+
+TCatalogModel::TCatalogModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int TCatalogModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant TCatalogModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const TCatalogItem &it = m_items.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case ProdutoRole:
+        return it.produto;
+    case Qt::AccessibleTextRole:
+        return QStringLiteral("%1, NCM %2, CEST %3, ICMS Saída %4").arg(it.produto, it.ncm, it.cest, it.icms);
+    case BarrasRole:
+        return it.barras;
+    case NcmRole:
+        return it.ncm;
+    case CestRole:
+        return it.cest;
+    case IcmsRole:
+        return it.icms;
+    case FotoUrlRole:
+        return it.fotoUrl;
+    case FotoStateRole:
+        return int(it.foto);
+    case ThumbRole:
+        return it.thumb;
+    case IdRole:
+        return it.id;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TCatalogModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(BarrasRole, "barras");
+    names.insert(ProdutoRole, "produto");
+    names.insert(NcmRole, "ncm");
+    names.insert(CestRole, "cest");
+    names.insert(IcmsRole, "icms");
+    names.insert(FotoUrlRole, "fotoUrl");
+    names.insert(FotoStateRole, "fotoState");
+    names.insert(ThumbRole, "thumb");
+    names.insert(IdRole, "id");
+    return names;
+}
+
+void TCatalogModel::beginBatch()
+{
+    ++m_batch;
+}
+
+void TCatalogModel::endBatch()
+{
+    if (m_batch == 0)
+        return;
+    if (--m_batch > 0 || m_pending.isEmpty())
+        return;
+    const int first = int(m_items.size());
+    beginInsertRows(QModelIndex(), first, first + int(m_pending.size()) - 1);
+    m_items.append(std::move(m_pending));
+    m_pending.clear();
+    endInsertRows();
+}
+
+quint64 TCatalogModel::append(TCatalogItem item)
+{
+    item.id = m_nextId++;
+    const quint64 id = item.id;
+    if (m_batch > 0) {
+        m_pending.append(std::move(item));
+        return id;
+    }
+    const int row = int(m_items.size());
+    beginInsertRows(QModelIndex(), row, row);
+    m_items.append(std::move(item));
+    endInsertRows();
+    return id;
+}
+
+void TCatalogModel::clear()
+{
+    m_pending.clear();
+    if (m_items.isEmpty())
+        return;
+    beginResetModel();
+    m_items.clear();
+    endResetModel();
+}
+
+int TCatalogModel::rowOfId(quint64 id) const
+{
+    // Ids grow with the row, so a binary search finds the row.
+    auto it = std::lower_bound(m_items.cbegin(), m_items.cend(), id,
+                               [](const TCatalogItem &item, quint64 v) { return item.id < v; });
+    if (it == m_items.cend() || it->id != id)
+        return -1;
+    return int(it - m_items.cbegin());
+}
+
+QString TCatalogModel::takeFotoUrl(int row)
+{
+    if (row < 0 || row >= m_items.size())
+        return {};
+    QString url;
+    std::swap(url, m_items[row].fotoUrl);
+    return url;
+}
+
+void TCatalogModel::setFoto(quint64 id, const QByteArray &bytes, const QPixmap &thumb)
+{
+    const int row = rowOfId(id);
+    if (row < 0)
+        return;
+    TCatalogItem &it = m_items[row];
+    if (thumb.isNull()) {
+        it.foto = TCatalogItem::Foto::SemFoto;
+        it.fotoBytes.clear();
+        it.thumb = QPixmap();
+    } else {
+        it.foto = TCatalogItem::Foto::Foto;
+        it.fotoBytes = bytes;
+        it.thumb = thumb;
+    }
+    const QModelIndex idx = index(row);
+    emit dataChanged(idx, idx, {FotoStateRole, ThumbRole});
+}
+
+QPixmap TCatalogModel::fotoPixmap(int row, const QPixmap &semFoto) const
+{
+    if (row < 0 || row >= m_items.size())
+        return {};
+    const TCatalogItem &it = m_items.at(row);
+    switch (it.foto) {
+    case TCatalogItem::Foto::SemFoto:
+        return semFoto;
+    case TCatalogItem::Foto::Foto: {
+        QPixmap pm;
+        if (pm.loadFromData(it.fotoBytes))
+            return pm;
+        return it.thumb;
+    }
+    case TCatalogItem::Foto::Pendente:
+        break;
+    }
+    return {};
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// Items of one catalogue list. Each item keeps the values of its painted objects (title,
+// NCM, CEST, ICMS, photo, arrow) and the photo object's pending address.
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+
+struct TCatalogItem {
+    enum class Foto { Pendente, SemFoto, Foto };
+
+    quint64 id = 0;     // unique for the life of the model
+    QString barras;     // the item's text tag (and the title's text tag)
+    QString produto;
+    QString ncm;
+    QString cest;
+    QString icms;
+    QString fotoUrl;    // the photo object's text tag: address still to fetch
+    Foto foto = Foto::Pendente;
+    QByteArray fotoBytes; // the downloaded picture as received (decoded on demand)
+    QPixmap thumb;        // the picture scaled to the item's photo box
+};
+
+class TCatalogModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        BarrasRole = Qt::UserRole + 1,
+        ProdutoRole,
+        NcmRole,
+        CestRole,
+        IcmsRole,
+        FotoUrlRole,
+        FotoStateRole, // int of TCatalogItem::Foto
+        ThumbRole,     // QPixmap, null unless a photo arrived
+        IdRole,
+    };
+
+    explicit TCatalogModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // While a batch is open, appended items are held back and inserted in one step when
+    // it ends, so the list lays out and paints once per page.
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return m_batch > 0; }
+
+    // Appends one item (held back while a batch is open). Returns its id.
+    quint64 append(TCatalogItem item);
+    // Removes every item, including those held back by an open batch.
+    void clear();
+
+    int count() const { return int(m_items.size()); }
+    const TCatalogItem &item(int row) const { return m_items.at(row); }
+    int rowOfId(quint64 id) const;
+
+    // Takes the pending photo address of a row and clears it in one step, so that no
+    // other photo walk fetches it again. Empty when nothing is pending.
+    QString takeFotoUrl(int row);
+    // Gives an item its downloaded photo (bytes as received and the scaled thumbnail),
+    // or the no-photo picture when `thumb` is null. Items no longer listed are ignored.
+    void setFoto(quint64 id, const QByteArray &bytes, const QPixmap &thumb);
+
+    // The picture of a row as the detail window shows it: the photo decoded from what
+    // was received, the no-photo picture, or a null pixmap while the photo is pending.
+    QPixmap fotoPixmap(int row, const QPixmap &semFoto) const;
+
+private:
+    QList<TCatalogItem> m_items;
+    QList<TCatalogItem> m_pending;
+    int m_batch = 0;
+    quint64 m_nextId = 1;
+};

@@ -1,0 +1,473 @@
+#include "TCatalogPage.h"
+
+// Transitional: the window and widget headers this page uses are being written at the
+// same time; until they exist the page builds as an empty widget.
+#if __has_include("TFrm_tributacao.h") && __has_include("TLoading.h") && __has_include("TFancyDialog.h") \
+    && __has_include("TFrm_produtos.h")
+#define ZN4_CATALOG_DEPS 1
+#endif
+
+#ifdef ZN4_CATALOG_DEPS
+
+#include "TCatalogDelegate.h"
+#include "TCatalogListView.h"
+#include "TCatalogModel.h"
+#include "TCatalogPictures.h"
+#include "TCatalogTheme.h"
+
+#include "TFDM.h"
+#include "TFancyDialog.h"
+#include "TFrm_produtos.h"
+#include "TFrm_tributacao.h"
+#include "TImagemDownload.h"
+#include "TLoading.h"
+#include "TTipoNota.h"
+#include "Tasks.h"
+
+#include <QBuffer>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace zn4::catalog;
+
+namespace {
+
+const TCatalogNames kAcougue{
+    QStringLiteral("Tab_acougue"),     QStringLiteral("Açougue (SP)"),      QStringLiteral("Rct_aco_toolbar"),
+    QStringLiteral("Lbl_aco_zn4"),     QStringLiteral("Lbl_aco_titulo"),    QStringLiteral("Edt_aco_buscar"),
+    QStringLiteral("Sbt_aco_buscar"),  QStringLiteral("Lvw_acougue"),       QStringLiteral("txtAcougue"),
+    QStringLiteral("imgAcougue"),      QStringLiteral("Img_SemAcougue"),    QStringLiteral("Lyt_inicialAco_ajuda"),
+    QStringLiteral("Lyt_inicialAco_zn4"), QStringLiteral("A"),              QStringLiteral("tmpAcougueCons"),
+};
+
+const TCatalogNames kHorti{
+    QStringLiteral("Tab_horti"),       QStringLiteral("Hortifrúti (SP)"),   QStringLiteral("Rct_hor_toolbar"),
+    QStringLiteral("Lbl_hor_zn4"),     QStringLiteral("Lbl_hor_titulo"),    QStringLiteral("Edt_hor_buscar"),
+    QStringLiteral("Sbt_hor_buscar"),  QStringLiteral("Lvw_hortifruti"),    QStringLiteral("txtHorti"),
+    QStringLiteral("imgHorti"),        QStringLiteral("Img_SemHorti"),      QStringLiteral("Lyt_inicialHor_ajuda"),
+    QStringLiteral("Lyt_inicialHor_zn4"), QStringLiteral("H"),              QStringLiteral("tmpHortiCons"),
+};
+
+const TCatalogNames kPadaria{
+    QStringLiteral("Tab_padaria"),     QStringLiteral("Padaria (SP)"),      QStringLiteral("Rct_pad_toolbar"),
+    QStringLiteral("Lbl_pad_zn4"),     QStringLiteral("Lbl_pad_titulo"),    QStringLiteral("Edt_pad_buscar"),
+    QStringLiteral("Sbt_pad_buscar"),  QStringLiteral("Lvw_padaria"),       QStringLiteral("txtPadaria"),
+    QStringLiteral("imgPadaria"),      QStringLiteral("Img_SemPadaria"),    QStringLiteral("Lyt_inicialPad_ajuda"),
+    QStringLiteral("Lyt_inicialPad_zn4"), QStringLiteral("P"),              QStringLiteral("tmpPadariaCons"),
+};
+
+// The search strip: band with a bottom line and, inside, the white rounded search box.
+class TCatalogStrip : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor::fromRgb(kStripFill));
+        p.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgb(kStripLine));
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor::fromRgb(kBoxBorder), 1));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect().adjusted(kBoxMargin, kBoxMargin, -kBoxMargin, -kBoxMargin)).adjusted(0.5, 0.5, -0.5, -0.5),
+                          kBoxRadius, kBoxRadius);
+    }
+};
+
+QLabel *pictureLabel(QWidget *parent, const QString &objectName, const QString &svg, QSize size)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(objectName);
+    l->setFixedSize(size);
+    l->setPixmap(picture(svg, size));
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+}
+
+// A downloaded photo as the list keeps it: the picture re-encoded at a bounded size (the
+// detail window decodes it again) and the thumbnail for the item's 70 x 70 box.
+struct TFotoBaixada {
+    QByteArray bytes;
+    QImage thumb;
+};
+
+TFotoBaixada preparaFoto(const QImage &original, qreal dpr)
+{
+    TFotoBaixada f;
+    if (original.isNull())
+        return f;
+    QImage guardada = original;
+    if (guardada.width() > kPhotoKeepMax || guardada.height() > kPhotoKeepMax)
+        guardada = guardada.scaled(kPhotoKeepMax, kPhotoKeepMax, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QBuffer buf(&f.bytes);
+    buf.open(QIODevice::WriteOnly);
+    guardada.save(&buf, guardada.hasAlphaChannel() ? "PNG" : "JPG", 90);
+    const int lado = qRound(kPhoto.width() * dpr);
+    f.thumb = original.scaled(lado, lado, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    f.thumb.setDevicePixelRatio(dpr);
+    return f;
+}
+
+} // namespace
+
+const TCatalogNames &catalogNames(TCatalogKind kind)
+{
+    switch (kind) {
+    case TCatalogKind::Acougue:
+        return kAcougue;
+    case TCatalogKind::Horti:
+        return kHorti;
+    case TCatalogKind::Padaria:
+        break;
+    }
+    return kPadaria;
+}
+
+TCatalogPage::TCatalogPage(TCatalogKind kind, TFrm_tributacao *host, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_host(host), m_hostGuard(host)
+{
+    setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildSearchStrip();
+    buildListArea();
+    layout->addWidget(findChild<QWidget *>(QStringLiteral("catalogStrip"), Qt::FindDirectChildrenOnly));
+    layout->addWidget(m_listArea, 1);
+}
+
+TCatalogPage::~TCatalogPage() = default;
+
+const TCatalogNames &TCatalogPage::names() const
+{
+    return catalogNames(m_kind);
+}
+
+void TCatalogPage::buildSearchStrip()
+{
+    const TCatalogNames &n = names();
+    auto *strip = new TCatalogStrip(this);
+    strip->setObjectName(QStringLiteral("catalogStrip"));
+    strip->setFixedHeight(kStripHeight);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(kBoxMargin + 4, kBoxMargin, kBoxMargin, kBoxMargin);
+    row->setSpacing(4);
+
+    auto *icon = pictureLabel(strip, QString(), QStringLiteral("busca"), QSize(kSearchIcon, kSearchIcon));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+
+    m_edit = new QLineEdit(strip);
+    m_edit->setObjectName(n.searchEdit);
+    m_edit->setPlaceholderText(QStringLiteral("Pesquisa por Descrição"));
+    m_edit->setAccessibleName(QStringLiteral("Pesquisa por Descrição"));
+    m_edit->setFrame(false);
+    QFont f = m_edit->font();
+    f.setPointSize(kEditFontPt);
+    m_edit->setFont(f);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #454545; }"));
+    row->addWidget(m_edit, 1);
+
+    m_button = new QPushButton(QStringLiteral("Buscar"), strip);
+    m_button->setObjectName(n.searchButton);
+    m_button->setAccessibleName(QStringLiteral("Buscar"));
+    m_button->setFixedSize(kButtonWidth, kButtonHeight);
+    m_button->setCursor(Qt::PointingHandCursor);
+    QFont bf = m_button->font();
+    bf.setPointSize(kEditFontPt);
+    m_button->setFont(bf);
+    // "Btn_azul": the screen's blue button.
+    m_button->setStyleSheet(QStringLiteral("QPushButton { background: #018ABE; color: white; border: none; "
+                                           "border-radius: 4px; padding: 0px; }"
+                                           "QPushButton:pressed { background: #02457A; }"
+                                           "QPushButton:focus { background: #02457A; }"));
+    row->addSpacing(kButtonMargin - row->spacing());
+    row->addWidget(m_button, 0, Qt::AlignVCenter);
+    row->setContentsMargins(kBoxMargin + 4, kBoxMargin, kBoxMargin + kButtonMargin, kBoxMargin);
+
+    connect(m_button, &QPushButton::clicked, this, &TCatalogPage::Sbt_buscarClick);
+    // Return in the search box does what the button does.
+    connect(m_edit, &QLineEdit::returnPressed, this, &TCatalogPage::Sbt_buscarClick);
+}
+
+void TCatalogPage::buildListArea()
+{
+    const TCatalogNames &n = names();
+    m_listArea = new QWidget(this);
+    m_listArea->setObjectName(QStringLiteral("catalogListArea"));
+    m_listArea->installEventFilter(this);
+
+    m_model = new TCatalogModel(this);
+    m_delegate = new TCatalogDelegate(this);
+    m_list = new TCatalogListView(m_listArea);
+    m_list->setObjectName(n.list);
+    m_list->setAccessibleName(n.titleText);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    connect(m_list, &TCatalogListView::painted, this, [this] {
+        // The paging check may start a query (overlay, batch update): run it after the
+        // paint has finished, once per burst of repaints.
+        if (m_pagingQueued)
+            return;
+        m_pagingQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pagingQueued = false;
+            pagingCheck();
+        });
+    });
+    connect(m_list, &TCatalogListView::itemClickEx, this,
+            [this](int row, int object) { ItemClickEx(row, object); });
+
+    // Start view: help picture at the top, the maker's picture at the bottom.
+    m_startHelp = new QWidget(m_listArea);
+    m_startHelp->setObjectName(n.startHelp);
+    m_startHelp->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *help = pictureLabel(m_startHelp, QString(), QStringLiteral("ajuda"), kHelpPicture);
+    auto *helpLayout = new QHBoxLayout(m_startHelp);
+    helpLayout->setContentsMargins(0, 5, 0, 5);
+    helpLayout->addWidget(help, 0, Qt::AlignCenter);
+
+    m_startZn4 = new QWidget(m_listArea);
+    m_startZn4->setObjectName(n.startZn4);
+    auto *promo = pictureLabel(m_startZn4, n.startZn4 + QStringLiteral("_img"), QStringLiteral("promo"), kPromoPicture);
+    promo->setCursor(Qt::PointingHandCursor);
+    promo->setToolTip(QStringLiteral("Abrir o site"));
+    promo->installEventFilter(this);
+    auto *promoLayout = new QHBoxLayout(m_startZn4);
+    promoLayout->setContentsMargins(0, 0, 0, 0);
+    promoLayout->addWidget(promo, 0, Qt::AlignCenter);
+
+    m_nothingFound = pictureLabel(m_listArea, n.nothingFound, QStringLiteral("semresultado"), kNothingPicture);
+    m_nothingFound->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_nothingFound->hide();
+}
+
+void TCatalogPage::layoutOverlays()
+{
+    const QRect r = m_listArea->rect();
+    m_list->setGeometry(r);
+    m_startHelp->setGeometry(0, 0, r.width(), kHelpBandHeight);
+    m_startZn4->setGeometry(0, r.height() - kPromoBottomMargin - kPromoBandHeight, r.width(), kPromoBandHeight);
+    const QSize s = kNothingPicture;
+    m_nothingFound->setGeometry((r.width() - s.width()) / 2, (r.height() - kNothingBottomMargin - s.height()) / 2,
+                                s.width(), s.height());
+}
+
+bool TCatalogPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_listArea && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        layoutOverlays();
+    } else if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == names().startZn4 + QStringLiteral("_img")) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (me->button() == Qt::LeftButton && host())
+            host()->openMakerSite();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TCatalogPage::photosOn() const
+{
+    return host() && host()->photosEnabled();
+}
+
+void TCatalogPage::Sbt_buscarClick()
+{
+    const QString texto = m_edit->text();
+    if (texto.trimmed().isEmpty())
+        return;
+    Listar(1, zn4::nota::maiusculasAscii(texto), true);
+}
+
+void TCatalogPage::Listar(int pagina, const QString &busca, bool limpar)
+{
+    m_nothingFound->hide();
+    m_startHelp->hide();
+    m_startZn4->hide();
+    m_startViewGone = true;
+
+    if (m_list->tagString() == QLatin1String("S"))
+        return; // a query of this list is already running
+
+    m_list->setTagString(QStringLiteral("S"));
+    m_list->beginUpdate();
+    m_model->beginBatch();
+    if (limpar) {
+        pagina = 1;
+        m_list->scrollToTop();
+        m_model->clear();
+        ++m_geracao; // photo walks of the previous search stop
+        // Follow-up pages keep asking for the text of the search that started the list.
+        m_busca = busca;
+    }
+    m_list->setTag(pagina);
+
+    QWidget *janela = host() ? static_cast<QWidget *>(host()) : window();
+    TLoading::Show(janela, QStringLiteral("Consultando Produtos"));
+
+    // Everything the query needs is read here, on the UI thread.
+    const QString paginaTexto = QString::number(pagina);
+    const QString grupo = names().grupo;
+    const QString nota = host() ? host()->invoiceCode() : zn4::nota::codigoPadrao();
+    TFDM *fdm = FDM;
+    zn4::runTask(
+        this,
+        [fdm, paginaTexto, grupo, busca, nota]() -> std::optional<TMemTable> {
+            if (!fdm)
+                throw ZnError(zn4::msg::servidor());
+            return fdm->WebConsultaProdutos(paginaTexto, grupo, busca, nota);
+        },
+        [this](zn4::TaskResult<std::optional<TMemTable>> r) { Termino_Listar(std::move(r)); });
+}
+
+void TCatalogPage::Termino_Listar(zn4::TaskResult<std::optional<TMemTable>> r)
+{
+    TLoading::Hide();
+
+    // A query that ended without a table (the connectivity check refused it) did not
+    // reach the server: it is reported as a failure, not as "nothing found".
+    bool ok = r.ok;
+    QString erro = r.error;
+    if (ok && !r.value.has_value()) {
+        ok = false;
+        erro = zn4::msg::internet();
+    }
+    const TMemTable *tabela = (ok && r.value) ? &*r.value : nullptr;
+    const int registros = tabela && tabela->Active() ? tabela->RecordCount() : 0;
+
+    if (registros < kPageSize)
+        m_list->setTag(-1);
+
+    for (int i = 0; i < registros; ++i) {
+        try {
+            Adiciona_Item(tabela->value(i, QStringLiteral("barras")).toString(),
+                          tabela->value(i, QStringLiteral("produto")).toString(),
+                          tabela->value(i, QStringLiteral("icms")).toString(),
+                          tabela->value(i, QStringLiteral("cest")).toString(),
+                          tabela->value(i, QStringLiteral("ncm")).toString());
+        } catch (const ZnError &e) {
+            mostraErro(QStringLiteral("Erro"), QStringLiteral("Erro ao inserir produto na lista: ") + e.message());
+        } catch (const std::exception &e) {
+            mostraErro(QStringLiteral("Erro"),
+                       QStringLiteral("Erro ao inserir produto na lista: ") + QString::fromUtf8(e.what()));
+        }
+    }
+
+    m_model->endBatch();
+    m_list->endUpdate();
+    m_list->setTagString(QString());
+
+    m_nothingFound->setVisible(m_model->count() == 0);
+
+    if (!ok) {
+        mostraErro(QStringLiteral("Erro Consulta Produtos"), erro);
+        return;
+    }
+    if (FDM && !FDM->dir_foto2.isEmpty() && photosOn())
+        Download_Foto_Listview();
+}
+
+void TCatalogPage::mostraErro(const QString &titulo, const QString &mensagem)
+{
+    if (host() && host()->fancyDialog())
+        host()->fancyDialog()->Show(TIconDialog::Error, titulo, mensagem, QStringLiteral("OK"));
+}
+
+void TCatalogPage::Adiciona_Item(const QString &barras, const QString &produto, const QString &icms,
+                                 const QString &cest, const QString &ncm)
+{
+    TCatalogItem item;
+    item.barras = barras;
+    item.produto = produto;
+    item.ncm = ncm;
+    item.cest = cest;
+    item.icms = icms;
+    const QString base = FDM ? FDM->dir_foto2 : QString();
+    if (base.isEmpty() || !photosOn()) {
+        item.foto = TCatalogItem::Foto::SemFoto;
+    } else {
+        item.foto = TCatalogItem::Foto::Pendente;
+        item.fotoUrl = base + barras + QStringLiteral(".jpg");
+    }
+    // The title's width follows the list's width; the delegate lays it out from there.
+    m_model->append(std::move(item));
+}
+
+void TCatalogPage::Download_Foto_Listview()
+{
+    fotoPasso(m_geracao, 0, m_model->count());
+}
+
+void TCatalogPage::fotoPasso(quint64 geracao, int index, int n)
+{
+    // One walk over the items listed when it started, one download at a time. A new
+    // search empties the list and bumps the generation: the walk then stops.
+    if (geracao != m_geracao)
+        return;
+    n = qMin(n, m_model->count());
+    for (; index < n; ++index) {
+        const QString url = m_model->takeFotoUrl(index);
+        if (url.isEmpty())
+            continue;
+        const quint64 id = m_model->item(index).id;
+        const qreal dpr = devicePixelRatioF();
+        zn4::runTask(
+            this, [url, dpr]() { return preparaFoto(Download_Imagem_Url(url), dpr); },
+            [this, geracao, id, index, n](zn4::TaskResult<TFotoBaixada> r) {
+                const QPixmap thumb = r.ok ? QPixmap::fromImage(r.value.thumb) : QPixmap();
+                m_model->setFoto(id, r.value.bytes, thumb);
+                fotoPasso(geracao, index + 1, n);
+            });
+        return;
+    }
+}
+
+void TCatalogPage::pagingCheck()
+{
+    const int count = m_model->count();
+    if (count < kPageSize || m_list->tag() < 0 || m_list->isUpdating())
+        return;
+    const QRect r = m_list->visualRect(m_model->index(count - kLookAhead));
+    if (r.isValid() && r.top() + r.height() <= m_list->viewport()->height())
+        Listar(m_list->tag() + 1, m_busca, false);
+}
+
+void TCatalogPage::ItemClickEx(int row, int object)
+{
+    if (TCatalogObject(object) != TCatalogObject::Ok || row < 0 || row >= m_model->count())
+        return;
+    const TCatalogItem &it = m_model->item(row);
+    TProdutoItem entrada;
+    entrada.foto = m_model->fotoPixmap(row, semFotoLarge());
+    entrada.produto = it.produto;
+    entrada.barras = it.barras;
+    entrada.ncm = it.ncm;
+    entrada.cest = it.cest;
+    entrada.icms = it.icms;
+    entrada.grupo = names().grupo;
+    TFrm_produtos::Abre_Item(entrada);
+}
+
+#else
+
+TCatalogPage::TCatalogPage(TCatalogKind kind, TFrm_tributacao *host, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_host(host), m_hostGuard(nullptr)
+{
+}
+TCatalogPage::~TCatalogPage() = default;
+void TCatalogPage::Sbt_buscarClick() {}
+void TCatalogPage::Listar(int, const QString &, bool) {}
+bool TCatalogPage::eventFilter(QObject *watched, QEvent *event) { return QWidget::eventFilter(watched, event); }
+static const TCatalogNames kVazio{};
+const TCatalogNames &catalogNames(TCatalogKind) { return kVazio; }
+const TCatalogNames &TCatalogPage::names() const { return kVazio; }
+
+#endif

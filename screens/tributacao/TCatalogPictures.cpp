@@ -1,0 +1,46 @@
+#include "TCatalogPictures.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace zn4::catalog {
+
+QPixmap picture(const QString &name, QSize size)
+{
+    static QHash<QString, QPixmap> cache;
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QString key = QStringLiteral("%1@%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(dpr);
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    QPixmap pm(size * dpr);
+    pm.fill(Qt::transparent);
+    QSvgRenderer svg(QStringLiteral(":/assets/catalogo/%1.svg").arg(name));
+    if (svg.isValid()) {
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size * dpr)));
+    }
+    pm.setDevicePixelRatio(dpr);
+    cache.insert(key, pm);
+    return pm;
+}
+
+QPixmap chevron()
+{
+    return picture(QStringLiteral("ok"), QSize(30, 30));
+}
+
+QPixmap semFoto()
+{
+    return picture(QStringLiteral("semfoto"), QSize(70, 70));
+}
+
+QPixmap semFotoLarge()
+{
+    return picture(QStringLiteral("semfoto"), QSize(170, 170));
+}
+
+} // namespace zn4::catalog

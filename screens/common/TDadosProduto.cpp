@@ -1,0 +1,80 @@
+#include "TDadosProduto.h"
+
+#include "TMemTable.h"
+#include "TextHelpers.h"
+
+#include <QLocale>
+
+namespace {
+
+QString numeroDuasCasas(double valor)
+{
+    QLocale local;
+    local.setNumberOptions(local.numberOptions() | QLocale::OmitGroupSeparator);
+    // -0.00 would read oddly; a rate is never negative zero.
+    if (valor == 0.0)
+        valor = 0.0;
+    return local.toString(valor, 'f', 2);
+}
+
+QString texto(const TMemTable &t, const char *campo)
+{
+    const QVariant v = t.FieldByName(QLatin1String(campo));
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+QString Formata_Duas_Casas(const QString &texto)
+{
+    bool ok = false;
+    const double valor = QLocale().toDouble(texto.trimmed(), &ok);
+    return numeroDuasCasas(ok ? valor : 0.0);
+}
+
+QString Formata_Duas_Casas(const QVariant &valor)
+{
+    if (valor.isNull())
+        return numeroDuasCasas(0.0);
+    switch (valor.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return numeroDuasCasas(valor.toDouble());
+    default:
+        return Formata_Duas_Casas(valor.toString());
+    }
+}
+
+TDadosProduto TDadosProduto::fromTable(const TMemTable &t)
+{
+    TDadosProduto d;
+    d.produto = texto(t, "produto");
+    d.barras = texto(t, "barras");
+    d.ncm = texto(t, "ncm");
+    d.cest = texto(t, "cest");
+    if (d.cest.isEmpty())
+        d.cest = QStringLiteral("0000000");
+    d.icms = texto(t, "icms");
+    d.aliqIcms = Formata_Duas_Casas(t.FieldByName(QStringLiteral("aliq_icms")));
+    d.cst = texto(t, "cst");
+    d.reducao = Formata_Duas_Casas(Substitui_Texto(texto(t, "reducao"), QStringLiteral("."), QStringLiteral(",")));
+    d.pisCofins = texto(t, "aliq_pis") + QStringLiteral(" / ") + texto(t, "aliq_cofins");
+    d.cstEntSai = texto(t, "cst_sai") + QStringLiteral(" / ") + texto(t, "cst_ent");
+    d.natReceita = texto(t, "nat_rec");
+    d.descPisCofins = texto(t, "desc_pis_cof");
+
+    d.cfopNota = texto(t, "cfop_nota").left(4);
+    const QString aliqNota = texto(t, "aliq_icms_nota");
+    d.aliqIcmsNota = aliqNota.isEmpty() ? QString() : Formata_Duas_Casas(aliqNota);
+    d.cstNota = texto(t, "cst_nota");
+    d.reducaoNota = texto(t, "reducao_nota");
+    d.nota = texto(t, "nota");
+
+    d.propagandaImg = texto(t, "propaganda_img");
+    d.propagandaTempo = t.FieldByName(QStringLiteral("propaganda_tempo")).toInt();
+    return d;
+}

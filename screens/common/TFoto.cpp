@@ -1,0 +1,127 @@
+#include "TFoto.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+TFoto::TFoto(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+TFoto::~TFoto() = default;
+
+void TFoto::setRecurso(const QString &recurso)
+{
+    m_recurso = recurso;
+    m_pixmap = QPixmap();
+    m_svg.reset();
+    if (recurso.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        m_svg = std::make_unique<QSvgRenderer>(recurso);
+        if (!m_svg->isValid())
+            m_svg.reset();
+    } else if (!recurso.isEmpty()) {
+        m_pixmap = QPixmap(recurso);
+    }
+    update();
+}
+
+void TFoto::setPixmap(const QPixmap &pixmap)
+{
+    m_recurso.clear();
+    m_svg.reset();
+    m_pixmap = pixmap;
+    update();
+}
+
+void TFoto::copiaDe(const TFoto &outra)
+{
+    if (outra.mostraBitmap())
+        setPixmap(outra.pixmap());
+    else
+        setRecurso(outra.recurso());
+}
+
+void TFoto::setAjuste(Ajuste ajuste)
+{
+    m_ajuste = ajuste;
+    update();
+}
+
+void TFoto::setClicavel(bool clicavel)
+{
+    m_clicavel = clicavel;
+    setCursor(clicavel ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(clicavel ? Qt::TabFocus : Qt::NoFocus);
+}
+
+QSize TFoto::sizeHint() const
+{
+    if (m_svg)
+        return m_svg->defaultSize();
+    if (!m_pixmap.isNull())
+        return m_pixmap.deviceIndependentSize().toSize();
+    return {32, 32};
+}
+
+void TFoto::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_pressionado)
+        p.setOpacity(0.7);
+    const QRectF area = rect();
+    QSizeF natural;
+    if (m_svg)
+        natural = m_svg->defaultSize();
+    else if (!m_pixmap.isNull())
+        natural = m_pixmap.deviceIndependentSize();
+    else
+        return;
+    QRectF alvo = area;
+    if (m_ajuste == Ajuste::Proporcional && !natural.isEmpty()) {
+        const QSizeF s = natural.scaled(area.size(), Qt::KeepAspectRatio);
+        alvo = QRectF(area.center().x() - s.width() / 2, area.center().y() - s.height() / 2, s.width(), s.height());
+    }
+    if (m_svg)
+        m_svg->render(&p, alvo);
+    else
+        p.drawPixmap(alvo, m_pixmap, QRectF(QPointF(0, 0), m_pixmap.size()));
+}
+
+void TFoto::mousePressEvent(QMouseEvent *event)
+{
+    if (m_clicavel && event->button() == Qt::LeftButton) {
+        m_pressionado = true;
+        update();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TFoto::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_clicavel && event->button() == Qt::LeftButton) {
+        const bool dentro = rect().contains(event->position().toPoint());
+        m_pressionado = false;
+        update();
+        event->accept();
+        if (dentro)
+            emit clicked();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TFoto::keyPressEvent(QKeyEvent *event)
+{
+    if (m_clicavel && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

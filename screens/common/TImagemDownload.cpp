@@ -1,0 +1,41 @@
+#include "TImagemDownload.h"
+
+#include "TFDM.h"
+#include "Tasks.h"
+
+QImage Download_Imagem_Url(const QString &url)
+{
+    try {
+        if (!FDM)
+            return {};
+        const QByteArray bytes = FDM->DownloadBytes(url);
+        QImage imagem;
+        if (!imagem.loadFromData(bytes))
+            return {};
+        return imagem;
+    } catch (...) {
+        return {};
+    }
+}
+
+QString Url_Foto_Produto(const QString &barras)
+{
+    const QString base = FDM ? FDM->imageBaseUrl() : QString();
+    return base + QStringLiteral("JPG/") + barras + QStringLiteral(".jpg");
+}
+
+QString Url_Propaganda(const QString &nome)
+{
+    const QString base = FDM ? FDM->imageBaseUrl() : QString();
+    return base + QStringLiteral("ZN4_PROPAGANDA_REZOVA/") + nome + QStringLiteral(".png");
+}
+
+void Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica)
+{
+    zn4::runTask(
+        context, [url]() { return Download_Imagem_Url(url); },
+        [aplica = std::move(aplica)](zn4::TaskResult<QImage> r) {
+            if (aplica)
+                aplica(r.ok ? r.value : QImage());
+        });
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Picture downloads from the image store: product photos and advertisement pictures.
+//
+//   Download_Imagem_Url(url)            worker thread: bytes through FDM->DownloadBytes, decoded
+//                                       into a QImage; every failure gives a null image.
+//   Url_Foto_Produto(barras)            <image base>JPG/<barras>.jpg     (read on the UI thread)
+//   Url_Propaganda(nome)                <image base>ZN4_PROPAGANDA_REZOVA/<nome>.png
+//   Baixa_Imagem(context, url, aplica)  runs the download on a worker and calls `aplica(image)`
+//                                       on the UI thread, only while `context` is alive. The
+//                                       image is null when the picture could not be fetched or
+//                                       read; the caller then shows its no-photo picture.
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// Fetches `url` into a picture. Never throws: no connection, an error status, bytes that are
+// no picture all give a null image. Safe on any thread (no QPixmap, no widget).
+QImage Download_Imagem_Url(const QString &url);
+
+QString Url_Foto_Produto(const QString &barras);
+QString Url_Propaganda(const QString &nome);
+
+void Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica);

@@ -1,0 +1,117 @@
+#include "TPainelProduto.h"
+
+#include "TConsultaTema.h"
+#include "TFoto.h"
+#include "TLinhaPainel.h"
+#include "TRotuloAjustado.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace zn4::tema;
+
+QPushButton *Cria_Botao_Painel(const QString &nome, const QString &texto, const QString &icone, QWidget *parent)
+{
+    auto *b = new QPushButton(texto, parent);
+    b->setObjectName(nome);
+    b->setProperty("StyleLookup", QStringLiteral("Btn_azul"));
+    if (!icone.isEmpty()) {
+        b->setIcon(QIcon(icone));
+        b->setIconSize(QSize(16, 16));
+    }
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedHeight(34);
+    QFont f = b->font();
+    f.setPixelSize(12);
+    f.setBold(true);
+    b->setFont(f);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: #02457A; color: #FFFFFF; border: none;"
+                                    " border-radius: 6px; padding: 0 8px; }"
+                                    "QPushButton:pressed { background: #018ABE; }"
+                                    "QPushButton:focus { border: 2px solid #97CADB; }"));
+    return b;
+}
+
+TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Lyt_central"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 8);
+    col->setSpacing(0);
+
+    auto *cabecalho = new QWidget(this);
+    cabecalho->setObjectName(QStringLiteral("Rct_cab_produto"));
+    cabecalho->setFixedHeight(alturaCabecalhoPainel);
+    cabecalho->setAutoFillBackground(true);
+    QPalette pal = cabecalho->palette();
+    pal.setColor(QPalette::Window, QColor(corFaixa));
+    cabecalho->setPalette(pal);
+    auto *lc = new QHBoxLayout(cabecalho);
+    lc->setContentsMargins(8, 0, 8, 0);
+    lc->setSpacing(6);
+    Rct_copia1 = Cria_Botao_Painel(QStringLiteral("Rct_copia1"), QStringLiteral("Copia Prod."),
+                                   QStringLiteral(":/assets/common/copiar.svg"), cabecalho);
+    Lbl_tit_nota = new TRotuloAjustado(18, 11, cabecalho);
+    Lbl_tit_nota->setObjectName(QStringLiteral("Lbl_tit_nota"));
+    Lbl_tit_nota->setText(QStringLiteral("Dados do Produto"));
+    Lbl_tit_nota->setAlignment(Qt::AlignCenter);
+    Lbl_tit_nota->setStyleSheet(QStringLiteral("color: #02457A;"));
+    Rct_nota = Cria_Botao_Painel(QStringLiteral("Rct_nota"), QStringLiteral("SAT / NFCe"),
+                                 QStringLiteral(":/assets/common/nota.svg"), cabecalho);
+    lc->addWidget(Rct_copia1);
+    lc->addWidget(Lbl_tit_nota, 1);
+    lc->addWidget(Rct_nota);
+    col->addWidget(cabecalho);
+
+    col->addSpacing(10);
+    Img_produto = new TFoto(this);
+    Img_produto->setObjectName(QStringLiteral("Img_produto"));
+    Img_produto->setFixedSize(alturaFoto, alturaFoto);
+    Img_produto->setRecurso(QStringLiteral(":/assets/common/sem_foto.svg"));
+    Img_produto->setAccessibleName(QStringLiteral("Foto do produto"));
+    col->addWidget(Img_produto, 0, Qt::AlignHCenter);
+
+    Lbl_produto = new QLabel(this);
+    Lbl_produto->setObjectName(QStringLiteral("Lbl_produto"));
+    Lbl_produto->setAlignment(Qt::AlignCenter);
+    Lbl_produto->setWordWrap(true);
+    Lbl_produto->setTextFormat(Qt::PlainText);
+    Lbl_produto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Lbl_produto->setContentsMargins(16, 8, 16, 8);
+    QFont fp = Lbl_produto->font();
+    fp.setPixelSize(13);
+    Lbl_produto->setFont(fp);
+    Lbl_produto->setStyleSheet(QStringLiteral("color: #6F6F6F;"));
+    col->addWidget(Lbl_produto);
+
+    auto linha = [&](const QString &titulo, const QString &nome) {
+        auto *l = new TLinhaPainel(titulo, nome, this);
+        col->addWidget(l);
+        return l->valor();
+    };
+    Lbl_barras = linha(QStringLiteral("Cód. Barras:"), QStringLiteral("Lbl_barras"));
+    Lbl_ncm = linha(QStringLiteral("NCM:"), QStringLiteral("Lbl_ncm"));
+    Lbl_cest = linha(QStringLiteral("CEST:"), QStringLiteral("Lbl_cest"));
+    Lbl_icms = linha(QStringLiteral("ICMS:"), QStringLiteral("Lbl_icms"));
+    Lbl_aliq_icms = linha(QStringLiteral("Aliq. ICMS:"), QStringLiteral("Lbl_aliq_icms"));
+    Lbl_cst = linha(QStringLiteral("CST:"), QStringLiteral("Lbl_cst"));
+    Lbl_reducao = linha(QStringLiteral("Redução ICMS:"), QStringLiteral("Lbl_reducao"));
+    Lbl_pis = linha(QStringLiteral("Aliq. Pis / Cofins:"), QStringLiteral("Lbl_pis"));
+    Lbl_cst_ent_sai = linha(QStringLiteral("CST Ent. / Sai.:"), QStringLiteral("Lbl_cst_ent_sai"));
+    Lbl_receita = linha(QStringLiteral("Nat. Receita:"), QStringLiteral("Lbl_receita"));
+
+    Lbl_pis_cof = new QLabel(this);
+    Lbl_pis_cof->setObjectName(QStringLiteral("Lbl_pis_cof"));
+    Lbl_pis_cof->setAlignment(Qt::AlignCenter);
+    Lbl_pis_cof->setWordWrap(true);
+    Lbl_pis_cof->setTextFormat(Qt::PlainText);
+    Lbl_pis_cof->setContentsMargins(16, 8, 16, 4);
+    QFont fn = Lbl_pis_cof->font();
+    fn.setPixelSize(10);
+    Lbl_pis_cof->setFont(fn);
+    Lbl_pis_cof->setStyleSheet(QStringLiteral("color: rgba(111,111,111,204);"));
+    col->addWidget(Lbl_pis_cof);
+}

@@ -1,0 +1,147 @@
+#include "TPropaganda.h"
+
+#include "TConsultaTema.h"
+#include "TFoto.h"
+#include "TImagemDownload.h"
+#include "Theme.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <limits>
+
+using namespace zn4::tema;
+
+namespace {
+int g_msPorSegundo = 1000;
+constexpr int alturaTopo = 40;
+} // namespace
+
+void TPropaganda::setMsPorSegundo(int ms)
+{
+    g_msPorSegundo = ms;
+}
+
+int TPropaganda::msPorSegundo()
+{
+    return g_msPorSegundo;
+}
+
+TPropaganda::TPropaganda(QWidget *host)
+    : QWidget(host)
+{
+    setObjectName(QStringLiteral("Rct_propaganda"));
+    setAttribute(Qt::WA_NoMousePropagation);
+
+    Rct_propaganda1 = new QWidget(this);
+    Rct_propaganda1->setObjectName(QStringLiteral("Rct_propaganda1"));
+    Rct_propaganda1->setFixedSize(larguraCartaoAnuncio, alturaCartaoAnuncio);
+    Rct_propaganda1->setStyleSheet(QStringLiteral("#Rct_propaganda1 { background: #FFFFFF; border-radius: 12px; }"));
+    Rct_propaganda1->setAttribute(Qt::WA_StyledBackground);
+
+    Lbl_propaganda_titulo = new QLabel(QStringLiteral("ZN4 Rezova - Anúncio"), Rct_propaganda1);
+    Lbl_propaganda_titulo->setObjectName(QStringLiteral("Lbl_propaganda_titulo"));
+    Lbl_propaganda_titulo->setAlignment(Qt::AlignCenter);
+    Lbl_propaganda_titulo->setFont(Theme::font(18));
+    Lbl_propaganda_titulo->setStyleSheet(QStringLiteral("color: #42598B;"));
+    Lbl_propaganda_titulo->setGeometry(alturaTopo, 8, larguraCartaoAnuncio - 2 * alturaTopo, alturaTopo);
+
+    Img_propaganda_cancelar = new TFoto(Rct_propaganda1);
+    Img_propaganda_cancelar->setObjectName(QStringLiteral("Img_propaganda_cancelar"));
+    Img_propaganda_cancelar->setRecurso(QStringLiteral(":/assets/common/fechar.svg"));
+    Img_propaganda_cancelar->setClicavel(true);
+    Img_propaganda_cancelar->setAccessibleName(QStringLiteral("Fechar anúncio"));
+    Img_propaganda_cancelar->setGeometry(larguraCartaoAnuncio - alturaTopo - 4, 8, alturaTopo, alturaTopo);
+    Img_propaganda_cancelar->hide();
+    connect(Img_propaganda_cancelar, &TFoto::clicked, this, &TPropaganda::Img_propaganda_cancelarClick);
+
+    Img_propaganda = new TFoto(Rct_propaganda1);
+    Img_propaganda->setObjectName(QStringLiteral("Img_propaganda"));
+    Img_propaganda->setAjuste(TFoto::Ajuste::Esticado);
+    const int topoImagem = 8 + alturaTopo + (alturaCartaoAnuncio - 8 - alturaTopo - alturaImagemAnuncio) / 2;
+    Img_propaganda->setGeometry((larguraCartaoAnuncio - larguraImagemAnuncio) / 2, topoImagem, larguraImagemAnuncio,
+                                alturaImagemAnuncio);
+
+    host->installEventFilter(this);
+    hide();
+    posiciona();
+}
+
+void TPropaganda::verifica_propaganda(const QString &nome, int tempoSegundos)
+{
+    if (nome.isEmpty() || tempoSegundos <= 0)
+        return;
+    m_tmp = tempoSegundos * 1000;
+    m_nome = nome;
+    Img_propaganda_cancelar->hide();
+
+    QPointer<TFoto> img = Img_propaganda;
+    QPointer<TPropaganda> self = this;
+    Baixa_Imagem(this, Url_Propaganda(nome), [self, img, nome](const QImage &imagem) {
+        // Only the advertisement on display takes its picture.
+        if (!self || !img || self->m_nome != nome)
+            return;
+        if (imagem.isNull())
+            img->setRecurso(QStringLiteral(":/assets/common/sem_foto.svg"));
+        else
+            img->setPixmap(QPixmap::fromImage(imagem));
+    });
+
+    posiciona();
+    show();
+    raise();
+
+    const qint64 espera = qint64(tempoSegundos) * g_msPorSegundo;
+    QTimer::singleShot(int(qMin<qint64>(espera, std::numeric_limits<int>::max())), this,
+                       [this]() { Img_propaganda_cancelar->show(); });
+}
+
+void TPropaganda::Img_propaganda_cancelarClick()
+{
+    Img_propaganda_cancelar->hide();
+    hide();
+}
+
+bool TPropaganda::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        posiciona();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPropaganda::posiciona()
+{
+    if (auto *host = parentWidget())
+        setGeometry(host->rect());
+}
+
+void TPropaganda::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Rct_propaganda1->move((width() - Rct_propaganda1->width()) / 2, (height() - Rct_propaganda1->height()) / 2);
+}
+
+void TPropaganda::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0, 0, 0, 150));
+}
+
+void TPropaganda::mousePressEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void TPropaganda::mouseReleaseEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void TPropaganda::wheelEvent(QWheelEvent *event)
+{
+    event->accept();
+}

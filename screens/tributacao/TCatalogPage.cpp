@@ -3,7 +3,7 @@
 // Transitional: the window and widget headers this page uses are being written at the
 // same time; until they exist the page builds as an empty widget.
 #if __has_include("TFrm_tributacao.h") && __has_include("TLoading.h") && __has_include("TFancyDialog.h") \
-    && __has_include("TFrm_produtos.h")
+    && __has_include("produtos/TFrm_produtos.h")
 #define ZN4_CATALOG_DEPS 1
 #endif
 
@@ -17,11 +17,11 @@
 
 #include "TFDM.h"
 #include "TFancyDialog.h"
-#include "TFrm_produtos.h"
+#include "produtos/TFrm_produtos.h"
 #include "TFrm_tributacao.h"
-#include "TImagemDownload.h"
+#include "common/TImagemDownload.h"
 #include "TLoading.h"
-#include "TTipoNota.h"
+#include "common/TTipoNota.h"
 #include "Tasks.h"
 
 #include <QBuffer>

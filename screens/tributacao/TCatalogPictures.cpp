@@ -17,7 +17,7 @@ QPixmap picture(const QString &name, QSize size)
         return *it;
     QPixmap pm(size * dpr);
     pm.fill(Qt::transparent);
-    QSvgRenderer svg(QStringLiteral(":/assets/catalogo/%1.svg").arg(name));
+    QSvgRenderer svg(name.startsWith(QLatin1Char(':')) ? name : QStringLiteral(":/assets/catalogo/%1.svg").arg(name));
     if (svg.isValid()) {
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
@@ -35,12 +35,12 @@ QPixmap chevron()
 
 QPixmap semFoto()
 {
-    return picture(QStringLiteral("semfoto"), QSize(70, 70));
+    return picture(QStringLiteral(":/assets/common/sem_foto.svg"), QSize(70, 70));
 }
 
 QPixmap semFotoLarge()
 {
-    return picture(QStringLiteral("semfoto"), QSize(170, 170));
+    return picture(QStringLiteral(":/assets/common/sem_foto.svg"), QSize(170, 170));
 }
 
 } // namespace zn4::catalog

@@ -9,7 +9,8 @@
 
 namespace zn4::catalog {
 
-// Renders ":/assets/catalogo/<name>.svg" at `size` (device-independent pixels).
+// Renders ":/assets/catalogo/<name>.svg" (or the resource path `name` when it starts with
+// ":") at `size` (device-independent pixels).
 QPixmap picture(const QString &name, QSize size);
 
 QPixmap chevron();   // the item's arrow, 30 x 30

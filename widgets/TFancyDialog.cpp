@@ -1,0 +1,422 @@
+#include "TFancyDialog.h"
+
+#include "TAnimations.h"
+#include "TArc.h"
+#include "TFloatAnimation.h"
+#include "TFocusTrap.h"
+#include "TLabel.h"
+#include "TLayer.h"
+#include "TRectangle.h"
+#include "Theme.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+
+namespace {
+QColor kindColour(TIconDialog icon)
+{
+    const int i = static_cast<int>(icon);
+    return QColor::fromRgba(Theme::KindColours[(i >= 0 && i < 5) ? i : 3]);
+}
+} // namespace
+
+TFancyDialog::TFancyDialog(QWidget *Frm)
+    : QObject(Frm)
+    , m_host(Frm)
+{
+    build();
+}
+
+TFancyDialog::~TFancyDialog()
+{
+    // The controls stay on the screen; a box left up by a dialog that no
+    // longer exists could never be closed, so take it down.
+    for (QAbstractAnimation *a : {static_cast<QAbstractAnimation *>(AnimacaoArco.data()),
+                                  static_cast<QAbstractAnimation *>(AnimacaoFundo.data()),
+                                  static_cast<QAbstractAnimation *>(m_veilIn.data()),
+                                  static_cast<QAbstractAnimation *>(m_boxIn.data()),
+                                  static_cast<QAbstractAnimation *>(m_bar1.data()),
+                                  static_cast<QAbstractAnimation *>(m_bar2.data())})
+        if (a)
+            a->stop();
+    if (Fundo)
+        Fundo->hide();
+    if (Layout)
+        Layout->hide();
+}
+
+void TFancyDialog::build()
+{
+    QWidget *frm = m_host;
+    if (!frm)
+        return;
+
+    Fundo = new TRectangle(frm);
+    Fundo->setObjectName(QStringLiteral("Fundo"));
+    Fundo->setFillColor(QColor::fromRgba(Theme::Black));
+    Fundo->setFillParent(true);
+    Fundo->setOpacity(0);
+    Fundo->hide();
+    Fundo->raise();
+
+    Layout = new TLayer(frm);
+    Layout->setObjectName(QStringLiteral("Layout"));
+    Layout->setOpacity(0);
+    Layout->hide();
+    Layout->raise();
+    Layout->installEventFilter(this);
+
+    RectMsg = new TRectangle(Layout);
+    RectMsg->setObjectName(QStringLiteral("RectMsg"));
+    RectMsg->setFillColor(QColor::fromRgba(Theme::White));
+    RectMsg->setRadius(Theme::DialogBoxRadius);
+    RectMsg->resize(Theme::DialogBoxWidth, Theme::DialogBoxHeight);
+
+    const int boxW = Theme::DialogBoxWidth;
+    const int boxH = Theme::DialogBoxHeight;
+    const int ring = Theme::DialogRingSize;
+    const int ringX = (boxW - ring) / 2; // 85
+
+    Arco = new TArc(RectMsg);
+    Arco->setObjectName(QStringLiteral("Arco"));
+    Arco->setGeometry(ringX, Theme::DialogRingTop, ring, ring);
+    Arco->setStrokeWidth(Theme::DialogRingStroke);
+    Arco->setStartAngle(-90);
+    Arco->setEndAngle(0);
+    Arco->setHitTest(false);
+
+    for (QPointer<TRectangle> *bar : {&RectIcon1, &RectIcon2}) {
+        auto *r = new TRectangle(Arco);
+        r->setGeometry(0, 0, ring, ring);
+        r->setShapeWidth(0);
+        r->setShapeHeight(Theme::DialogBarHeight);
+        r->setRadius(Theme::DialogBarRadius);
+        r->setHitTest(false);
+        *bar = r;
+    }
+    RectIcon1->setObjectName(QStringLiteral("RectIcon1"));
+    RectIcon2->setObjectName(QStringLiteral("RectIcon2"));
+
+    LabelIcon = new TLabel(Arco);
+    LabelIcon->setObjectName(QStringLiteral("LabelIcon"));
+    LabelIcon->setGeometry(0, 0, ring, ring - Theme::DialogMarkBottom);
+    LabelIcon->setAlignment(Qt::AlignCenter);
+    LabelIcon->setFont(Theme::font(Theme::FontDialogMark));
+
+    const int side = Theme::DialogSideMargin;
+    const int titleY = Theme::DialogRingTop + ring + Theme::DialogTitleTop; // 180
+    LabelTitulo = new TLabel(RectMsg);
+    LabelTitulo->setObjectName(QStringLiteral("LabelTitulo"));
+    LabelTitulo->setGeometry(side, titleY, boxW - 2 * side, Theme::DialogTitleHeight);
+    LabelTitulo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelTitulo->setFont(Theme::font(Theme::FontDialogTitle));
+    LabelTitulo->setTextColor(QColor::fromRgba(Theme::DialogTitle));
+
+    const int rowY = boxH - Theme::DialogButtonRowBottom - Theme::DialogButtonRowHeight; // 325
+    const int msgY = titleY + Theme::DialogTitleHeight + Theme::DialogMessageTop;       // 225
+    LabelMensagem = new TLabel(RectMsg);
+    LabelMensagem->setObjectName(QStringLiteral("LabelMensagem"));
+    LabelMensagem->setGeometry(side, msgY, boxW - 2 * side, rowY - msgY);
+    LabelMensagem->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    LabelMensagem->setWordWrap(true);
+    LabelMensagem->setElide(true);
+    LabelMensagem->setFont(Theme::font(Theme::FontDialogMessage));
+    LabelMensagem->setTextColor(QColor::fromRgba(Theme::DialogMessage));
+    LabelMensagem->setText(QStringLiteral("Sua mensagem foi enviada com sucesso"));
+
+    LayoutBtn = new QWidget(RectMsg);
+    LayoutBtn->setObjectName(QStringLiteral("LayoutBtn"));
+    LayoutBtn->setGeometry(Theme::DialogButtonRowSide, rowY, boxW - 2 * Theme::DialogButtonRowSide,
+                           Theme::DialogButtonRowHeight);
+
+    const QString captions[2] = {QStringLiteral("Enviar"), QStringLiteral("Cancelar")};
+    QPointer<TRectangle> *buttons[2] = {&RectBtn1, &RectBtn2};
+    QPointer<TLabel> *labels[2] = {&LabelBtn1, &LabelBtn2};
+    for (int i = 0; i < 2; ++i) {
+        auto *b = new TRectangle(LayoutBtn);
+        b->setObjectName(i == 0 ? QStringLiteral("RectBtn1") : QStringLiteral("RectBtn2"));
+        b->setGeometry(0, 0, Theme::DialogButtonWidth, Theme::DialogButtonRowHeight);
+        b->setFillColor(QColor::fromRgba(Theme::DialogButton));
+        b->setRadius(Theme::DialogButtonRadius);
+        b->setKeyboardActivation(true);
+        b->setAccessibleName(captions[i]);
+        b->hide();
+        auto *l = new TLabel(captions[i], b);
+        l->setObjectName(i == 0 ? QStringLiteral("LabelBtn1") : QStringLiteral("LabelBtn2"));
+        l->setAlignment(Qt::AlignCenter);
+        l->setFont(Theme::font(Theme::FontDialogButton));
+        l->setTextColor(QColor::fromRgba(Theme::White));
+        l->setGeometry(b->rect());
+        l->setHitTest(false); // the click goes to the button
+        const int n = i + 1;
+        connect(b, &TShape::pressed, this, [b] { b->setOpacity(Theme::DialogButtonPressedOpacity); });
+        connect(b, &TShape::released, this, [b] { b->setOpacity(1.0); });
+        connect(b, &TShape::clicked, this, [this, n] { buttonClicked(n); });
+        *buttons[i] = b;
+        *labels[i] = l;
+    }
+
+    m_trap = new TFocusTrap([this] { return focusables(); },
+                            [this] {
+                                const bool one = RectBtn1 && !RectBtn1->isHidden();
+                                const bool two = RectBtn2 && !RectBtn2->isHidden();
+                                buttonClicked(two ? 2 : (one ? 1 : 2));
+                            },
+                            this);
+    m_trap->watch(RectBtn1);
+    m_trap->watch(RectBtn2);
+
+    AnimacaoArco = new TFloatAnimation(Arco, "endAngle", Arco);
+    connect(AnimacaoArco, &QAbstractAnimation::finished, this, [this] {
+        if (m_state == State::Open)
+            drawMark();
+    });
+    m_bar1 = new TFloatAnimation(RectIcon1, "shapeWidth", RectIcon1);
+    m_bar2 = new TFloatAnimation(RectIcon2, "shapeWidth", RectIcon2);
+    m_veilIn = new TFloatAnimation(Fundo, "opacity", Fundo);
+    m_boxIn = new TFloatAnimation(Layout, "opacity", Layout);
+    AnimacaoFundo = new TFloatAnimation(Layout, "opacity", Layout);
+    connect(AnimacaoFundo, &QAbstractAnimation::finished, this, [this] {
+        if (m_state == State::Closing)
+            finishClose();
+    });
+    for (QAbstractAnimation *a : {static_cast<QAbstractAnimation *>(AnimacaoArco.data()),
+                                  static_cast<QAbstractAnimation *>(m_bar2.data()),
+                                  static_cast<QAbstractAnimation *>(m_boxIn.data())})
+        connect(a, &QAbstractAnimation::finished, this, [this] {
+            if (!isAnimating())
+                emit animationFinished();
+        });
+
+    layoutBox();
+}
+
+bool TFancyDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Layout && event->type() == QEvent::Resize)
+        layoutBox();
+    return QObject::eventFilter(watched, event);
+}
+
+void TFancyDialog::layoutBox()
+{
+    if (!Layout || !RectMsg)
+        return;
+    const QSize s = Layout->size();
+    RectMsg->move((s.width() - RectMsg->width()) / 2, (s.height() - RectMsg->height()) / 2);
+}
+
+QList<QWidget *> TFancyDialog::focusables() const
+{
+    QList<QWidget *> l;
+    if (RectBtn1)
+        l.append(RectBtn1);
+    if (RectBtn2)
+        l.append(RectBtn2);
+    return l;
+}
+
+void TFancyDialog::layoutButtons()
+{
+    const int rowW = LayoutBtn->width();
+    const int rowH = LayoutBtn->height();
+    const bool one = !RectBtn1->isHidden();
+    const bool two = !RectBtn2->isHidden();
+    if (one && two) {
+        const int w = rowW / 2 - 6; // 124
+        RectBtn1->setGeometry(0, 0, w, rowH);
+        RectBtn2->setGeometry(rowW - w, 0, w, rowH);
+    } else if (one || two) {
+        // A lone button sits centred, whichever of the two it is.
+        TRectangle *b = one ? RectBtn1 : RectBtn2;
+        const int w = rowW - 30; // 230
+        b->setGeometry((rowW - w) / 2, (rowH - Theme::DialogButtonRowHeight) / 2, w,
+                       Theme::DialogButtonRowHeight);
+    }
+    LabelBtn1->setGeometry(RectBtn1->rect());
+    LabelBtn2->setGeometry(RectBtn2->rect());
+}
+
+void TFancyDialog::Show(TIconDialog icon, const QString &titulo, const QString &mensagem,
+                        const QString &TextoBtn1, TCallbackProc CallBackBtn1, const QString &TextoBtn2,
+                        TCallbackProc CallBackBtn2)
+{
+    if (!m_host || !Layout || !Fundo)
+        return;
+    ++m_generation;
+    // A new message replaces whatever is up, opening or closing: the earlier
+    // message's callbacks never run.
+    for (QAbstractAnimation *a : {static_cast<QAbstractAnimation *>(AnimacaoArco.data()),
+                                  static_cast<QAbstractAnimation *>(AnimacaoFundo.data()),
+                                  static_cast<QAbstractAnimation *>(m_veilIn.data()),
+                                  static_cast<QAbstractAnimation *>(m_boxIn.data()),
+                                  static_cast<QAbstractAnimation *>(m_bar1.data()),
+                                  static_cast<QAbstractAnimation *>(m_bar2.data())})
+        a->stop();
+    m_pending = {};
+    const bool wasHidden = m_state == State::Hidden;
+    m_state = State::Open;
+
+    // 1-3: reset the mark, colour by kind
+    RectIcon1->setShapeWidth(0);
+    RectIcon2->setShapeWidth(0);
+    LabelIcon->clear();
+    const QColor c = kindColour(icon);
+    Arco->setStrokeColor(c);
+    RectIcon1->setFillColor(c);
+    RectIcon2->setFillColor(c);
+    if (icon == TIconDialog::Warning || icon == TIconDialog::Info || icon == TIconDialog::Question)
+        LabelIcon->setTextColor(c);
+    Ficon = icon;
+
+    // 4: veil and box layer, transparent and visible, above the screen's controls
+    Fundo->setOpacity(0);
+    Layout->setOpacity(0);
+    Fundo->show();
+    Fundo->raise();
+    Layout->show();
+    Layout->raise();
+
+    // 5-7: texts and buttons
+    QString t1 = TextoBtn1;
+    if (t1.isEmpty() && TextoBtn2.isEmpty())
+        t1 = QStringLiteral("OK"); // never leave a box that cannot be closed
+    LabelTitulo->setText(titulo);
+    LabelMensagem->setText(mensagem);
+    LabelBtn1->setText(t1);
+    LabelBtn2->setText(TextoBtn2);
+    RectBtn1->setAccessibleName(t1);
+    RectBtn2->setAccessibleName(TextoBtn2);
+    RectMsg->setAccessibleName(titulo);
+    RectMsg->setAccessibleDescription(mensagem);
+    RectBtn1->setVisible(!t1.isEmpty());
+    RectBtn2->setVisible(!TextoBtn2.isEmpty());
+    RectBtn1->setOpacity(1.0);
+    RectBtn2->setOpacity(1.0);
+    layoutButtons();
+
+    // 8: callbacks
+    CallBack1 = std::move(CallBackBtn1);
+    CallBack2 = std::move(CallBackBtn2);
+
+    // 12: box to the front of its layer; keyboard to its first button
+    RectMsg->raise();
+    if (wasHidden)
+        m_trap->capture(!RectBtn1->isHidden() ? RectBtn1.data() : RectBtn2.data());
+    else
+        (!RectBtn1->isHidden() ? RectBtn1.data() : RectBtn2.data())->setFocus(Qt::OtherFocusReason);
+
+    // 13: no on-screen keyboard over the message
+    if (QInputMethod *im = QGuiApplication::inputMethod())
+        im->hide();
+
+    // 9-11: ring, veil, box
+    const int gen = m_generation;
+    Arco->setEndAngle(0);
+    AnimacaoArco->setup(0, 360, Theme::DurDialogRing, Theme::DelayDialogRing, QEasingCurve(QEasingCurve::InCirc));
+    m_veilIn->setup(0, BackgroundOpacity, Theme::DurDialogVeil);
+    m_boxIn->setup(0, 1, Theme::DurDialogBox, Theme::DelayDialogBox);
+    m_veilIn->play();
+    if (gen != m_generation)
+        return;
+    m_boxIn->play();
+    if (gen != m_generation)
+        return;
+    AnimacaoArco->play();
+}
+
+void TFancyDialog::drawMark()
+{
+    const int d = Theme::DurDialogBar;
+    switch (Ficon) {
+    case TIconDialog::Success:
+        // short arm left of and below the centre, long arm to the right
+        RectIcon1->setShapeOffset(QPointF(-38 / 2.0, 21 / 2.0));
+        RectIcon1->setRotation(45);
+        RectIcon2->setShapeOffset(QPointF(20 / 2.0, 0));
+        RectIcon2->setRotation(135);
+        m_bar1->setup(0, 30, d);
+        m_bar2->setup(0, 60, d, d);
+        break;
+    case TIconDialog::Error:
+        RectIcon1->setShapeOffset(QPointF(0, 0));
+        RectIcon1->setRotation(45);
+        RectIcon2->setShapeOffset(QPointF(0, 0));
+        RectIcon2->setRotation(135);
+        m_bar1->setup(0, 60, d);
+        m_bar2->setup(0, 60, d, d);
+        break;
+    case TIconDialog::Warning:
+    case TIconDialog::Info:
+    case TIconDialog::Question:
+        LabelIcon->setText(Ficon == TIconDialog::Warning ? QStringLiteral("!")
+                           : Ficon == TIconDialog::Info  ? QStringLiteral("i")
+                                                         : QStringLiteral("?"));
+        return;
+    }
+    const int gen = m_generation;
+    m_bar1->play();
+    if (gen == m_generation)
+        m_bar2->play();
+}
+
+void TFancyDialog::buttonClicked(int n)
+{
+    // Only an open box reacts: a second press during the closing fade is dropped.
+    if (m_state != State::Open)
+        return;
+    m_state = State::Closing;
+    RectMsg->setTag(n);
+    m_pending = n == 1 ? CallBack1 : CallBack2;
+    m_boxIn->stop();
+    AnimacaoFundo->setup(1, 0, Theme::DurDialogFadeOut, 0, QEasingCurve(QEasingCurve::InCirc));
+    AnimacaoFundo->play();
+}
+
+void TFancyDialog::finishClose()
+{
+    m_state = State::Hidden;
+    AnimacaoArco->stop();
+    m_bar1->stop();
+    m_bar2->stop();
+    m_veilIn->stop();
+    Fundo->hide();
+    Layout->hide();
+    const int n = RectMsg->Tag();
+    TCallbackProc cb = std::move(m_pending);
+    m_pending = {};
+    m_trap->restore();
+    emit closed(n);
+    // Last: the callback may show another message or even free the screen.
+    if (cb)
+        cb(this);
+}
+
+bool TFancyDialog::isShown() const
+{
+    return m_state != State::Hidden;
+}
+
+bool TFancyDialog::isAnimating() const
+{
+    for (const QAbstractAnimation *a : {static_cast<const QAbstractAnimation *>(AnimacaoArco.data()),
+                                        static_cast<const QAbstractAnimation *>(AnimacaoFundo.data()),
+                                        static_cast<const QAbstractAnimation *>(m_veilIn.data()),
+                                        static_cast<const QAbstractAnimation *>(m_boxIn.data()),
+                                        static_cast<const QAbstractAnimation *>(m_bar1.data()),
+                                        static_cast<const QAbstractAnimation *>(m_bar2.data())})
+        if (a && a->state() == QAbstractAnimation::Running)
+            return true;
+    return false;
+}
+
+QString TFancyDialog::titulo() const
+{
+    return LabelTitulo ? LabelTitulo->text() : QString();
+}
+
+QString TFancyDialog::mensagem() const
+{
+    return LabelMensagem ? LabelMensagem->text() : QString();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "TShape.h"
+
+#include <QPixmap>
+
+class QSvgRenderer;
+
+// A picture fitted into the widget (aspect kept, centred), painted with the
+// shape's opacity. SVG sources are drawn at the current size, so they stay
+// crisp at any scale.
+class TImage : public TShape
+{
+    Q_OBJECT
+public:
+    explicit TImage(QWidget *parent = nullptr);
+    ~TImage() override;
+
+    // A file or resource path; ".svg" is rendered as vectors. Returns false
+    // when nothing could be loaded (the image is then empty).
+    bool setSource(const QString &path);
+    bool loadSvg(const QByteArray &svg);
+    void setPixmap(const QPixmap &pm);
+    QPixmap pixmap() const { return m_pixmap; }
+    bool isEmpty() const;
+    void clear();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QPixmap m_pixmap;
+    QSvgRenderer *m_svg = nullptr;
+};

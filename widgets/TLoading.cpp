@@ -1,0 +1,219 @@
+#include "TLoading.h"
+
+#include "TAnimations.h"
+#include "TArc.h"
+#include "TFloatAnimation.h"
+#include "TLabel.h"
+#include "TLayer.h"
+#include "TRectangle.h"
+#include "Theme.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace {
+
+// Places the ring and the text when the screen changes size, and swallows the
+// keys that reach the text label (which holds the focus while the overlay is
+// up), so nothing typed reaches the screen below.
+class LoadingKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+    QPointer<TLayer> layer;
+    QPointer<TArc> ring;
+    QPointer<TLabel> text;
+
+    void place()
+    {
+        if (!layer)
+            return;
+        const int w = layer->width();
+        const int h = layer->height();
+        const int rs = Theme::LoadingRingSize;
+        if (ring)
+            ring->setGeometry((w - rs) / 2, (h - Theme::LoadingRingBottom - rs) / 2, rs, rs);
+        if (text) {
+            const int tw = qMax(0, w - Theme::LoadingTextSide);
+            const int th = Theme::LoadingTextHeight;
+            text->setGeometry((w - tw) / 2, Theme::LoadingTextTop + (h - Theme::LoadingTextTop - th) / 2, tw, th);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == layer && event->type() == QEvent::Resize) {
+            place();
+        } else if (watched == text) {
+            switch (event->type()) {
+            case QEvent::ShortcutOverride:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                event->accept();
+                return true;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+struct Overlay {
+    QPointer<QWidget> host;
+    QPointer<TRectangle> veil;
+    QPointer<TLayer> layer;
+    QPointer<TArc> ring;
+    QPointer<TFloatAnimation> rotation;
+    QPointer<TLabel> text;
+    QPointer<QWidget> previousFocus;
+};
+
+Overlay &overlay()
+{
+    static Overlay o;
+    return o;
+}
+
+} // namespace
+
+void TLoading::Show(QWidget *Frm, const QString &msg)
+{
+    if (!Frm)
+        return;
+    Overlay &o = overlay();
+    if (o.layer) {
+        if (o.host == Frm) {
+            // One overlay at a time: a second Show on the same screen only
+            // updates what the overlay says.
+            ChangeText(msg);
+            return;
+        }
+        Hide();
+    }
+
+    QWidget *focus = QApplication::focusWidget();
+    o.previousFocus = (focus && focus->window() == Frm->window()) ? focus : nullptr;
+    o.host = Frm;
+
+    // 1. veil: takes every click and does nothing with it
+    auto *veil = new TRectangle(Frm);
+    veil->setObjectName(QStringLiteral("LoadingVeil"));
+    veil->setFillColor(QColor::fromRgba(Theme::Black));
+    veil->setOpacity(0);
+    veil->setFillParent(true);
+    veil->show();
+    veil->raise();
+    o.veil = veil;
+
+    // 2. layer: takes no clicks
+    auto *layer = new TLayer(Frm);
+    layer->setObjectName(QStringLiteral("LoadingLayer"));
+    layer->setOpacity(0);
+    layer->show();
+    o.layer = layer;
+
+    auto *keeper = new LoadingKeeper(layer);
+    keeper->layer = layer;
+
+    // 3-4. spinning ring
+    auto *ring = new TArc(layer);
+    ring->setObjectName(QStringLiteral("LoadingRing"));
+    ring->setHitTest(false);
+    ring->setStrokeColor(QColor::fromRgba(Theme::LoadingInk));
+    ring->setStrokeWidth(Theme::LoadingRingStroke);
+    ring->setStartAngle(0);
+    ring->setEndAngle(Theme::LoadingRingSweep);
+    ring->show();
+    o.ring = ring;
+    keeper->ring = ring;
+    auto *rotation = new TFloatAnimation(ring, "rotationAngle", ring);
+    rotation->setup(0, 360, Theme::DurLoadingTurn);
+    rotation->setLoopCount(-1);
+    o.rotation = rotation;
+
+    // 5. text, holding the keyboard focus
+    auto *text = new TLabel(msg, layer);
+    text->setObjectName(QStringLiteral("LoadingText"));
+    text->setHitTest(false);
+    text->setFont(Theme::font(Theme::FontLoading));
+    text->setTextColor(QColor::fromRgba(Theme::LoadingInk));
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text->setFocusPolicy(Qt::NoFocus); // not a tab stop
+    text->setAccessibleName(msg);
+    text->show();
+    o.text = text;
+    keeper->text = text;
+    keeper->place();
+    layer->installEventFilter(keeper);
+    text->installEventFilter(keeper);
+    // The layer itself is only decoration: every click falls on the veil.
+    layer->setHitTest(false);
+    text->setFocus(Qt::OtherFocusReason);
+
+    // 6. fade in; 7. layer to the front
+    auto *veilIn = new TFloatAnimation(veil, "opacity", veil);
+    veilIn->setup(0, Theme::LoadingVeilOpacity, Theme::DurLoadingFade);
+    auto *layerIn = new TFloatAnimation(layer, "opacity", layer);
+    layerIn->setup(0, 1, Theme::DurLoadingFade);
+    layer->raise();
+    veilIn->play();
+    layerIn->play();
+    TAnimations::start(rotation);
+
+    // 8. no on-screen keyboard over the overlay
+    if (QInputMethod *im = QGuiApplication::inputMethod())
+        im->hide();
+}
+
+void TLoading::Hide()
+{
+    Overlay &o = overlay();
+    if (o.layer) {
+        try {
+            const bool hadFocus = o.text && o.text->hasFocus();
+            delete o.text.data();
+            delete o.rotation.data();
+            delete o.ring.data();
+            delete o.veil.data();
+            delete o.layer.data();
+            if (hadFocus && o.previousFocus && o.previousFocus->isVisible() && o.previousFocus->isEnabled())
+                o.previousFocus->setFocus(Qt::OtherFocusReason);
+        } catch (...) {
+        }
+    }
+    o = Overlay{};
+}
+
+void TLoading::ChangeText(const QString &NewText)
+{
+    Overlay &o = overlay();
+    if (!o.layer || !o.text)
+        return;
+    try {
+        o.text->setText(NewText);
+        o.text->setAccessibleName(NewText);
+    } catch (...) {
+    }
+}
+
+bool TLoading::isShown()
+{
+    return !overlay().layer.isNull();
+}
+
+QString TLoading::text()
+{
+    const Overlay &o = overlay();
+    return o.layer && o.text ? o.text->text() : QString();
+}
+
+QWidget *TLoading::host()
+{
+    const Overlay &o = overlay();
+    return o.layer ? o.host.data() : nullptr;
+}

@@ -1,13 +1,5 @@
 #include "TCatalogPage.h"
 
-// Transitional: the window and widget headers this page uses are being written at the
-// same time; until they exist the page builds as an empty widget.
-#if __has_include("TFrm_tributacao.h") && __has_include("TLoading.h") && __has_include("TFancyDialog.h") \
-    && __has_include("produtos/TFrm_produtos.h")
-#define ZN4_CATALOG_DEPS 1
-#endif
-
-#ifdef ZN4_CATALOG_DEPS
 
 #include "TCatalogDelegate.h"
 #include "TCatalogListView.h"
@@ -456,18 +448,3 @@ void TCatalogPage::ItemClickEx(int row, int object)
     TFrm_produtos::Abre_Item(entrada);
 }
 
-#else
-
-TCatalogPage::TCatalogPage(TCatalogKind kind, TFrm_tributacao *host, QWidget *parent)
-    : QWidget(parent), m_kind(kind), m_host(host), m_hostGuard(nullptr)
-{
-}
-TCatalogPage::~TCatalogPage() = default;
-void TCatalogPage::Sbt_buscarClick() {}
-void TCatalogPage::Listar(int, const QString &, bool) {}
-bool TCatalogPage::eventFilter(QObject *watched, QEvent *event) { return QWidget::eventFilter(watched, event); }
-static const TCatalogNames kVazio{};
-const TCatalogNames &catalogNames(TCatalogKind) { return kVazio; }
-const TCatalogNames &TCatalogPage::names() const { return kVazio; }
-
-#endif

@@ -171,7 +171,7 @@ void TLabel::paintEvent(QPaintEvent *)
             }
         }
     }
-    if (hasFocus()) {
+    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
         p.setOpacity(1.0);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor::fromRgba(Theme::FocusRing), 2, Qt::DotLine));

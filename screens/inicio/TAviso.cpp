@@ -1,0 +1,178 @@
+#include "TAviso.h"
+
+#include "TAnimations.h"
+#include "edicao/TClickLabel.h"
+#include "TInicioTema.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+#include <QParallelAnimationGroup>
+#include <QPauseAnimation>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
+
+using namespace zn4::inicio;
+
+namespace {
+
+// A property animation that starts after `delayMs`.
+QAbstractAnimation *animar(QObject *alvo, const QByteArray &prop, const QVariant &para, int duracaoMs, int delayMs,
+                           QEasingCurve::Type curva)
+{
+    auto *a = new QPropertyAnimation(alvo, prop);
+    a->setEndValue(para);
+    a->setDuration(duracaoMs);
+    a->setEasingCurve(curva);
+    if (delayMs <= 0)
+        return a;
+    auto *seq = new QSequentialAnimationGroup;
+    seq->addPause(delayMs);
+    seq->addAnimation(a);
+    return seq;
+}
+
+} // namespace
+
+TAviso::TAviso(const Config &config, QWidget *host)
+    : QWidget(host)
+    , m_config(config)
+{
+    setObjectName(config.nome);
+    setAttribute(Qt::WA_StyledBackground, false);
+    resize(host->size());
+
+    m_circulo = new QWidget(this);
+    m_circulo->setObjectName(config.nome + QStringLiteral("_circulo"));
+    m_circulo->setGeometry((width() - tamanhoCirculo) / 2, 90, tamanhoCirculo, tamanhoCirculo);
+    m_circulo->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    m_seta = new TClickLabel(m_circulo);
+    m_seta->setObjectName(config.seta);
+    m_seta->setSvg(config.setaSvg);
+    m_seta->setGeometry((tamanhoCirculo - 90) / 2, 0, 90, 90);
+    m_seta->setCursor(Qt::ArrowCursor);
+
+    m_titulo = new TClickLabel(config.titulo, this);
+    m_titulo->setObjectName(config.nome + QStringLiteral("_titulo"));
+    m_titulo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_titulo->setWordWrap(true);
+    QFont ft = font();
+    ft.setPixelSize(22);
+    ft.setBold(true);
+    m_titulo->setFont(ft);
+    m_titulo->setTextColor(corEscura);
+    m_titulo->setCursor(Qt::ArrowCursor);
+
+    m_texto = new TClickLabel(config.texto, this);
+    m_texto->setObjectName(config.nome + QStringLiteral("_texto"));
+    m_texto->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_texto->setWordWrap(true);
+    QFont fx = font();
+    fx.setPixelSize(15);
+    m_texto->setFont(fx);
+    m_texto->setTextColor(corTexto);
+    m_texto->setCursor(Qt::ArrowCursor);
+
+    m_faixa = new TClickLabel(config.faixaTexto, this);
+    m_faixa->setObjectName(config.faixa);
+    m_faixa->setAlignment(Qt::AlignCenter);
+    m_faixa->setWordWrap(true);
+    m_faixa->setContentsMargins(16, 4, 16, 4);
+    m_faixa->setFill(config.faixaCor);
+    m_faixa->setTextColor(Qt::white);
+    m_faixa->setAccessibleName(config.faixaTexto);
+    m_faixa->setFocusPolicy(Qt::TabFocus);
+    QFont fb = font();
+    fb.setPixelSize(config.faixaAltura > 70 ? 13 : 17);
+    fb.setBold(config.faixaAltura <= 70);
+    m_faixa->setFont(fb);
+
+    m_fechar = new TClickLabel(this);
+    m_fechar->setObjectName(config.fechar);
+    m_fechar->setSvg(QStringLiteral(":/assets/inicio/fechar.svg"));
+    m_fechar->setAccessibleName(QStringLiteral("Fechar"));
+    m_fechar->setFocusPolicy(Qt::TabFocus);
+
+    setTopMargin(margemEscondida());
+    hide();
+}
+
+TAviso::~TAviso()
+{
+    if (m_animacao)
+        m_animacao->stop();
+}
+
+int TAviso::margemEscondida() const
+{
+    return parentWidget() ? parentWidget()->height() + 50 : height() + 50;
+}
+
+void TAviso::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width();
+    m_circulo->move((w - tamanhoCirculo) / 2, 80);
+    const int yTitulo = 80 + tamanhoCirculo + 30;
+    m_titulo->setGeometry(24, yTitulo, w - 48, 64);
+    m_texto->setGeometry(30, yTitulo + 70, w - 60, 130);
+    m_faixa->setGeometry(0, height() - m_config.faixaAltura, w, m_config.faixaAltura);
+    m_fechar->setGeometry(w - 52, 16, 36, 36);
+}
+
+void TAviso::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), Qt::white);
+    // The circular picture behind the arrow.
+    const QRectF c(m_circulo->geometry());
+    p.setPen(Qt::NoPen);
+    p.setBrush(corFaixaClara);
+    p.drawEllipse(c);
+    p.setBrush(corMarcaClara);
+    p.drawEllipse(c.adjusted(28, 28, -28, -28));
+}
+
+bool TAviso::animando() const
+{
+    return m_animacao && m_animacao->state() == QAbstractAnimation::Running;
+}
+
+void TAviso::Mostrar()
+{
+    if (m_animacao)
+        m_animacao->stop();
+    show();
+    m_seta->move(m_seta->x(), 0);
+    for (TClickLabel *parte : {m_seta, m_titulo, m_texto, m_faixa})
+        parte->setOpacity(0.0);
+    raise();
+
+    if (!TAnimations::enabled()) {
+        setTopMargin(0);
+        m_seta->move(m_seta->x(), m_config.setaDestino);
+        for (TClickLabel *parte : {m_seta, m_titulo, m_texto, m_faixa})
+            parte->setOpacity(1.0);
+        return;
+    }
+
+    auto *grupo = new QParallelAnimationGroup(this);
+    grupo->addAnimation(animar(this, "topMargin", 0, 800, 0, QEasingCurve::InOutCirc));
+    grupo->addAnimation(animar(m_seta, "pos", QPoint(m_seta->x(), m_config.setaDestino), 500, 1000, QEasingCurve::OutBack));
+    grupo->addAnimation(animar(m_seta, "opacity", 1.0, 400, 900, QEasingCurve::Linear));
+    grupo->addAnimation(animar(m_titulo, "opacity", 1.0, 700, 1300, QEasingCurve::Linear));
+    grupo->addAnimation(animar(m_texto, "opacity", 1.0, 700, 1600, QEasingCurve::Linear));
+    grupo->addAnimation(animar(m_faixa, "opacity", 1.0, 700, 1900, QEasingCurve::Linear));
+    m_animacao = grupo;
+    grupo->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TAviso::Esconder(bool voltarParaBaixo)
+{
+    if (m_animacao)
+        m_animacao->stop();
+    hide();
+    if (voltarParaBaixo)
+        setTopMargin(margemEscondida());
+}

@@ -19,7 +19,8 @@ bool isHex(QChar c)
 
 bool mustEscape(char16_t c)
 {
-    if (c <= 32 || c >= 128)
+    // DEL is a control character too: sent raw it would make the request line invalid.
+    if (c <= 32 || c >= 127)
         return true;
     switch (c) {
     case u'*': case u'<': case u'>': case u'#': case u'%': case u'"': case u'{': case u'}':
@@ -288,6 +289,49 @@ QString decodeText(const QByteArray &body, const QByteArray &contentType)
     return QString::fromUtf8(body);
 }
 
+namespace {
+
+struct MultiDeleter
+{
+    void operator()(CURLM *m) const { curl_multi_cleanup(m); }
+};
+
+// Drives the transfer in short steps so the idle time-out is checked every 50 ms (an easy
+// perform only reports progress about once a second).
+CURLcode run(CURL *c, Transfer &t)
+{
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        if (!running)
+            break;
+        if (t.request->receiveTimeoutMs > 0 && t.idle.elapsed() > t.request->receiveTimeoutMs) {
+            t.timedOut = true;
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+    }
+    if (running == 0) {
+        int left = 0;
+        while (CURLMsg *msg = curl_multi_info_read(multi.get(), &left)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
+                result = msg->data.result;
+        }
+    }
+    curl_multi_remove_handle(multi.get(), c);
+    return result;
+}
+
+} // namespace
+
 Response perform(const Request &request)
 {
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
@@ -347,7 +391,7 @@ Response perform(const Request &request)
         break;
     }
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = run(c, t);
 
     Response r;
     r.status = t.status;

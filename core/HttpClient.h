@@ -12,8 +12,8 @@
 // once. curl_global_init must have run once before the first call (main does it).
 namespace zn4::http {
 
-// Encodes one path parameter: "%" + two hex digits is copied as is; space, controls (<= 32),
-// characters >= 128 and * < > # % " { } | \ ^ [ ] ` become their UTF-8 bytes as %XX (upper
+// Encodes one path parameter: "%" + two hex digits is copied as is; space, controls (<= 32
+// and DEL), characters >= 128 and * < > # % " { } | \ ^ [ ] ` become their UTF-8 bytes as %XX (upper
 // case); everything else, the slash included, is copied unchanged.
 QString encodeParam(const QString &param);
 

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 TFDM *FDM = nullptr;
@@ -36,23 +37,20 @@ public:
         const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
         if (fd >= 0)
             ::close(fd);
-        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
+        sqlite3 *db = nullptr;
+        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(rc));
-            sqlite3_close_v2(m_db);
-            m_db = nullptr;
-            throw ZnError(message);
-        }
-        sqlite3_busy_timeout(m_db, 5000);
+        m_db.reset(db); // closed on every way out, a throwing constructor included
+        if (rc != SQLITE_OK)
+            throw ZnError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_busy_timeout(db, 5000);
         ensureTable();
     }
-    ~SettingsDb() { sqlite3_close_v2(m_db); }
     SettingsDb(const SettingsDb &) = delete;
     SettingsDb &operator=(const SettingsDb &) = delete;
 
-    [[noreturn]] void fail() const { throw ZnError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
-    sqlite3 *db() const { return m_db; }
+    [[noreturn]] void fail() const { throw ZnError(QString::fromUtf8(sqlite3_errmsg(m_db.get()))); }
+    sqlite3 *db() const { return m_db.get(); }
 
 private:
     void ensureTable()
@@ -115,7 +113,11 @@ public:
     };
 
 private:
-    sqlite3 *m_db = nullptr;
+    struct Closer
+    {
+        void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+    };
+    std::unique_ptr<sqlite3, Closer> m_db;
 };
 
 QString settingsPathFor(const QString &configured)

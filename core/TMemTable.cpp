@@ -80,7 +80,7 @@ namespace {
 {
     const char *kind = field.kind == TField::Text ? "texto" : field.kind == TField::Integer ? "inteiro" : "número";
     throw ZnError(QStringLiteral("Valor inválido para o campo \"%1\" (%2): %3")
-                      .arg(field.name, QLatin1String(kind), what));
+                      .arg(field.name, QString::fromUtf8(kind), what));
 }
 
 QString describe(const QString &s)

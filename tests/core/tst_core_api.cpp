@@ -1,0 +1,624 @@
+#include "HttpClient.h"
+#include "RawServer.h"
+#include "ScriptedServer.h"
+#include "TFDM.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zlib.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <memory>
+
+namespace {
+
+const QString kEmail = QStringLiteral("ana@loja.com.br");
+const QByteArray kBasic = "Basic " + QByteArray("admin:tulipwren").toBase64();
+const QString kApiError = QStringLiteral("Erro (API). Servidor não respondendo.");
+const QString kNetError = QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet.");
+
+QByteArray compress(const QByteArray &data, int windowBits)
+{
+    z_stream zs{};
+    deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&zs, uLong(data.size()))) + 64, Qt::Uninitialized);
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef *>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+QByteArray gzip(const QByteArray &data) { return compress(data, 15 + 16); }
+
+ScriptedServer::Reply text(const QByteArray &body, int status = 200,
+                           const QByteArray &contentType = "text/plain; charset=utf-8")
+{
+    ScriptedServer::Reply r;
+    r.status = status;
+    r.body = body;
+    r.contentType = contentType;
+    return r;
+}
+
+const QByteArray kNovoBody = "{\"email\":\"ana@loja.com.br\",\"usuario\":\"Ana \\\"Padaria\\\"\",\"licenca\":\"402\","
+                              "\"senha\":\"\",\"celular\":\"\",\"empresa\":\"\",\"ramo\":\"\",\"regime\":\"\",\"origem\":\"\",\"cep\":\"\"}";
+
+const QByteArray kProdutoJson =
+    R"([{"nota":"S000000","produto":"ARROZ BRANCO TIPO 1 5KG","barras":"7891234567890","ncm":"10063021","aliq_icms":7,"cfop_nota":"5102","propaganda_tempo":5}])";
+
+// Runs one operation by name with fixed inputs and returns its text outcome: the body for
+// the text operations, the row count for the table ones, "true"/"false" for the save,
+// "nullopt" when nothing was done.
+QString runOperation(TFDM &fdm, const QString &op)
+{
+    if (op == QLatin1String("versao")) {
+        const auto r = fdm.WebConsultaVersao({QStringLiteral("Versão(32): 1.10"),
+                                              QStringLiteral("Windows(32): 10.0"), kEmail});
+        return r ? *r : QStringLiteral("nullopt");
+    }
+    if (op == QLatin1String("login")) {
+        const auto r = fdm.Weblogin({kEmail, QStringLiteral("a b/c")});
+        return r ? *r : QStringLiteral("nullopt");
+    }
+    std::optional<TMemTable> t;
+    if (op == QLatin1String("usuario"))
+        t = fdm.WebConsultaUsuario();
+    else if (op == QLatin1String("produtoB"))
+        t = fdm.WebConsultaProduto(QStringLiteral("7891234567890"), QStringLiteral("S000000"), QStringLiteral("B"));
+    else if (op == QLatin1String("produtoA"))
+        t = fdm.WebConsultaProduto(QStringLiteral("7891234567890"), QStringLiteral("S110102"), QStringLiteral("A"));
+    else if (op == QLatin1String("produtoEscaped"))
+        t = fdm.WebConsultaProduto(QStringLiteral("12%2F34 São"), QStringLiteral("E0100"), QStringLiteral("B"));
+    else if (op == QLatin1String("produtosH"))
+        t = fdm.WebConsultaProdutos(QStringLiteral("2"), QStringLiteral("H"), QString(), QStringLiteral("S000000"));
+    else if (op == QLatin1String("produtosP"))
+        t = fdm.WebConsultaProdutos(QStringLiteral("1"), QStringLiteral("P"), QStringLiteral("pão francês"),
+                                    QStringLiteral("S000000"));
+    else if (op == QLatin1String("novo")) {
+        TUsuario u;
+        u.EMAIL = kEmail;
+        u.USUARIO = QStringLiteral("Ana \"Padaria\"");
+        u.LICENCA = QStringLiteral("402");
+        return fdm.WebNovoUsuario(u) ? QStringLiteral("true") : QStringLiteral("false");
+    } else
+        qFatal("unknown operation");
+    return t ? QString::number(t->RecordCount()) : QStringLiteral("nullopt");
+}
+
+QString outcome(TFDM &fdm, const QString &op)
+{
+    try {
+        return runOperation(fdm, op);
+    } catch (const ZnError &e) {
+        return QStringLiteral("error: ") + e.message();
+    }
+}
+
+} // namespace
+
+class TstCoreApi : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<TFDM> m_fdm;
+
+    QList<ScriptedServer::Request> apiRequests() const { return m_server->requestsTo(QStringLiteral("/api/")); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_server = std::make_unique<ScriptedServer>();
+        m_fdm = std::make_unique<TFDM>();
+        m_fdm->setDocumentsFolder(m_dir.path());
+        m_fdm->Apaga_TabConfig();
+        m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), kEmail);
+        m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
+        pointFdmAt(m_fdm.get(), *m_server);
+    }
+
+    void cleanup()
+    {
+        m_fdm.reset();
+        m_server.reset();
+    }
+
+    void segmentEncoding_data()
+    {
+        QTest::addColumn<QString>("param");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("space and slash") << QStringLiteral("a b/c") << QStringLiteral("a%20b/c");
+        QTest::newRow("encoded slash kept") << QStringLiteral("12%2F34") << QStringLiteral("12%2F34");
+        QTest::newRow("lower-case escape kept") << QStringLiteral("x%2fy") << QStringLiteral("x%2fy");
+        QTest::newRow("non-ascii as utf-8") << QStringLiteral("São") << QStringLiteral("S%C3%A3o");
+        QTest::newRow("lone percent") << QStringLiteral("100%") << QStringLiteral("100%25");
+        QTest::newRow("percent without hex") << QStringLiteral("%zz%4") << QStringLiteral("%25zz%254");
+        QTest::newRow("reserved set")
+            << QStringLiteral("*<>#\"{}|\\^[]`") << QStringLiteral("%2A%3C%3E%23%22%7B%7D%7C%5C%5E%5B%5D%60");
+        QTest::newRow("kept punctuation") << QStringLiteral(":?&=+@(),;!$'-._~") << QStringLiteral(":?&=+@(),;!$'-._~");
+        QTest::newRow("controls") << QStringLiteral("a\tb\nc") << QStringLiteral("a%09b%0Ac");
+        QTest::newRow("del and astral")
+            << (QStringLiteral("\u007F") + QString::fromUtf8("😀")) << QStringLiteral("%7F%F0%9F%98%80");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void segmentEncoding()
+    {
+        QFETCH(QString, param);
+        QFETCH(QString, encoded);
+        QCOMPARE(zn4::http::encodeParam(param), encoded);
+    }
+
+    void deviceCode_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qint32>("code");
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("abc") << QStringLiteral("abc") << 590;
+        QTest::newRow("ZN4") << QStringLiteral("ZN4") << 402;
+        // 70,000 × 'z': 122 × n(n+1)/2 = 298,904,270,000, which wraps to 2,551,526,576 and
+        // reads as a negative 32-bit value.
+        QTest::newRow("wraps") << QString(70000, QLatin1Char('z')) << qint32(-1743440720);
+    }
+    void deviceCode()
+    {
+        QFETCH(QString, id);
+        QFETCH(qint32, code);
+        QCOMPARE(Codigo_Aparelho(id), code);
+        m_fdm->setDeviceIdentifier(id);
+        QCOMPARE(m_fdm->deviceCode(), code);
+    }
+
+    // What each operation puts on the wire.
+    void wire_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QStringList>("params");
+        QTest::newRow("versao")
+            << "versao" << "GET"
+            << QByteArray("/api/trib/versao/Vers%C3%A3o(32):%201.10%20%2A%2A%2A%20Windows(32):%2010.0/ana@loja.com.br")
+            << QStringList{QStringLiteral("Versão(32): 1.10 *** Windows(32): 10.0"), kEmail};
+        QTest::newRow("login: slash splits the password")
+            << "login" << "GET" << QByteArray("/api/trib/login/ana@loja.com.br/a%20b/c/402")
+            << QStringList{kEmail, QStringLiteral("a b"), QStringLiteral("c"), QStringLiteral("402")};
+        QTest::newRow("usuario") << "usuario" << "GET" << QByteArray("/api/trib/usuario/ana@loja.com.br/402")
+                                 << QStringList{kEmail, QStringLiteral("402")};
+        QTest::newRow("produto B") << "produtoB" << "GET"
+                                   << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/S000000/7891234567890")
+                                   << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("S000000"),
+                                                  QStringLiteral("7891234567890")};
+        QTest::newRow("produto A prefixes the kind")
+            << "produtoA" << "GET" << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/S110102/A7891234567890")
+            << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("S110102"), QStringLiteral("A7891234567890")};
+        QTest::newRow("produto keeps %2F")
+            << "produtoEscaped" << "GET" << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/E0100/12%2F34%20S%C3%A3o")
+            << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("E0100"), QStringLiteral("12/34 São")};
+        QTest::newRow("produtos H, empty search")
+            << "produtosH" << "GET" << QByteArray("/api/trib/produtos/ana@loja.com.br/402/2/H/")
+            << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("2"), QStringLiteral("H"), QString()};
+        QTest::newRow("produtos P")
+            << "produtosP" << "GET" << QByteArray("/api/trib/produtos/ana@loja.com.br/402/1/P/p%C3%A3o%20franc%C3%AAs")
+            << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("1"), QStringLiteral("P"),
+                           QStringLiteral("pão francês")};
+        QTest::newRow("novo usuario") << "novo" << "POST" << QByteArray("/api/trib/usuario") << QStringList();
+    }
+    void wire()
+    {
+        QFETCH(QString, op);
+        QFETCH(QString, method);
+        QFETCH(QByteArray, target);
+        QFETCH(QStringList, params);
+        m_server->setReply(QStringLiteral("*"), QStringLiteral("/api/"), text("Sem Registro"));
+
+        runOperation(*m_fdm, op);
+
+        const auto all = m_server->requests();
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.at(0).method, QStringLiteral("HEAD")); // the probe comes first
+        QCOMPARE(all.at(0).path, QStringLiteral("/"));
+        const ScriptedServer::Request &r = all.at(1);
+        QCOMPARE(r.method, method);
+        QCOMPARE(r.rawTarget, target);
+        QCOMPARE(r.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(r.header("Accept-Encoding"), QByteArray("gzip, deflate"));
+        QVERIFY(!r.header("User-Agent").isEmpty());
+        if (method == QLatin1String("GET")) {
+            const QString resource = op == QLatin1String("versao")        ? QStringLiteral("/api/trib/versao")
+                                     : op == QLatin1String("login")       ? QStringLiteral("/api/trib/login")
+                                     : op == QLatin1String("usuario")     ? QStringLiteral("/api/trib/usuario")
+                                     : op.startsWith(QLatin1String("produtos")) ? QStringLiteral("/api/trib/produtos")
+                                                                         : QStringLiteral("/api/trib/v1/produto");
+            QCOMPARE(r.segmentsAfter(resource), params);
+            QCOMPARE(r.header("Authorization"), kBasic); // pre-emptive
+            QVERIFY(r.body.isEmpty());
+        } else {
+            QVERIFY(r.header("Authorization").isEmpty()); // no credentials until asked
+            QCOMPARE(r.header("Content-Type"), QByteArray("application/json; charset=utf-8"));
+            QCOMPARE(r.body, kNovoBody);
+        }
+    }
+
+    void usuarioWithoutStoredEmailSendsXyz()
+    {
+        m_fdm->Apaga_TabConfig();
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("Sem Registro"));
+        QVERIFY(m_fdm->WebConsultaUsuario().has_value());
+        QCOMPARE(apiRequests().at(0).rawTarget, QByteArray("/api/trib/usuario/XYZ/402"));
+        // The product query sends an empty e-mail segment instead.
+        QVERIFY(m_fdm->WebConsultaProduto(QStringLiteral("789"), QStringLiteral("S000000"), QStringLiteral("B")));
+        QCOMPARE(apiRequests().at(1).rawTarget, QByteArray("/api/trib/v1/produto//402/S000000/789"));
+    }
+
+    // How an answer's body and status turn into a result or an error.
+    void answerRules_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("version text") << "versao" << 200 << QByteArray("1.11") << "1.11";
+        QTest::newRow("ERRO") << "versao" << 200 << QByteArray("ERRO(404) x") << "error: ERRO(404) x";
+        QTest::newRow("erro lower case") << "versao" << 200 << QByteArray("erro qualquer") << "error: erro qualquer";
+        QTest::newRow("Erro mixed, bare") << "versao" << 200 << QByteArray("eRrO") << "error: eRrO";
+        QTest::newRow("ERR is not ERRO") << "versao" << 200 << QByteArray("ERR") << "ERR";
+        QTest::newRow("empty body") << "versao" << 200 << QByteArray() << "error: ";
+        QTest::newRow("status not examined") << "versao" << 500 << QByteArray("1.12") << "1.12";
+        QTest::newRow("404 refusal raised") << "usuario" << 404 << QByteArray("ERRO(404) E-mail não cadastrado.")
+                                            << "error: ERRO(404) E-mail não cadastrado.";
+        QTest::newRow("login keeps refusal") << "login" << 404 << QByteArray("ERRO(404) Senha Inválida.")
+                                             << "ERRO(404) Senha Inválida.";
+        QTest::newRow("login accepted") << "login" << 200 << QByteArray("ACESSO LIBERADO") << "ACESSO LIBERADO";
+        QTest::newRow("login empty") << "login" << 200 << QByteArray() << "";
+        QTest::newRow("no record") << "produtoB" << 200 << QByteArray("Sem Registro") << "0";
+        QTest::newRow("no record, trailing space") << "produtoB" << 200 << QByteArray("Sem Registro ")
+                                                   << "error: Invalid body";
+        QTest::newRow("no record, other case") << "produtosH" << 200 << QByteArray("sem registro")
+                                               << "error: Invalid body";
+        QTest::newRow("product loaded") << "produtoB" << 200 << kProdutoJson << "1";
+        QTest::newRow("table from error status") << "produtosH" << 404 << QByteArray("[{},{}]") << "2";
+        QTest::newRow("not an array") << "usuario" << 200 << QByteArray(R"({"email":"x"})")
+                                      << "error: Invalid body: JSON array expected";
+        QTest::newRow("truncated json") << "produtoB" << 200 << QByteArray("[{\"ncm\":\"1006") << "error: Invalid body";
+        QTest::newRow("save accepted") << "novo" << 201 << QByteArray("Usuário gravado") << "true";
+        QTest::newRow("save refused") << "novo" << 200 << QByteArray("ERRO(500) falha") << "error: ERRO(500) falha";
+        QTest::newRow("save empty") << "novo" << 200 << QByteArray() << "error: ";
+    }
+    void answerRules()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        m_server->setReply(QStringLiteral("*"), QStringLiteral("/api/"), text(body, status));
+        QCOMPARE(outcome(*m_fdm, op), expected);
+    }
+
+    void failedQueryLeavesTablesEmpty()
+    {
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(kProdutoJson));
+        QVERIFY(m_fdm->WebConsultaProduto(QStringLiteral("789"), QStringLiteral("S000000"), QStringLiteral("B")));
+        QCOMPARE(m_fdm->tmpProdutosCons().RecordCount(), 1);
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("ERRO(404) Produto não encontrado"));
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("produtoB")), QStringLiteral("error: ERRO(404) Produto não encontrado"));
+        const TMemTable t = m_fdm->tmpProdutosCons();
+        QVERIFY(t.Active());
+        QVERIFY(t.IsEmpty());
+    }
+
+    void catalogueGoesToItsGroup()
+    {
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(kProdutoJson));
+        QVERIFY(m_fdm->WebConsultaProdutos(QStringLiteral("1"), QStringLiteral("H"), QString(), QString()));
+        QCOMPARE(m_fdm->tmpHortiCons().RecordCount(), 1);
+        QVERIFY(m_fdm->tmpAcougueCons().IsEmpty());
+        QVERIFY(m_fdm->tmpPadariaCons().IsEmpty());
+        QCOMPARE(m_fdm->tmpHortiCons().value(0, QStringLiteral("produto")).toString(),
+                 QStringLiteral("ARROZ BRANCO TIPO 1 5KG"));
+        // Another letter goes through the same rules but touches no table.
+        const auto other = m_fdm->WebConsultaProdutos(QStringLiteral("1"), QStringLiteral("X"), QString(), QString());
+        QVERIFY(other.has_value());
+        QCOMPARE(other->RecordCount(), 1);
+        QCOMPARE(m_fdm->tmpHortiCons().RecordCount(), 1);
+        QVERIFY(m_fdm->tmpAcougueCons().IsEmpty());
+    }
+
+    void partialLoadKeepsEarlierRows()
+    {
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"),
+                           text(R"([{"email":"a@b.c","aparelho":3},{"email":"d@e.f","aparelho":"três"}])"));
+        const QString out = outcome(*m_fdm, QStringLiteral("usuario"));
+        QVERIFY2(out.startsWith(QLatin1String("error: ")) && out.contains(QLatin1String("aparelho")), qPrintable(out));
+        const TMemTable t = m_fdm->tmpUsuario();
+        QCOMPARE(t.RecordCount(), 1);
+        QCOMPARE(t.value(0, QStringLiteral("email")).toString(), QStringLiteral("a@b.c"));
+    }
+
+    // The connectivity probe: ok goes on, 400+ does nothing at all, no answer raises.
+    void probe_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("probeStatus");
+        QTest::addColumn<QString>("expected");
+        const QStringList ops = {QStringLiteral("versao"), QStringLiteral("login"), QStringLiteral("usuario"),
+                                 QStringLiteral("produtoB"), QStringLiteral("produtosH"), QStringLiteral("novo")};
+        for (const QString &op : ops) {
+            const QString none = op == QLatin1String("novo") ? QStringLiteral("false") : QStringLiteral("nullopt");
+            QTest::newRow(qPrintable(op + QStringLiteral(" 404"))) << op << 404 << none;
+            QTest::newRow(qPrintable(op + QStringLiteral(" 500"))) << op << 500 << none;
+            QTest::newRow(qPrintable(op + QStringLiteral(" unreachable"))) << op << 0 << (QStringLiteral("error: ") + kNetError);
+        }
+        QTest::newRow("redirected probe") << "versao" << 301 << "1.11";
+        QTest::newRow("probe 204") << "versao" << 204 << "1.11";
+    }
+    void probe()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, probeStatus);
+        QFETCH(QString, expected);
+        // Earlier results must survive a probe that stops the operation.
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(kProdutoJson));
+        QVERIFY(m_fdm->WebConsultaProduto(QString(), QString(), QStringLiteral("B")));
+        QVERIFY(m_fdm->WebConsultaProdutos(QStringLiteral("1"), QStringLiteral("H"), QString(), QString()));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("1.11"));
+        m_server->setReply(QStringLiteral("POST"), QStringLiteral("/api/"), text("1.11"));
+        m_server->clearRequests();
+
+        if (probeStatus == 0) {
+            RawServer closed(""); // answers nothing: the connection is closed at once
+            m_fdm->setProbeUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed.port()));
+            QCOMPARE(outcome(*m_fdm, op), expected);
+        } else if (probeStatus == 301) {
+            ScriptedServer::Reply moved = text("", 301);
+            moved.headers = {{"Location", "/movido"}};
+            m_server->setReply(QStringLiteral("HEAD"), QStringLiteral("/"), moved);
+            m_server->setReply(QStringLiteral("HEAD"), QStringLiteral("/movido"), text("", 200));
+            QCOMPARE(outcome(*m_fdm, op), expected);
+        } else {
+            m_server->setProbeStatus(probeStatus);
+            QCOMPARE(outcome(*m_fdm, op), expected);
+        }
+        if (expected.startsWith(QLatin1String("error")) || expected == QLatin1String("nullopt")
+            || expected == QLatin1String("false")) {
+            QVERIFY(apiRequests().isEmpty());
+            QCOMPARE(m_fdm->tmpProdutosCons().RecordCount(), 1);
+            QCOMPARE(m_fdm->tmpHortiCons().RecordCount(), 1);
+        }
+    }
+
+    // Content encodings and charsets of the answer body.
+    void bodyDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QString>("expected");
+        const QByteArray utf8 = QStringLiteral("Versão 1.11 – ação").toUtf8();
+        QTest::newRow("gzip") << gzip(utf8) << QByteArray("text/plain; charset=utf-8") << QByteArray("gzip")
+                              << QStringLiteral("Versão 1.11 – ação");
+        QTest::newRow("deflate (zlib)") << compress(utf8, 15) << QByteArray("text/plain") << QByteArray("deflate")
+                                        << QStringLiteral("Versão 1.11 – ação");
+        QTest::newRow("deflate (raw)") << compress(utf8, -15) << QByteArray("text/plain") << QByteArray("Deflate")
+                                       << QStringLiteral("Versão 1.11 – ação");
+        QTest::newRow("identity") << utf8 << QByteArray("text/plain") << QByteArray("identity")
+                                  << QStringLiteral("Versão 1.11 – ação");
+        QTest::newRow("unknown encoding") << utf8 << QByteArray("text/plain") << QByteArray("br") << kApiError;
+        QTest::newRow("corrupt gzip") << QByteArray("\x1f\x8b\x08\x00garbage", 12) << QByteArray("text/plain")
+                                      << QByteArray("gzip") << kApiError;
+        QTest::newRow("truncated gzip") << gzip(utf8).left(12) << QByteArray("text/plain") << QByteArray("gzip")
+                                        << kApiError;
+        QTest::newRow("iso-8859-1") << QByteArray("Vers\xe3o \xe7", 8) << QByteArray("text/plain; charset=ISO-8859-1")
+                                    << QByteArray() << QStringLiteral("Versão ç");
+        QTest::newRow("quoted latin1") << QByteArray("S\xe3o", 3) << QByteArray("text/plain;charset=\"latin1\"")
+                                       << QByteArray() << QStringLiteral("São");
+        QTest::newRow("windows-1252") << QByteArray("\x80 5,00 \x93ok\x94", 11)
+                                      << QByteArray("text/plain; charset=windows-1252") << QByteArray()
+                                      << QStringLiteral("€ 5,00 “ok”");
+        QTest::newRow("no charset is utf-8") << utf8 << QByteArray("application/json") << QByteArray()
+                                             << QStringLiteral("Versão 1.11 – ação");
+        QTest::newRow("invalid utf-8 replaced") << QByteArray("ok\xff\xfe!", 5) << QByteArray("text/plain")
+                                                << QByteArray() << QStringLiteral("ok\uFFFD\uFFFD!");
+        QTest::newRow("gzip latin1") << gzip(QByteArray("p\xe3o", 3)) << QByteArray("text/plain; charset=iso-8859-1")
+                                     << QByteArray("gzip") << QStringLiteral("pão");
+    }
+    void bodyDecoding()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, encoding);
+        QFETCH(QString, expected);
+        ScriptedServer::Reply reply = text(body, 200, contentType);
+        if (!encoding.isEmpty())
+            reply.headers = {{"Content-Encoding", encoding}};
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), reply);
+        try {
+            QCOMPARE(m_fdm->Weblogin({kEmail, QStringLiteral("x")}).value_or(QStringLiteral("nullopt")), expected);
+        } catch (const ZnError &e) {
+            QCOMPARE(e.message(), expected);
+        }
+    }
+
+    // Bodies over 16 MiB, raw or once inflated, are refused instead of filling memory.
+    void oversizedBodies_data()
+    {
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("raw") << false;
+        QTest::newRow("gzip bomb") << true;
+    }
+    void oversizedBodies()
+    {
+        QFETCH(bool, compressed);
+        const QByteArray big(17 * 1024 * 1024, 'a');
+        ScriptedServer::Reply reply = text(compressed ? gzip(big) : big);
+        if (compressed)
+            reply.headers = {{"Content-Encoding", "gzip"}};
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), reply);
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("login")), QStringLiteral("error: ") + kApiError);
+    }
+
+    void receiveTimeout()
+    {
+        m_fdm->setReceiveTimeoutMs(300);
+        ScriptedServer::Reply slow = text("1.11");
+        slow.delayMs = 1500;
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), slow);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("versao")), QStringLiteral("error: ") + kApiError);
+        const qint64 waited = clock.elapsed();
+        qInfo("gave up after %lld ms", waited);
+        QVERIFY2(waited >= 300 && waited < 1400, qPrintable(QString::number(waited)));
+        // A fast answer within the shortened time-out still arrives.
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("1.11"));
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("versao")), QStringLiteral("1.11"));
+    }
+
+    void redirects()
+    {
+        ScriptedServer::Reply moved = text("", 302);
+        moved.headers = {{"Location", "/novo/lugar"}};
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), moved);
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/novo/"), text("1.11"));
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("versao")), QStringLiteral("1.11"));
+        const auto after = m_server->requestsTo(QStringLiteral("/novo/"));
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.at(0).header("Authorization"), kBasic); // same host keeps the credentials
+
+        // A redirect loop ends as a server failure, not a hang.
+        ScriptedServer::Reply loop = text("", 302);
+        loop.headers = {{"Location", "/api/trib/login/x"}};
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), loop);
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("login")), QStringLiteral("error: ") + kApiError);
+    }
+
+    void postAnswersTheChallenge()
+    {
+        m_server->on(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"), [](const ScriptedServer::Request &r) {
+            if (r.header("Authorization") != kBasic) {
+                ScriptedServer::Reply challenge = text("ERRO(401) Não autorizado", 401);
+                challenge.headers = {{"WWW-Authenticate", "Basic realm=\"zn4\""}};
+                return challenge;
+            }
+            return text("Usuário gravado");
+        });
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("novo")), QStringLiteral("true"));
+        const auto posts = apiRequests();
+        QCOMPARE(posts.size(), 2);
+        QVERIFY(posts.at(0).header("Authorization").isEmpty());
+        QCOMPARE(posts.at(1).header("Authorization"), kBasic);
+        QCOMPARE(posts.at(1).body, posts.at(0).body);
+
+        // Wrong credentials: the second refusal is the answer.
+        m_server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"), text("ERRO(401) Não autorizado", 401));
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("novo")), QStringLiteral("error: ERRO(401) Não autorizado"));
+    }
+
+    // Answers that break off after their status line carry the operation's prefix and the
+    // status text; answers that are not HTTP at all are server failures.
+    void brokenAnswers_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QString>("expected");
+        const QByteArray truncated = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\nshort";
+        QTest::newRow("versao truncated") << "versao" << truncated << "error: Erro API Versão: OK";
+        QTest::newRow("login truncated") << "login" << truncated << "error: Erro API Login: OK";
+        QTest::newRow("usuario truncated") << "usuario" << truncated << "error: OK";
+        QTest::newRow("produto truncated") << "produtoB" << truncated << "error: OK";
+        QTest::newRow("save truncated") << "novo" << truncated << "error: Erro API Usuário: OK";
+        QTest::newRow("bad chunking") << "versao"
+                                      << QByteArray("HTTP/1.1 502 Bad Gateway\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
+                                      << "error: Erro API Versão: Bad Gateway";
+        QTest::newRow("not http") << "versao" << QByteArray("hello there\r\n\r\n") << "error: " + kApiError;
+        QTest::newRow("closed at once") << "produtoB" << QByteArray() << "error: " + kApiError;
+    }
+    void brokenAnswers()
+    {
+        QFETCH(QString, op);
+        QFETCH(QByteArray, raw);
+        QFETCH(QString, expected);
+        RawServer api(raw);
+        m_fdm->Porta2 = api.port();
+        QCOMPARE(outcome(*m_fdm, op), expected);
+        QVERIFY(api.connections() >= 1);
+    }
+
+    void serverDown()
+    {
+        quint16 unused = 0;
+        {
+            RawServer gone("");
+            unused = quint16(gone.port());
+        }
+        m_fdm->Porta2 = unused;
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("produtosH")), QStringLiteral("error: ") + kApiError);
+    }
+
+    void downloadBytes()
+    {
+        const QByteArray png("\x89PNG\r\n\x1a\n-fake-picture-", 22);
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/"), text(png, 200, "image/png"));
+        QCOMPARE(m_fdm->DownloadBytes(m_fdm->imageBaseUrl() + QStringLiteral("JPG/7891234567890.jpg")), png);
+        QCOMPARE(m_server->requestsTo(QStringLiteral("/imagens/")).at(0).rawTarget,
+                 QByteArray("/imagens/JPG/7891234567890.jpg"));
+
+        ScriptedServer::Reply moved = text("", 302);
+        moved.headers = {{"Location", "/imagens/outra.png"}};
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/velha"), moved);
+        QCOMPARE(m_fdm->DownloadBytes(m_server->baseUrl() + QStringLiteral("/imagens/velha.png")), png);
+    }
+
+    void downloadFailures_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("404") << QStringLiteral("/imagens/nada.png");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("file scheme") << QStringLiteral("file:///etc/hostname");
+        QTest::newRow("not a url") << QStringLiteral("::::");
+    }
+    void downloadFailures()
+    {
+        QFETCH(QString, url);
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/nada"), text("not found", 404));
+        if (url.startsWith(QLatin1Char('/')))
+            url = m_server->baseUrl() + url;
+        QVERIFY_THROWS_EXCEPTION(ZnError, m_fdm->DownloadBytes(url));
+    }
+
+    // Two windows querying at once: each gets its own answer, nothing is shared.
+    void concurrentQueries()
+    {
+        m_server->on(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), [](const ScriptedServer::Request &r) {
+            const QString code = r.segments.last();
+            return text(QStringLiteral(R"([{"barras":"%1","aliq_icms":"18.5"}])").arg(code).toUtf8());
+        });
+        std::atomic<int> mismatches{0};
+        auto worker = [&](const QString &prefix) {
+            for (int i = 0; i < 20; ++i) {
+                const QString code = prefix + QString::number(i);
+                const auto t = m_fdm->WebConsultaProduto(code, QStringLiteral("S000000"), QStringLiteral("B"));
+                if (!t || t->value(0, QStringLiteral("barras")).toString() != code)
+                    ++mismatches;
+            }
+        };
+        std::thread a(worker, QStringLiteral("111"));
+        std::thread b(worker, QStringLiteral("222"));
+        a.join();
+        b.join();
+        QCOMPARE(mismatches.load(), 0);
+        QCOMPARE(apiRequests().size(), 40);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCoreApi)
+#include "tst_core_api.moc"

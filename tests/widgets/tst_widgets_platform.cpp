@@ -1,0 +1,119 @@
+#include "T99Permissions.h"
+#include "tUrlOpen.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QTest>
+#include <QUrl>
+
+// Records the addresses the system would have opened.
+class UrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &u) { opened.append(u); }
+};
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+private:
+    static QList<QMessageBox *> boxes()
+    {
+        QList<QMessageBox *> l;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                l.append(b);
+        return l;
+    }
+    static void closeBoxes()
+    {
+        for (QMessageBox *b : boxes())
+            b->close();
+        QTRY_VERIFY(boxes().isEmpty());
+    }
+
+private slots:
+    void cleanup() { closeBoxes(); }
+
+    void readWriteFilesIsGrantedAtOnce()
+    {
+        T99Permissions p;
+        QObject *sender = nullptr;
+        int errors = 0;
+        p.ReadWriteFiles([&](QObject *s) { sender = s; }, [&](QObject *) { ++errors; });
+        QCOMPARE(sender, &p);
+        QCOMPARE(errors, 0);
+        QCOMPARE(p.CurrentRequest, QStringLiteral("READ_WRITE_FILES"));
+        T99Permissions q;
+        q.ReadWriteFiles();
+        QCOMPARE(q.CurrentRequest, QStringLiteral("READ_WRITE_FILES"));
+        QVERIFY(boxes().isEmpty());
+    }
+
+    void unsupportedRequests_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("camera") << "CAMERA";
+        QTest::newRow("library") << "LIBRARY";
+        QTest::newRow("location") << "LOCATION";
+        QTest::newRow("phone state") << "READ_PHONE_STATE";
+    }
+    void unsupportedRequests()
+    {
+        QFETCH(QString, request);
+        T99Permissions p;
+        QObject action;
+        int calls = 0;
+        auto count = [&](QObject *) { ++calls; };
+        if (request == "CAMERA")
+            p.Camera(&action, count);
+        else if (request == "LIBRARY")
+            p.PhotoLibrary(&action, count);
+        else if (request == "LOCATION")
+            p.Location(count, count);
+        else
+            p.PhoneState(count, count);
+        QCOMPARE(p.CurrentRequest, request);
+        QCOMPARE(calls, 0);
+        QVERIFY(!p.VerifyCameraAccess());
+        QTRY_COMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().first()->text(), QStringLiteral("Não suportado no Windows"));
+        QCOMPARE(calls, 0);
+    }
+
+    void openableAddresses_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("https") << "https://www.example.com.br/politica-de-privacidade/" << true;
+        QTest::newRow("http download") << "http://example.com/wp-content/uploads/2023/07/ZN4_Rezova_1.zip" << true;
+        QTest::newRow("mail") << "mailto:suporte@example.com" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("local file") << "file:///usr/bin/xterm" << false;
+        QTest::newRow("bare path") << "/usr/bin/xterm" << false;
+        QTest::newRow("other scheme") << "javascript:alert(1)" << false;
+        QTest::newRow("no host") << "https://" << false;
+    }
+    void openableAddresses()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, openable);
+        QCOMPARE(tUrlOpen::isOpenable(url), openable);
+        UrlSink sink;
+        const QString scheme = QUrl(url).scheme().isEmpty() ? QStringLiteral("file") : QUrl(url).scheme();
+        QDesktopServices::setUrlHandler(scheme, &sink, "open");
+        tUrlOpen::Open(url);
+        QDesktopServices::unsetUrlHandler(scheme);
+        QCOMPARE(sink.opened.size(), openable ? 1 : 0);
+        if (openable)
+            QCOMPARE(sink.opened.first(), QUrl(url));
+        QVERIFY(boxes().isEmpty()); // failures are silent
+    }
+};
+
+QTEST_MAIN(TestPlatform)
+#include "tst_widgets_platform.moc"

@@ -7,6 +7,7 @@
 #include "WidgetTestHost.h"
 
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TIconDialog)
@@ -23,7 +24,12 @@ class TestFancyDialog : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TAnimations::setEnabled(false); }
+    void init()
+    {
+        // an unexpected Qt warning (a painter misuse, a bad connection) is a failure
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        TAnimations::setEnabled(false);
+    }
 
     void buttonsLayout_data()
     {

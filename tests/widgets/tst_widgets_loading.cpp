@@ -6,13 +6,19 @@
 #include "WidgetTestHost.h"
 
 #include <QAbstractAnimation>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestLoading : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TAnimations::setEnabled(false); }
+    void init()
+    {
+        // an unexpected Qt warning (a painter misuse, a bad connection) is a failure
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        TAnimations::setEnabled(false);
+    }
     void cleanup() { TLoading::Hide(); }
 
     void hideAndChangeTextWithoutOverlayDoNothing()

@@ -7,6 +7,7 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -32,7 +33,12 @@ class TestMenus : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TAnimations::setEnabled(false); }
+    void init()
+    {
+        // an unexpected Qt warning (a painter misuse, a bad connection) is a failure
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        TAnimations::setEnabled(false);
+    }
 
     // ---- bottom sheet -----------------------------------------------------
 

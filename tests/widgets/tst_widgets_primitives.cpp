@@ -7,13 +7,19 @@
 #include "WidgetTestHost.h"
 
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 class TestPrimitives : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { TAnimations::setEnabled(true); }
+    void init()
+    {
+        // an unexpected Qt warning (a painter misuse, a bad connection) is a failure
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        TAnimations::setEnabled(true);
+    }
 
     void opacityMultipliesDownTheTree()
     {

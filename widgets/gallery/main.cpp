@@ -202,8 +202,23 @@ int bench(int n)
         [&] { if (auto *b = g.window.findChild<TRectangle *>(QStringLiteral("RectBtn1"))) emit b->clicked(); TAnimations::setEnabled(false); TAnimations::setEnabled(true); });
     const auto loading = measure([&] { TLoading::Show(&g.window, QStringLiteral("Consultando Produtos")); },
                                  [] { TLoading::Hide(); });
-    std::printf("TFancyDialog.Show: median %.3f ms, p95 %.3f ms (%d runs)\n", fancy.first, fancy.second, n);
-    std::printf("TLoading.Show:     median %.3f ms, p95 %.3f ms (%d runs)\n", loading.first, loading.second, n);
+    // The call and the first frame it causes, painted at once.
+    const auto fancyPaint = measure(
+        [&] {
+            g.fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), QStringLiteral("Erro (API). Servidor não respondendo."));
+            g.window.repaint();
+        },
+        [&] { if (auto *b = g.window.findChild<TRectangle *>(QStringLiteral("RectBtn1"))) emit b->clicked(); TAnimations::setEnabled(false); TAnimations::setEnabled(true); });
+    const auto loadingPaint = measure(
+        [&] {
+            TLoading::Show(&g.window, QStringLiteral("Consultando Produtos"));
+            g.window.repaint();
+        },
+        [] { TLoading::Hide(); });
+    std::printf("TFancyDialog.Show: median %.3f ms, p95 %.3f ms; with its first frame: median %.3f ms, p95 %.3f ms (%d runs)\n",
+                fancy.first, fancy.second, fancyPaint.first, fancyPaint.second, n);
+    std::printf("TLoading.Show:     median %.3f ms, p95 %.3f ms; with its first frame: median %.3f ms, p95 %.3f ms (%d runs)\n",
+                loading.first, loading.second, loadingPaint.first, loadingPaint.second, n);
     return 0;
 }
 

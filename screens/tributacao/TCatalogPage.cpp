@@ -1,6 +1,5 @@
 #include "TCatalogPage.h"
 
-
 #include "TCatalogDelegate.h"
 #include "TCatalogListView.h"
 #include "TCatalogModel.h"

@@ -21,22 +21,21 @@ std::optional<InvoiceCode> parseInvoiceCode(const QString &text)
 
 namespace {
 
-// -1 when the pattern does not match, otherwise how many fields it pins down
-int score(const QString &pattern, const QString &value)
-{
-    if (pattern == QLatin1String("*"))
-        return 0;
-    return pattern == value ? 1 : -1;
-}
+// Weight of a pinned field, in the order direction, regime, client type, purpose, class: a row
+// that names the purpose beats any row that does not, then regime and client type count, and
+// the product class decides last.
+constexpr int kWeights[] = {1, 10, 10, 100, 1};
 
+// -1 when the row does not match, otherwise how specific it is
 int matchScore(const QStringList &patterns, const QStringList &values)
 {
     int total = 0;
     for (qsizetype i = 0; i < patterns.size(); ++i) {
-        const int s = score(patterns.at(i), values.at(i));
-        if (s < 0)
+        if (patterns.at(i) == QLatin1String("*"))
+            continue;
+        if (patterns.at(i) != values.at(i))
             return -1;
-        total += s;
+        total += kWeights[i];
     }
     return total;
 }

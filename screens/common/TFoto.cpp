@@ -1,9 +1,29 @@
 #include "TFoto.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+
+namespace {
+
+// Parsed SVG pictures by resource, so a picture shown again (the no-photo picture after
+// every lookup) is not parsed again. Widgets live on the UI thread only.
+std::shared_ptr<QSvgRenderer> svgDe(const QString &recurso)
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+    auto it = cache.constFind(recurso);
+    if (it != cache.constEnd())
+        return it.value();
+    auto r = std::make_shared<QSvgRenderer>(recurso);
+    if (!r->isValid())
+        r.reset();
+    cache.insert(recurso, r);
+    return r;
+}
+
+} // namespace
 
 TFoto::TFoto(QWidget *parent)
     : QWidget(parent)
@@ -19,9 +39,7 @@ void TFoto::setRecurso(const QString &recurso)
     m_pixmap = QPixmap();
     m_svg.reset();
     if (recurso.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        m_svg = std::make_unique<QSvgRenderer>(recurso);
-        if (!m_svg->isValid())
-            m_svg.reset();
+        m_svg = svgDe(recurso);
     } else if (!recurso.isEmpty()) {
         m_pixmap = QPixmap(recurso);
     }

@@ -51,7 +51,7 @@ protected:
 private:
     QString m_recurso;
     QPixmap m_pixmap;
-    std::unique_ptr<QSvgRenderer> m_svg;
+    std::shared_ptr<QSvgRenderer> m_svg; // shared by every picture showing the same resource
     Ajuste m_ajuste = Ajuste::Proporcional;
     bool m_clicavel = false;
     bool m_pressionado = false;

@@ -91,6 +91,7 @@ TPainelNota::TPainelNota(QWidget *parent)
     ltit->setSpacing(0);
     Lbl_tit_produto_nota1 = new QLabel(zn4::nota::tituloNota(QStringLiteral("Saída")), tit);
     Lbl_tit_produto_nota1->setObjectName(QStringLiteral("Lbl_tit_produto_nota1"));
+    Lbl_tit_produto_nota1->setTextFormat(Qt::PlainText);
     Lbl_tit_produto_nota1->setAlignment(Qt::AlignCenter);
     QFont f1 = Lbl_tit_produto_nota1->font();
     f1.setPixelSize(15);

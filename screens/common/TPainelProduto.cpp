@@ -50,17 +50,16 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     pal.setColor(QPalette::Window, QColor(corFaixa));
     cabecalho->setPalette(pal);
     auto *lc = new QHBoxLayout(cabecalho);
-    lc->setContentsMargins(8, 0, 8, 0);
-    lc->setSpacing(6);
-    Rct_copia1 = Cria_Botao_Painel(QStringLiteral("Rct_copia1"), QStringLiteral("Copia Prod."),
-                                   QStringLiteral(":/assets/common/copiar.svg"), cabecalho);
-    Lbl_tit_nota = new TRotuloAjustado(18, 11, cabecalho);
+    lc->setContentsMargins(6, 0, 6, 0);
+    lc->setSpacing(4);
+    // No icons here: the title between the buttons needs the room.
+    Rct_copia1 = Cria_Botao_Painel(QStringLiteral("Rct_copia1"), QStringLiteral("Copia Prod."), QString(), cabecalho);
+    Lbl_tit_nota = new TRotuloAjustado(18, 12, cabecalho);
     Lbl_tit_nota->setObjectName(QStringLiteral("Lbl_tit_nota"));
     Lbl_tit_nota->setText(QStringLiteral("Dados do Produto"));
     Lbl_tit_nota->setAlignment(Qt::AlignCenter);
     Lbl_tit_nota->setStyleSheet(QStringLiteral("color: #02457A;"));
-    Rct_nota = Cria_Botao_Painel(QStringLiteral("Rct_nota"), QStringLiteral("SAT / NFCe"),
-                                 QStringLiteral(":/assets/common/nota.svg"), cabecalho);
+    Rct_nota = Cria_Botao_Painel(QStringLiteral("Rct_nota"), QStringLiteral("SAT / NFCe"), QString(), cabecalho);
     lc->addWidget(Rct_copia1);
     lc->addWidget(Lbl_tit_nota, 1);
     lc->addWidget(Rct_nota);

@@ -92,8 +92,8 @@ void TPropaganda::verifica_propaganda(const QString &nome, int tempoSegundos)
     });
 
     posiciona();
+    // Not raised: the window's message dialog and menus, created after the overlay, stay above it.
     show();
-    raise();
 
     const qint64 espera = qint64(tempoSegundos) * g_msPorSegundo;
     QTimer::singleShot(int(qMin<qint64>(espera, std::numeric_limits<int>::max())), this,

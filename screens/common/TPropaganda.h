@@ -5,6 +5,8 @@
 // the display time) and the picture `Img_propaganda`, fetched in the background.
 //
 //     propaganda = new TPropaganda(this);                  // hidden, follows the host's size
+//     (create it after the window's controls and before its message dialog and menus, so
+//     it covers the controls while the dialog and menus stay above it)
 //     propaganda->verifica_propaganda(nome, tempoSegundos);   // from the lookup completion
 //
 // verifica_propaganda does nothing for an empty name or a time of 0 or less. Shown again

@@ -10,6 +10,21 @@
 #include <pthread.h>
 #include <thread>
 
+namespace {
+
+QtMessageHandler g_defaultHandler = nullptr;
+
+// The offscreen platform complains about a missing XDG_RUNTIME_DIR, which a server without a
+// desktop session never has; keep that line out of the request log.
+void messageFilter(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: ")))
+        return;
+    g_defaultHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     // Stop cleanly on Ctrl+C / kill: the signals are taken by one thread that stops the server.
@@ -21,6 +36,7 @@ int main(int argc, char *argv[])
 
     // The pictures are drawn with QtGui, which needs an application object but no display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_defaultHandler = qInstallMessageHandler(messageFilter);
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zn4-devserver"));
 

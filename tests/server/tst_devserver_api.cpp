@@ -651,12 +651,15 @@ private slots:
             auto r = cli.Get("/api/trib/versao/V%201.10/demo@zn4.com.br");
             QVERIFY(r);
             QCOMPARE(r->body, std::string("1.11"));
+            QVERIFY(cli.Get("/api/trib/login/demo@zn4.com.br/zn4demo/402"));
         }
-        // one log line for the request: method, path, status, milliseconds
+        // one log line per request: method, path, status, milliseconds; no password in it
         QString log;
         QTRY_VERIFY_WITH_TIMEOUT((log += QString::fromUtf8(first.readAllStandardError()),
-                                  QRegularExpression(QStringLiteral("(^|\\n)GET /api/trib/versao/V%201\\.10/demo@zn4\\.com\\.br 200 \\d+\\.\\d\\d ms\\n")).match(log).hasMatch()),
+                                  QRegularExpression(QStringLiteral("(^|\\n)GET /api/trib/versao/V%201\\.10/demo@zn4\\.com\\.br 200 \\d+\\.\\d\\d ms\\n")).match(log).hasMatch()
+                                      && log.contains(QLatin1String("GET /api/trib/login/demo@zn4.com.br/***/402 200 "))),
                                  5000);
+        QVERIFY(!log.contains(QLatin1String("zn4demo")));
         first.terminate();
         QVERIFY(first.waitForFinished(5000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);

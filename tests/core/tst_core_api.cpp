@@ -289,6 +289,8 @@ private slots:
         QTest::newRow("table from error status") << "produtosH" << 404 << QByteArray("[{},{}]") << "2";
         QTest::newRow("not an array") << "usuario" << 200 << QByteArray(R"({"email":"x"})")
                                       << "error: Invalid body: JSON array expected";
+        QTest::newRow("invalid utf-8 inside json") << "produtoB" << 200 << QByteArray("[{\"produto\":\"P\xc3O \xff\"}]")
+                                                   << "1";
         QTest::newRow("truncated json") << "produtoB" << 200 << QByteArray("[{\"ncm\":\"1006") << "error: Invalid body";
         QTest::newRow("save accepted") << "novo" << 201 << QByteArray("Usuário gravado") << "true";
         QTest::newRow("save refused") << "novo" << 200 << QByteArray("ERRO(500) falha") << "error: ERRO(500) falha";

@@ -566,7 +566,13 @@ QList<Product> Store::catalogue(const QString &grupo, const QStringList &foldedW
     std::string sql = std::string("SELECT ") + kProductColumns + " WHERE p.grupo = ?1";
     for (qsizetype i = 0; i < foldedWords.size(); ++i)
         sql += " AND p.busca LIKE ?" + std::to_string(i + 4) + " ESCAPE '\\'";
-    sql += " ORDER BY p.busca, p.barras LIMIT ?2 OFFSET ?3";
+    // names that begin with the first word searched come first ("PÃO" lists "Pão Francês"
+    // before "Mistura para Pão"); within that, by name, then barcode: a stable order for paging
+    if (!foldedWords.isEmpty())
+        sql += " ORDER BY substr(p.busca, 1, length(?" + std::to_string(foldedWords.size() + 4) + ")) <> ?"
+            + std::to_string(foldedWords.size() + 4) + ", p.busca, p.barras LIMIT ?2 OFFSET ?3";
+    else
+        sql += " ORDER BY p.busca, p.barras LIMIT ?2 OFFSET ?3";
     std::lock_guard lock(m_mutex);
     Statement st(m_db, sql.c_str());
     st.bind(1, grupo).bind(2, qint64(pageSize)).bind(3, qint64(page - 1) * pageSize);
@@ -577,6 +583,8 @@ QList<Product> Store::catalogue(const QString &grupo, const QStringList &foldedW
             .replace(QLatin1Char('_'), QLatin1String("\\_"));
         st.bind(int(i + 4), QLatin1Char('%') + w + QLatin1Char('%'));
     }
+    if (!foldedWords.isEmpty())
+        st.bind(int(foldedWords.size() + 4), foldedWords.first());
     QList<Product> out;
     while (st.step())
         out.append(readProduct(st));

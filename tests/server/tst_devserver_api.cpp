@@ -459,6 +459,23 @@ private slots:
         QVERIFY2(names.contains(mustContain), qPrintable(names.join(QLatin1String(", "))));
     }
 
+    void catalogueSearchListsNamesStartingWithTheWordFirst()
+    {
+        const QString pao = QString::fromUtf8("Pão");
+        QStringList names;
+        for (int page = 1;; ++page) {
+            const Answer a = get(QStringLiteral("/api/trib/produtos/demo@zn4.com.br/402/%1/P/P%C3%83O").arg(page));
+            if (a.body == QLatin1String("Sem Registro"))
+                break;
+            for (const QJsonValue &v : jsonArray(a))
+                names << v.toObject().value(QLatin1String("produto")).toString();
+        }
+        const auto firstOther = std::find_if(names.cbegin(), names.cend(), [&](const QString &n) { return !n.startsWith(pao); });
+        QVERIFY(firstOther != names.cbegin() && firstOther != names.cend()); // both kinds are there
+        QVERIFY2(std::all_of(firstOther, names.cend(), [&](const QString &n) { return !n.startsWith(pao); }),
+                 qPrintable(names.join(QLatin1String(", "))));
+    }
+
     void loginWithWrongPasswordMailsThePassword()
     {
         const QStringList before = outbox();

@@ -43,6 +43,7 @@ void TFoto::setRecurso(const QString &recurso)
     } else if (!recurso.isEmpty()) {
         m_pixmap = QPixmap(recurso);
     }
+    m_pintado = QPixmap();
     update();
 }
 
@@ -51,6 +52,7 @@ void TFoto::setPixmap(const QPixmap &pixmap)
     m_recurso.clear();
     m_svg.reset();
     m_pixmap = pixmap;
+    m_pintado = QPixmap();
     update();
 }
 
@@ -65,6 +67,7 @@ void TFoto::copiaDe(const TFoto &outra)
 void TFoto::setAjuste(Ajuste ajuste)
 {
     m_ajuste = ajuste;
+    m_pintado = QPixmap();
     update();
 }
 
@@ -86,11 +89,25 @@ QSize TFoto::sizeHint() const
 
 void TFoto::paintEvent(QPaintEvent *)
 {
+    const qreal dpr = devicePixelRatioF();
+    const QSize tamanho = (QSizeF(size()) * dpr).toSize();
+    if (m_pintado.size() != tamanho && !tamanho.isEmpty()) {
+        m_pintado = QPixmap(tamanho);
+        m_pintado.setDevicePixelRatio(dpr);
+        m_pintado.fill(Qt::transparent);
+        QPainter c(&m_pintado);
+        pinta(c);
+    }
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_pressionado)
         p.setOpacity(0.7);
+    p.drawPixmap(0, 0, m_pintado);
+}
+
+void TFoto::pinta(QPainter &p)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF area = rect();
     QSizeF natural;
     if (m_svg)

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QPainter;
 class QSvgRenderer;
 
 class TFoto : public QWidget
@@ -49,9 +50,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void pinta(QPainter &p);
+
     QString m_recurso;
     QPixmap m_pixmap;
     std::shared_ptr<QSvgRenderer> m_svg; // shared by every picture showing the same resource
+    QPixmap m_pintado; // the picture as last painted at this size, reused until something changes
     Ajuste m_ajuste = Ajuste::Proporcional;
     bool m_clicavel = false;
     bool m_pressionado = false;

@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -63,6 +64,14 @@ QByteArray png(int w, int h, QColor a, QColor b, const QString &texto)
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "PNG");
     return bytes;
+}
+
+// CPU time of the calling thread: what the UI thread itself spends, whatever the machine's load.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 void espera(int ms)
@@ -193,14 +202,14 @@ int main(int argc, char **argv)
         w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(QStringLiteral("78960067111%1").arg(10 + i));
         QElapsedTimer t;
         t.start();
+        const double c0 = cpuMs();
         w->Sbt_pro_buscarClick();
-        clique.append(t.nsecsElapsed() / 1e6);
+        clique.append(cpuMs() - c0);
         double ultimo = 0;
         while (w->consultando()) {
-            QElapsedTimer e;
-            e.start();
+            const double e0 = cpuMs();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            ultimo = e.nsecsElapsed() / 1e6;
+            ultimo = cpuMs() - e0;
         }
         termino.append(ultimo);
         total.append(t.nsecsElapsed() / 1e6);
@@ -213,10 +222,18 @@ int main(int argc, char **argv)
         std::sort(v.begin(), v.end());
         return v.at(v.size() / 2);
     };
+    QList<double> pintura;
+    for (int i = 0; i < 30; ++i) {
+        const double p0 = cpuMs();
+        w->repaint();
+        pintura.append(cpuMs() - p0);
+    }
+    std::printf("UI-thread CPU time:\n");
     std::printf("click handler: median %.3f ms\n", mediana(clique));
+    std::printf("one full repaint of the window (part of the completion pass): median %.3f ms\n", mediana(pintura));
     std::printf("completion:    median %.3f ms\n", mediana(termino));
     std::printf("own work:      median %.3f ms\n", mediana(clique) + mediana(termino));
-    std::printf("Buscar -> filled panel: median %.3f ms; bare server round trip: median %.3f ms\n", mediana(total),
+    std::printf("wall clock: Buscar -> filled panel: median %.3f ms; bare server round trip: median %.3f ms\n", mediana(total),
                 mediana(ida));
 
     delete w;

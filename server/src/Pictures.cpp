@@ -106,6 +106,20 @@ void drawIcon(QPainter &p, const QString &icon, const QColor &c)
         p.rotate(-30);
         ellipse(green, 0, -6, 26, 12);
         p.restore();
+    } else if (icon == QLatin1String("banana")) {
+        for (int i = 0; i < 3; ++i) {
+            p.save();
+            p.translate(50, 40 + i * 9);
+            p.rotate(-12 + i * 12);
+            QPainterPath crescent;
+            crescent.moveTo(-44, -14);
+            crescent.quadTo(-4, 62, 44, -8);
+            crescent.quadTo(0, 14, -44, -14);
+            p.setBrush(i == 1 ? c : c.darker(108 + i * 4));
+            p.drawPath(crescent);
+            p.restore();
+        }
+        rrect(QColor(0x6D, 0x4C, 0x41), 2, 30, 12, 9, 3);
     } else if (icon == QLatin1String("folha")) {
         const QColor shades[] = {c.darker(120), c, c.lighter(120)};
         for (int i = 0; i < 5; ++i) {

@@ -393,7 +393,9 @@ void DevServer::Impl::saveAccount(const std::string &body, httplib::Response &re
         a.aparelho = device;
     const QString password = v.value(QStringLiteral("senha"));
 
-    if (store->account(email)) {
+    if (const auto existing = store->account(email)) {
+        if (!parseDevice(v.value(QStringLiteral("licenca")), &device))
+            a.aparelho = existing->aparelho; // no device code sent: keep the one on record
         const bool changePassword = !password.isEmpty();
         if (changePassword)
             a.codigo = password;

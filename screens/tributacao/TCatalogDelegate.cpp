@@ -37,11 +37,13 @@ TCatalogObject TCatalogItemLayout::objectAt(QPoint pos) const
 
 TCatalogDelegate::TCatalogDelegate(QObject *parent) : QStyledItemDelegate(parent)
 {
-    m_titleFont.setPointSize(kTitleFontPt);
+    m_titleFont.setPixelSize(kTitleFontPt);
     m_titleFont.setWeight(QFont::DemiBold);
-    m_captionFont.setPointSize(kCaptionFontPt);
-    m_valueFont.setPointSize(kValueFontPt);
+    m_captionFont.setPixelSize(kCaptionFontPt);
+    m_valueFont.setPixelSize(kValueFontPt);
     m_valueFont.setWeight(QFont::DemiBold);
+    m_chevron = chevron();
+    m_semFoto = semFoto();
 }
 
 TCatalogObject TCatalogDelegate::objectAt(const QRect &itemRect, QPoint pos)
@@ -77,7 +79,7 @@ void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
         const QPointF at(photo.x() + (photo.width() - s.width()) / 2, photo.y() + (photo.height() - s.height()) / 2);
         p->drawPixmap(at, it.thumb);
     } else if (it.foto == TCatalogItem::Foto::SemFoto) {
-        p->drawPixmap(photo.topLeft(), semFoto());
+        p->drawPixmap(photo.topLeft(), m_semFoto);
     }
 
     p->setFont(m_titleFont);
@@ -98,6 +100,6 @@ void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     p->setPen(QColor::fromRgb(kIcmsColour));
     p->drawText(l.rect(TCatalogObject::Icms), captionFlags, it.icms);
 
-    p->drawPixmap(l.rect(TCatalogObject::Ok).topLeft(), chevron());
+    p->drawPixmap(l.rect(TCatalogObject::Ok).topLeft(), m_chevron);
     p->restore();
 }

@@ -38,4 +38,6 @@ private:
     QFont m_titleFont;
     QFont m_captionFont;
     QFont m_valueFont;
+    QPixmap m_chevron;
+    QPixmap m_semFoto;
 };

@@ -162,7 +162,7 @@ void TCatalogPage::buildSearchStrip()
     m_edit->setAccessibleName(QStringLiteral("Pesquisa por Descrição"));
     m_edit->setFrame(false);
     QFont f = m_edit->font();
-    f.setPointSize(kEditFontPt);
+    f.setPixelSize(kEditFontPt);
     m_edit->setFont(f);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #454545; }"));
     row->addWidget(m_edit, 1);
@@ -173,7 +173,7 @@ void TCatalogPage::buildSearchStrip()
     m_button->setFixedSize(kButtonWidth, kButtonHeight);
     m_button->setCursor(Qt::PointingHandCursor);
     QFont bf = m_button->font();
-    bf.setPointSize(kEditFontPt);
+    bf.setPixelSize(kEditFontPt);
     m_button->setFont(bf);
     // "Btn_azul": the screen's blue button.
     m_button->setStyleSheet(QStringLiteral("QPushButton { background: #018ABE; color: white; border: none; "

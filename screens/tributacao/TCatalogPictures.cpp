@@ -1,7 +1,6 @@
 #include "TCatalogPictures.h"
 
 #include <QGuiApplication>
-#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -9,12 +8,7 @@ namespace zn4::catalog {
 
 QPixmap picture(const QString &name, QSize size)
 {
-    static QHash<QString, QPixmap> cache;
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    const QString key = QStringLiteral("%1@%2x%3@%4").arg(name).arg(size.width()).arg(size.height()).arg(dpr);
-    auto it = cache.constFind(key);
-    if (it != cache.constEnd())
-        return *it;
     QPixmap pm(size * dpr);
     pm.fill(Qt::transparent);
     QSvgRenderer svg(name.startsWith(QLatin1Char(':')) ? name : QStringLiteral(":/assets/catalogo/%1.svg").arg(name));
@@ -24,7 +18,6 @@ QPixmap picture(const QString &name, QSize size)
         svg.render(&p, QRectF(QPointF(0, 0), QSizeF(size * dpr)));
     }
     pm.setDevicePixelRatio(dpr);
-    cache.insert(key, pm);
     return pm;
 }
 

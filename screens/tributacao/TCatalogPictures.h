@@ -1,7 +1,7 @@
 #pragma once
 
 // Pictures of the catalogue pages, rendered from the compiled-in SVGs at the screen's
-// pixel ratio and cached.
+// pixel ratio. Not cached here: whoever paints a picture often keeps its own copy.
 
 #include <QPixmap>
 #include <QSize>

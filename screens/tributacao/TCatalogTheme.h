@@ -1,6 +1,7 @@
 #pragma once
 
-// Sizes, fonts and colours of the catalogue pages and their items.
+// Sizes, fonts and colours of the catalogue pages and their items. Font sizes are the
+// design's sizes on the 96-dpi canvas, set as pixel sizes (as the rest of the UI does).
 
 #include <QColor>
 #include <QRect>

@@ -33,6 +33,7 @@ TActionSheet::TActionSheet(QWidget *Frm)
     lyt->setObjectName(QStringLiteral("lyt"));
     lyt->raise();
     lyt->show();
+    m_lytId = lyt;
     lyt->installEventFilter(this);
 
     rectMenu = new TRectangle(lyt);
@@ -212,7 +213,7 @@ void TActionSheet::setSheetBottom(qreal b)
 
 bool TActionSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == lyt && event->type() == QEvent::Resize)
+    if (watched == m_lytId && event->type() == QEvent::Resize)
         layoutSheet();
     return QObject::eventFilter(watched, event);
 }

@@ -85,6 +85,7 @@ private:
     QPointer<TRectangle> rectMenu;
     QPointer<TRectangle> rectCancelar;
     QPointer<TLayer> lyt;
+    const QObject *m_lytId = nullptr; // identity only, for the event filter
     QPointer<TFloatAnimation> ani;
     QPointer<TFloatAnimation> m_slide;
     QPointer<TLabel> lblTitulo;

@@ -65,6 +65,7 @@ void TFancyDialog::build()
     Layout->setOpacity(0);
     Layout->hide();
     Layout->raise();
+    m_layoutId = Layout;
     Layout->installEventFilter(this);
 
     RectMsg = new TRectangle(Layout);
@@ -194,7 +195,7 @@ void TFancyDialog::build()
 
 bool TFancyDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Layout && event->type() == QEvent::Resize)
+    if (watched == m_layoutId && event->type() == QEvent::Resize)
         layoutBox();
     return QObject::eventFilter(watched, event);
 }

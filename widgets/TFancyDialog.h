@@ -79,6 +79,7 @@ private:
     int m_generation = 0;
 
     QPointer<TLayer> Layout;
+    const QObject *m_layoutId = nullptr; // identity only, for the event filter
     QPointer<QWidget> LayoutBtn;
     QPointer<TRectangle> Fundo;
     QPointer<TRectangle> RectMsg;

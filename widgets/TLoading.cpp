@@ -26,6 +26,10 @@ public:
     QPointer<TLayer> layer;
     QPointer<TArc> ring;
     QPointer<TLabel> text;
+    // Identities only, for telling events apart: never dereferenced, so an
+    // event that arrives while a control is being destroyed is safe.
+    const QObject *layerId = nullptr;
+    const QObject *textId = nullptr;
 
     void place()
     {
@@ -46,9 +50,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == layer && event->type() == QEvent::Resize) {
+        if (watched == layerId && event->type() == QEvent::Resize) {
             place();
-        } else if (watched == text) {
+        } else if (watched == textId) {
             switch (event->type()) {
             case QEvent::ShortcutOverride:
             case QEvent::KeyPress:
@@ -119,6 +123,7 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
 
     auto *keeper = new LoadingKeeper(layer);
     keeper->layer = layer;
+    keeper->layerId = layer;
 
     // 3-4. spinning ring
     auto *ring = new TArc(layer);
@@ -148,6 +153,7 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
     text->show();
     o.text = text;
     keeper->text = text;
+    keeper->textId = text;
     keeper->place();
     layer->installEventFilter(keeper);
     text->installEventFilter(keeper);

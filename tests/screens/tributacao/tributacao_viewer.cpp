@@ -178,6 +178,8 @@ int main(int argc, char **argv)
     foto(QStringLiteral("09_produto_outras"));
     w->tabControl()->setCurrentIndex(4, false);
     foto(QStringLiteral("10_mais"));
+    w->tabControl()->setCurrentIndex(1, false);
+    foto(QStringLiteral("10b_acougue"));
     w->tabControl()->setCurrentIndex(0, false);
     comPropaganda = true;
     TPropaganda::setMsPorSegundo(300);

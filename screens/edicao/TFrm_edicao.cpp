@@ -563,9 +563,12 @@ bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &tit
         foco = Edt_calendario;
     }
 
-    Centralizar();
-    show();
-    raise();
+    if (isVisible()) {
+        raise();
+    } else {
+        Centralizar();
+        show();
+    }
     activateWindow();
     if (foco)
         foco->setFocus();

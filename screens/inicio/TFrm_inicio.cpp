@@ -844,7 +844,10 @@ void TFrm_inicio::Fim_Consulta_Versao(bool ok, const QString &erro, bool temVers
         return;
     if (temVersao)
         versao_svr = versao;
-    if (Compara_Versao(versao_app, versao_svr) < 0)
+    // An answer that does not start with a number (an error page, a message) names no
+    // version and announces nothing.
+    const QString svr = versao_svr.trimmed();
+    if (!svr.isEmpty() && svr.at(0).isDigit() && Compara_Versao(versao_app, svr) < 0)
         Mostra_Atualizacao();
 }
 

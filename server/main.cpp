@@ -45,24 +45,24 @@ int main(int argc, char *argv[])
         "Development API server of ZN4 Tributação: answers the program's API and serves the image store\n"
         "on 127.0.0.1, from sample data (for development and tests, not tax advice)."));
     parser.addHelpOption();
-    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port on 127.0.0.1 (default 8787)."),
-                                     QStringLiteral("N"), QStringLiteral("8787"));
+    const QCommandLineOption portOpt(QStringLiteral("port"),
+        QStringLiteral("TCP port on 127.0.0.1 (default 8787)."), QStringLiteral("N"), QStringLiteral("8787"));
     const QCommandLineOption dbOpt(QStringLiteral("db"),
-                                   QStringLiteral("SQLite database; created from the seed data when missing "
-                                                  "(default ./zn4-devserver.sqlite)."),
-                                   QStringLiteral("FILE"), QStringLiteral("zn4-devserver.sqlite"));
+        QStringLiteral("SQLite database; created from the seed data when missing "
+                       "(default ./zn4-devserver.sqlite)."),
+        QStringLiteral("FILE"), QStringLiteral("zn4-devserver.sqlite"));
     const QCommandLineOption outboxOpt(QStringLiteral("outbox"),
-                                       QStringLiteral("Folder where e-mails are written, one file each (default ./outbox)."),
-                                       QStringLiteral("DIR"), QStringLiteral("outbox"));
+        QStringLiteral("Folder where e-mails are written, one file each (default ./outbox)."),
+        QStringLiteral("DIR"), QStringLiteral("outbox"));
     const QCommandLineOption imagesOpt(QStringLiteral("images"),
-                                       QStringLiteral("Image store folder (default: 'imagens' beside the database)."),
-                                       QStringLiteral("DIR"));
+        QStringLiteral("Image store folder (default: 'imagens' beside the database)."),
+        QStringLiteral("DIR"));
     const QCommandLineOption versionOpt(QStringLiteral("version-answer"),
-                                        QStringLiteral("Version reported to the program (default 1.10; 1.11 shows "
-                                                       "the update notice)."),
-                                        QStringLiteral("TEXT"), QStringLiteral("1.10"));
+        QStringLiteral("Version reported to the program (default 1.10; 1.11 shows "
+                       "the update notice)."),
+        QStringLiteral("TEXT"), QStringLiteral("1.10"));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Do not log each request."));
-    parser.addOptions({portOpt, dbOpt, outboxOpt, imagesOpt, versionOpt, quietOpt});
+    parser.addOptions({ portOpt, dbOpt, outboxOpt, imagesOpt, versionOpt, quietOpt });
     parser.process(app);
 
     bool ok = false;
@@ -82,8 +82,8 @@ int main(int argc, char *argv[])
     try {
         zn4dev::DevServer server(options);
         const int bound = server.bind(port);
-        std::fprintf(stderr, "zn4-devserver: listening on http://127.0.0.1:%d (db %s, e-mails in %s)\n", bound,
-                     qPrintable(options.dbPath), qPrintable(options.outboxDir));
+        std::fprintf(stderr, "zn4-devserver: listening on http://127.0.0.1:%d (db %s, e-mails in %s)\n",
+            bound, qPrintable(options.dbPath), qPrintable(options.outboxDir));
         std::thread stopper([&server, &stopSignals] {
             int sig = 0;
             sigwait(&stopSignals, &sig);

@@ -28,70 +28,70 @@ namespace zn4dev {
 
 namespace {
 
-constexpr size_t kMaxBody = 1024 * 1024;
-constexpr int kPageSize = 20;
-constexpr int kMaxSearchWords = 8;
-const char kApiUser[] = "admin";
-const char kApiPassword[] = "tulipwren";
-const char kNoRecord[] = "Sem Registro";
-const char kImagesPlaceholder[] = "{imagens}";
+    constexpr size_t kMaxBody = 1024 * 1024;
+    constexpr int kPageSize = 20;
+    constexpr int kMaxSearchWords = 8;
+    const char kApiUser[] = "admin";
+    const char kApiPassword[] = "tulipwren";
+    const char kNoRecord[] = "Sem Registro";
+    const char kImagesPlaceholder[] = "{imagens}";
 
-using Clock = std::chrono::steady_clock;
-thread_local Clock::time_point t_requestStart;
-thread_local bool t_requestTimed = false;
+    using Clock = std::chrono::steady_clock;
+    thread_local Clock::time_point t_requestStart;
+    thread_local bool t_requestTimed = false;
 
-void sendText(httplib::Response &res, int status, const QString &text)
-{
-    res.status = status;
-    const QByteArray utf8 = text.toUtf8();
-    res.set_content(utf8.constData(), size_t(utf8.size()), "text/plain; charset=utf-8");
-}
+    void sendText(httplib::Response &res, int status, const QString &text)
+    {
+        res.status = status;
+        const QByteArray utf8 = text.toUtf8();
+        res.set_content(utf8.constData(), size_t(utf8.size()), "text/plain; charset=utf-8");
+    }
 
-void sendJson(httplib::Response &res, const QJsonArray &array)
-{
-    res.status = 200;
-    const QByteArray utf8 = QJsonDocument(array).toJson(QJsonDocument::Compact);
-    res.set_content(utf8.constData(), size_t(utf8.size()), "application/json; charset=utf-8");
-}
+    void sendJson(httplib::Response &res, const QJsonArray &array)
+    {
+        res.status = 200;
+        const QByteArray utf8 = QJsonDocument(array).toJson(QJsonDocument::Compact);
+        res.set_content(utf8.constData(), size_t(utf8.size()), "application/json; charset=utf-8");
+    }
 
-QString generatePassword()
-{
-    // no look-alike characters (0/O, 1/l/I), so the mailed password is easy to type
-    static const QString alphabet = QStringLiteral("abcdefghjkmnpqrstuvwxyz23456789");
-    QString out;
-    for (int i = 0; i < 8; ++i)
-        out.append(alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size()))));
-    return out;
-}
+    QString generatePassword()
+    {
+        // no look-alike characters (0/O, 1/l/I), so the mailed password is easy to type
+        static const QString alphabet = QStringLiteral("abcdefghjkmnpqrstuvwxyz23456789");
+        QString out;
+        for (int i = 0; i < 8; ++i)
+            out.append(alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size()))));
+        return out;
+    }
 
-bool parseDevice(const QString &text, qint64 *out)
-{
-    static const QRegularExpression re(QStringLiteral("^-?[0-9]{1,10}$"));
-    if (!re.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    const qint64 v = text.toLongLong(&ok);
-    if (!ok || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    *out = v;
-    return true;
-}
+    bool parseDevice(const QString &text, qint64 *out)
+    {
+        static const QRegularExpression re(QStringLiteral("^-?[0-9]{1,10}$"));
+        if (!re.match(text).hasMatch())
+            return false;
+        bool ok = false;
+        const qint64 v = text.toLongLong(&ok);
+        if (!ok || v < INT32_MIN || v > INT32_MAX)
+            return false;
+        *out = v;
+        return true;
+    }
 
-bool isEmailAddress(const QString &email)
-{
-    static const QRegularExpression re(QStringLiteral("^[^@\\s/]+@[^@\\s/]+\\.[^@\\s/]+$"));
-    return email.size() <= 100 && re.match(email).hasMatch();
-}
+    bool isEmailAddress(const QString &email)
+    {
+        static const QRegularExpression re(QStringLiteral("^[^@\\s/]+@[^@\\s/]+\\.[^@\\s/]+$"));
+        return email.size() <= 100 && re.match(email).hasMatch();
+    }
 
-QString rate(double value)
-{
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', 2).remove(QLatin1Char('.'));
-}
+    QString rate(double value)
+    {
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', 2).remove(QLatin1Char('.'));
+    }
 
-QString limit(const QString &text, int size)
-{
-    return text.size() <= size ? text : text.left(size);
-}
+    QString limit(const QString &text, int size)
+    {
+        return text.size() <= size ? text : text.left(size);
+    }
 
 } // namespace
 
@@ -131,7 +131,8 @@ struct DevServer::Impl
     void product(const QStringList &args, httplib::Response &res);
     void catalogue(const QStringList &args, httplib::Response &res);
     void image(const QStringList &seg, httplib::Response &res);
-    QJsonObject taxRecord(const Product &p, const Account &account, const InvoiceCode &code, bool shortCfop) const;
+    QJsonObject taxRecord(
+        const Product &p, const Account &account, const InvoiceCode &code, bool shortCfop) const;
     static void log(const httplib::Request &req, const httplib::Response &res);
 };
 
@@ -167,23 +168,24 @@ void DevServer::Impl::setupRoutes()
     http.Put(".*", notAllowed);
     http.Patch(".*", notAllowed);
     http.Delete(".*", notAllowed);
-    http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
-        if (!res.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        QString text;
-        switch (res.status) {
-        case 413:
-            text = QStringLiteral("ERRO(413) Requisição maior que 1 MiB.");
-            break;
-        case 404:
-            text = QStringLiteral("ERRO(404) Recurso não encontrado.");
-            break;
-        default:
-            text = QStringLiteral("ERRO(%1) Requisição recusada.").arg(res.status);
-        }
-        sendText(res, res.status, text);
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    http.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
+            if (!res.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            QString text;
+            switch (res.status) {
+            case 413:
+                text = QStringLiteral("ERRO(413) Requisição maior que 1 MiB.");
+                break;
+            case 404:
+                text = QStringLiteral("ERRO(404) Recurso não encontrado.");
+                break;
+            default:
+                text = QStringLiteral("ERRO(%1) Requisição recusada.").arg(res.status);
+            }
+            sendText(res, res.status, text);
+            return httplib::Server::HandlerResponse::Handled;
+        }));
     http.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
         QString what = QStringLiteral("erro desconhecido");
         try {
@@ -288,10 +290,10 @@ void DevServer::Impl::login(const QStringList &args, httplib::Response &res)
     if (account->codigo != password) {
         try {
             outbox.send(account->email, QStringLiteral("ZN4 Tributação - sua senha de acesso"),
-                        QStringLiteral("Olá, %1.\n\nRecebemos uma tentativa de acesso com uma senha incorreta.\n"
-                                       "Sua senha de acesso ao ZN4 Tributação é: %2\n\n"
-                                       "Se não foi você, ignore esta mensagem.\n")
-                            .arg(account->usuario, account->codigo));
+                QStringLiteral("Olá, %1.\n\nRecebemos uma tentativa de acesso com uma senha incorreta.\n"
+                               "Sua senha de acesso ao ZN4 Tributação é: %2\n\n"
+                               "Se não foi você, ignore esta mensagem.\n")
+                    .arg(account->usuario, account->codigo));
         } catch (const std::exception &e) {
             std::fprintf(stderr, "zn4-devserver: %s\n", e.what());
         }
@@ -331,19 +333,23 @@ void DevServer::Impl::getAccount(const QStringList &args, httplib::Response &res
     o.insert(QLatin1String("permissoes"), a->permissoes);
     o.insert(QLatin1String("foto1"), expand(a->foto1));
     o.insert(QLatin1String("foto2"), expand(a->foto2));
-    sendJson(res, QJsonArray{o});
+    sendJson(res, QJsonArray { o });
 }
 
 void DevServer::Impl::saveAccount(const std::string &body, httplib::Response &res)
 {
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(body), &error);
     if (error.error != QJsonParseError::NoError) {
-        sendText(res, 400, QStringLiteral("ERRO(400) JSON inválido: %1 (posição %2).").arg(error.errorString()).arg(error.offset));
+        sendText(res, 400,
+            QStringLiteral("ERRO(400) JSON inválido: %1 (posição %2).")
+                .arg(error.errorString())
+                .arg(error.offset));
         return;
     }
     if (!doc.isObject()) {
-        sendText(res, 400, QStringLiteral("ERRO(400) JSON inválido: esperado um objeto com os dados do usuário."));
+        sendText(
+            res, 400, QStringLiteral("ERRO(400) JSON inválido: esperado um objeto com os dados do usuário."));
         return;
     }
     const QJsonObject o = doc.object();
@@ -352,20 +358,23 @@ void DevServer::Impl::saveAccount(const std::string &body, httplib::Response &re
         const char *key;
         int size;
     };
-    static const Limit limits[] = {{"email", 100}, {"usuario", 40}, {"licenca", 11}, {"senha", 20},
-                                   {"celular", 20}, {"empresa", 60}, {"ramo", 30},    {"regime", 20},
-                                   {"origem", 20},  {"cep", 10}};
+    static const Limit limits[]
+        = { { "email", 100 }, { "usuario", 40 }, { "licenca", 11 }, { "senha", 20 }, { "celular", 20 },
+              { "empresa", 60 }, { "ramo", 30 }, { "regime", 20 }, { "origem", 20 }, { "cep", 10 } };
     QHash<QString, QString> v;
     for (const Limit &l : limits) {
         const QJsonValue value = o.value(QLatin1String(l.key));
         if (!value.isUndefined() && !value.isNull() && !value.isString()) {
-            sendText(res, 400, QStringLiteral("ERRO(400) Campo \"%1\" deve ser texto.").arg(QLatin1String(l.key)));
+            sendText(
+                res, 400, QStringLiteral("ERRO(400) Campo \"%1\" deve ser texto.").arg(QLatin1String(l.key)));
             return;
         }
         const QString text = value.toString().trimmed();
         if (text.size() > l.size) {
-            sendText(res, 400, QStringLiteral("ERRO(400) Campo \"%1\" com mais de %2 caracteres.")
-                                   .arg(QLatin1String(l.key)).arg(l.size));
+            sendText(res, 400,
+                QStringLiteral("ERRO(400) Campo \"%1\" com mais de %2 caracteres.")
+                    .arg(QLatin1String(l.key))
+                    .arg(l.size));
             return;
         }
         v.insert(QLatin1String(l.key), text);
@@ -415,15 +424,16 @@ void DevServer::Impl::saveAccount(const std::string &body, httplib::Response &re
     try {
         created = store->insertAccount(a, [&] {
             outbox.send(a.email, QStringLiteral("ZN4 Tributação - bem-vindo(a)"),
-                        QStringLiteral("Olá, %1.\n\nSua conta no ZN4 Tributação foi criada.\n"
-                                       "E-mail: %2\nSenha de acesso: %3\n\n"
-                                       "Você pode trocar a senha em Configurações, no próprio programa.\n")
-                            .arg(a.usuario, a.email, a.codigo));
+                QStringLiteral("Olá, %1.\n\nSua conta no ZN4 Tributação foi criada.\n"
+                               "E-mail: %2\nSenha de acesso: %3\n\n"
+                               "Você pode trocar a senha em Configurações, no próprio programa.\n")
+                    .arg(a.usuario, a.email, a.codigo));
         });
     } catch (const std::exception &e) {
         // no mail means the user would never learn the password: the account is not kept
         std::fprintf(stderr, "zn4-devserver: %s\n", e.what());
-        sendText(res, 500, QStringLiteral("ERRO(500) Não foi possível enviar o e-mail com a senha. Tente novamente."));
+        sendText(res, 500,
+            QStringLiteral("ERRO(500) Não foi possível enviar o e-mail com a senha. Tente novamente."));
         return;
     }
     if (!created) { // created by a concurrent request in the meantime
@@ -431,11 +441,12 @@ void DevServer::Impl::saveAccount(const std::string &body, httplib::Response &re
         sendText(res, 200, QStringLiteral("Usuário atualizado com sucesso."));
         return;
     }
-    sendText(res, 200, QStringLiteral("Usuário cadastrado com sucesso. A senha foi enviada para %1.").arg(a.email));
+    sendText(res, 200,
+        QStringLiteral("Usuário cadastrado com sucesso. A senha foi enviada para %1.").arg(a.email));
 }
 
-QJsonObject DevServer::Impl::taxRecord(const Product &p, const Account &account, const InvoiceCode &code,
-                                       bool shortCfop) const
+QJsonObject DevServer::Impl::taxRecord(
+    const Product &p, const Account &account, const InvoiceCode &code, bool shortCfop) const
 {
     const Profile &f = p.profile;
     const InvoiceRules &rules = store->invoiceRules();
@@ -451,7 +462,8 @@ QJsonObject DevServer::Impl::taxRecord(const Product &p, const Account &account,
         icmsNota = rule->icmsNota;
     }
     // A shop under the Simples Nacional writes CSOSN codes and highlights no ICMS on its invoices
-    if (foldForSearch(account.regime).contains(QLatin1String("SIMPLES")) && code.direcao == QLatin1String("S")) {
+    if (foldForSearch(account.regime).contains(QLatin1String("SIMPLES"))
+        && code.direcao == QLatin1String("S")) {
         const QString csosn = store->csosnFor(cst);
         if (!csosn.isEmpty())
             cst = csosn;
@@ -527,7 +539,7 @@ void DevServer::Impl::product(const QStringList &args, httplib::Response &res)
     }
     o.insert(QLatin1String("propaganda_img"), adName);
     o.insert(QLatin1String("propaganda_tempo"), adTime);
-    sendJson(res, QJsonArray{o});
+    sendJson(res, QJsonArray { o });
 }
 
 // {e-mail}/{device}/{page}/{catalogue letter}/{search}; the search may be empty
@@ -563,7 +575,8 @@ void DevServer::Impl::catalogue(const QStringList &args, httplib::Response &res)
         return;
     }
     // catalogue items carry the data of a counter sale (the column reads "ICMS Saída")
-    const InvoiceCode sale{QStringLiteral("S"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0000")};
+    const InvoiceCode sale { QStringLiteral("S"), QStringLiteral("0"), QStringLiteral("0"),
+        QStringLiteral("0000") };
     QJsonArray array;
     for (const Product &p : items)
         array.append(taxRecord(p, *account, sale, true));
@@ -580,7 +593,8 @@ void DevServer::Impl::image(const QStringList &seg, httplib::Response &res)
     }
     for (const QString &part : seg) {
         bool bad = part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")
-            || part.contains(QLatin1Char('\\')) || part.contains(QLatin1Char(':')) || part.contains(QLatin1Char('/'));
+            || part.contains(QLatin1Char('\\')) || part.contains(QLatin1Char(':'))
+            || part.contains(QLatin1Char('/'));
         for (const QChar c : part)
             bad = bad || c.unicode() < 32;
         if (bad) {
@@ -590,10 +604,10 @@ void DevServer::Impl::image(const QStringList &seg, httplib::Response &res)
     }
     const QString rel = seg.join(QLatin1Char('/'));
     const QString lower = rel.toLower();
-    const char *type = lower.endsWith(QLatin1String(".png")) ? "image/png"
+    const char *type = lower.endsWith(QLatin1String(".png"))                                ? "image/png"
         : (lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg"))) ? "image/jpeg"
-        : lower.endsWith(QLatin1String(".svg")) ? "image/svg+xml"
-                                               : "application/octet-stream";
+        : lower.endsWith(QLatin1String(".svg"))                                             ? "image/svg+xml"
+                                                : "application/octet-stream";
     const QDir root(options.imagesDir);
     const QString path = root.filePath(rel);
 
@@ -625,7 +639,7 @@ void DevServer::Impl::image(const QStringList &seg, httplib::Response &res)
             data = drawProductPhoto(*p, seg.at(0) == QLatin1String("JPG") ? 320 : 160);
         }
     } else if (seg.size() == 2 && seg.at(0) == QLatin1String("ZN4_PROPAGANDA_REZOVA")
-               && seg.at(1).endsWith(QLatin1String(".png"))) {
+        && seg.at(1).endsWith(QLatin1String(".png"))) {
         if (const auto ad = store->advert(seg.at(1).chopped(4))) {
             std::lock_guard lock(pictureMutex);
             data = drawAdvert(*ad);
@@ -656,7 +670,8 @@ DevServer::~DevServer()
 
 int DevServer::bind(int port)
 {
-    const int bound = port == 0 ? d->http.bind_to_any_port("127.0.0.1") : (d->http.bind_to_port("127.0.0.1", port) ? port : -1);
+    const int bound = port == 0 ? d->http.bind_to_any_port("127.0.0.1")
+                                : (d->http.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)
         throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
     d->port = bound;

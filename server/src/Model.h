@@ -28,7 +28,7 @@ struct Product
 {
     QString barras, produto, grupo, ncm, cest, perfil;
     bool propria = false; // made by the shop itself (bakery, butcher's preparations)
-    bool foto = true;     // has a photo in the image store
+    bool foto = true; // has a photo in the image store
     QString icone, cor, propaganda;
     Profile profile;
 };

@@ -18,7 +18,7 @@ public:
 
 private:
     QString m_dir;
-    std::atomic<int> m_sequence{0};
+    std::atomic<int> m_sequence { 0 };
 };
 
 } // namespace zn4dev

@@ -10,6 +10,6 @@
 namespace zn4dev {
 
 QByteArray drawProductPhoto(const Product &product, int size); // JPEG
-QByteArray drawAdvert(const Advert &advert);                    // PNG, 600 x 900
+QByteArray drawAdvert(const Advert &advert); // PNG, 600 x 900
 
 } // namespace zn4dev

@@ -19,9 +19,9 @@ namespace zn4dev {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+    constexpr int kSchemaVersion = 1;
 
-const char *const kSchema = R"SQL(
+    const char *const kSchema = R"SQL(
 CREATE TABLE IF NOT EXISTS meta(chave TEXT PRIMARY KEY, valor TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS perfis(
   perfil TEXT PRIMARY KEY, classe TEXT NOT NULL, icms TEXT NOT NULL, aliq_icms REAL NOT NULL,
@@ -53,143 +53,150 @@ CREATE TABLE IF NOT EXISTS usuarios(
   criado TEXT NOT NULL, atualizado TEXT NOT NULL);
 )SQL";
 
-const char *const kCatalogueTables[] = {"produtos", "perfis", "propagandas", "tipos_nota", "regras_nota", "csosn", "cfops"};
+    const char *const kCatalogueTables[]
+        = { "produtos", "perfis", "propagandas", "tipos_nota", "regras_nota", "csosn", "cfops" };
 
-const char *const kProductColumns
-    = "p.barras, p.produto, p.grupo, p.ncm, p.cest, p.perfil, p.propria, p.foto, p.icone, p.cor, p.propaganda, "
-      "f.classe, f.icms, f.aliq_icms, f.cst, f.reducao, f.aliq_pis, f.aliq_cofins, f.cst_sai, f.cst_ent, "
-      "f.nat_rec, f.desc_pis_cof FROM produtos p JOIN perfis f ON f.perfil = p.perfil";
+    const char *const kProductColumns
+        = "p.barras, p.produto, p.grupo, p.ncm, p.cest, p.perfil, p.propria, p.foto, p.icone, p.cor, "
+          "p.propaganda, "
+          "f.classe, f.icms, f.aliq_icms, f.cst, f.reducao, f.aliq_pis, f.aliq_cofins, f.cst_sai, f.cst_ent, "
+          "f.nat_rec, f.desc_pis_cof FROM produtos p JOIN perfis f ON f.perfil = p.perfil";
 
-const char *const kAccountColumns
-    = "email, usuario, codigo, programa, aparelho, empresa, ramo, regime, origem, celular, cep, propaganda, "
-      "permissoes, foto1, foto2";
+    const char *const kAccountColumns = "email, usuario, codigo, programa, aparelho, empresa, ramo, regime, "
+                                        "origem, celular, cep, propaganda, "
+                                        "permissoes, foto1, foto2";
 
-[[noreturn]] void seedError(const QString &file, int line, const QString &what)
-{
-    throw std::runtime_error(QStringLiteral("seed %1, line %2: %3").arg(file).arg(line).arg(what).toStdString());
-}
-
-struct SeedTable
-{
-    QString file;
-    QStringList header;
-    QList<QStringList> rows; // rows.at(i) is on line lines.at(i)
-    QList<int> lines;
-
-    QString at(qsizetype row, const char *column) const
+    [[noreturn]] void seedError(const QString &file, int line, const QString &what)
     {
-        const qsizetype col = header.indexOf(QLatin1String(column));
-        return rows.at(row).at(col).trimmed();
+        throw std::runtime_error(
+            QStringLiteral("seed %1, line %2: %3").arg(file).arg(line).arg(what).toStdString());
     }
-};
 
-QByteArray readSeedFile(const QString &dir, const QString &name)
-{
-    QFile f(dir + QLatin1Char('/') + name);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("cannot read seed file %1").arg(f.fileName()).toStdString());
-    return f.readAll();
-}
-
-SeedTable readSeedTable(const QString &dir, const QString &name, const QStringList &expected)
-{
-    SeedTable t;
-    t.file = name;
-    t.header = expected;
-    const QList<QStringList> records = parseCsv(QString::fromUtf8(readSeedFile(dir, name)));
-    if (records.isEmpty() || records.first() != expected)
-        seedError(name, 1, QStringLiteral("header must be ") + expected.join(QLatin1Char(';')));
-    for (qsizetype i = 1; i < records.size(); ++i) {
-        if (records.at(i).size() != expected.size())
-            seedError(name, int(i + 1), QStringLiteral("expected %1 fields, found %2").arg(expected.size()).arg(records.at(i).size()));
-        t.rows.append(records.at(i));
-        t.lines.append(int(i + 1));
-    }
-    return t;
-}
-
-QString seedHash(const QString &dir)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        hash.addData(name.toUtf8());
-        hash.addData(readSeedFile(dir, name));
-    }
-    return QString::fromLatin1(hash.result().toHex());
-}
-
-QString now()
-{
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-}
-
-QString barcodeKey(const QString &barcode)
-{
-    qsizetype i = 0;
-    while (i < barcode.size() - 1 && barcode.at(i) == QLatin1Char('0'))
-        ++i;
-    return barcode.mid(i);
-}
-
-Account readAccount(const Statement &st)
-{
-    Account a;
-    a.email = st.text(0);
-    a.usuario = st.text(1);
-    a.codigo = st.text(2);
-    a.programa = st.text(3);
-    a.aparelho = st.integer(4);
-    a.empresa = st.text(5);
-    a.ramo = st.text(6);
-    a.regime = st.text(7);
-    a.origem = st.text(8);
-    a.celular = st.text(9);
-    a.cep = st.text(10);
-    a.propaganda = int(st.integer(11));
-    a.permissoes = st.text(12);
-    a.foto1 = st.text(13);
-    a.foto2 = st.text(14);
-    return a;
-}
-
-class Transaction
-{
-public:
-    explicit Transaction(sqlite3 *db)
-        : m_db(db)
+    struct SeedTable
     {
-        execSql(m_db, "BEGIN IMMEDIATE");
-    }
-    ~Transaction()
+        QString file;
+        QStringList header;
+        QList<QStringList> rows; // rows.at(i) is on line lines.at(i)
+        QList<int> lines;
+
+        QString at(qsizetype row, const char *column) const
+        {
+            const qsizetype col = header.indexOf(QLatin1String(column));
+            return rows.at(row).at(col).trimmed();
+        }
+    };
+
+    QByteArray readSeedFile(const QString &dir, const QString &name)
     {
-        if (!m_done)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void commit()
-    {
-        execSql(m_db, "COMMIT");
-        m_done = true;
+        QFile f(dir + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error(
+                QStringLiteral("cannot read seed file %1").arg(f.fileName()).toStdString());
+        return f.readAll();
     }
 
-private:
-    sqlite3 *m_db;
-    bool m_done = false;
-};
-
-sqlite3 *openDb(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close(db);
-        throw SqlError("cannot open database " + path.toStdString() + ": " + msg);
+    SeedTable readSeedTable(const QString &dir, const QString &name, const QStringList &expected)
+    {
+        SeedTable t;
+        t.file = name;
+        t.header = expected;
+        const QList<QStringList> records = parseCsv(QString::fromUtf8(readSeedFile(dir, name)));
+        if (records.isEmpty() || records.first() != expected)
+            seedError(name, 1, QStringLiteral("header must be ") + expected.join(QLatin1Char(';')));
+        for (qsizetype i = 1; i < records.size(); ++i) {
+            if (records.at(i).size() != expected.size())
+                seedError(name, int(i + 1),
+                    QStringLiteral("expected %1 fields, found %2")
+                        .arg(expected.size())
+                        .arg(records.at(i).size()));
+            t.rows.append(records.at(i));
+            t.lines.append(int(i + 1));
+        }
+        return t;
     }
-    sqlite3_busy_timeout(db, 2000);
-    return db;
-}
+
+    QString seedHash(const QString &dir)
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        QStringList names = QDir(dir).entryList(QDir::Files, QDir::Name);
+        for (const QString &name : names) {
+            hash.addData(name.toUtf8());
+            hash.addData(readSeedFile(dir, name));
+        }
+        return QString::fromLatin1(hash.result().toHex());
+    }
+
+    QString now()
+    {
+        return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    }
+
+    QString barcodeKey(const QString &barcode)
+    {
+        qsizetype i = 0;
+        while (i < barcode.size() - 1 && barcode.at(i) == QLatin1Char('0'))
+            ++i;
+        return barcode.mid(i);
+    }
+
+    Account readAccount(const Statement &st)
+    {
+        Account a;
+        a.email = st.text(0);
+        a.usuario = st.text(1);
+        a.codigo = st.text(2);
+        a.programa = st.text(3);
+        a.aparelho = st.integer(4);
+        a.empresa = st.text(5);
+        a.ramo = st.text(6);
+        a.regime = st.text(7);
+        a.origem = st.text(8);
+        a.celular = st.text(9);
+        a.cep = st.text(10);
+        a.propaganda = int(st.integer(11));
+        a.permissoes = st.text(12);
+        a.foto1 = st.text(13);
+        a.foto2 = st.text(14);
+        return a;
+    }
+
+    class Transaction
+    {
+    public:
+        explicit Transaction(sqlite3 *db)
+            : m_db(db)
+        {
+            execSql(m_db, "BEGIN IMMEDIATE");
+        }
+        ~Transaction()
+        {
+            if (!m_done)
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        void commit()
+        {
+            execSql(m_db, "COMMIT");
+            m_done = true;
+        }
+
+    private:
+        sqlite3 *m_db;
+        bool m_done = false;
+    };
+
+    sqlite3 *openDb(const QString &path)
+    {
+        sqlite3 *db = nullptr;
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+            sqlite3_close(db);
+            throw SqlError("cannot open database " + path.toStdString() + ": " + msg);
+        }
+        sqlite3_busy_timeout(db, 2000);
+        return db;
+    }
 
 } // namespace
 
@@ -234,7 +241,7 @@ Store::Store(const QString &dbPath, const QString &seedDir)
         Statement schema(m_db, "SELECT valor FROM meta WHERE chave = 'schema'");
         if (!schema.step() || schema.text(0).toInt() != kSchemaVersion)
             throw std::runtime_error("database " + dbPath.toStdString()
-                                     + " was made by another version of the server; remove it to start again");
+                + " was made by another version of the server; remove it to start again");
         Statement seed(m_db, "SELECT valor FROM meta WHERE chave = 'seed'");
         if (!seed.step() || seed.text(0) != hash) {
             // the seed files changed since this database was made: reload the catalogue,
@@ -252,9 +259,10 @@ Store::Store(const QString &dbPath, const QString &seedDir)
             m_db, (std::string("SELECT ") + kAccountColumns + " FROM usuarios WHERE email = ?1").c_str());
         m_qProduct = std::make_unique<Statement>(
             m_db, (std::string("SELECT ") + kProductColumns + " WHERE p.chave = ?1").c_str());
-        m_qProductGroup = std::make_unique<Statement>(
-            m_db, (std::string("SELECT ") + kProductColumns + " WHERE p.chave = ?1 AND p.grupo = ?2").c_str());
-        m_qAdvert = std::make_unique<Statement>(m_db, "SELECT nome, tempo, titulo, texto, cor FROM propagandas WHERE nome = ?1");
+        m_qProductGroup = std::make_unique<Statement>(m_db,
+            (std::string("SELECT ") + kProductColumns + " WHERE p.chave = ?1 AND p.grupo = ?2").c_str());
+        m_qAdvert = std::make_unique<Statement>(
+            m_db, "SELECT nome, tempo, titulo, texto, cor FROM propagandas WHERE nome = ?1");
     } catch (...) {
         m_qAccount.reset();
         m_qProduct.reset();
@@ -277,14 +285,17 @@ Store::~Store()
 void Store::createSchema()
 {
     execSql(m_db, kSchema);
-    Statement(m_db, "INSERT OR IGNORE INTO meta VALUES('schema', ?1)").bind(1, QString::number(kSchemaVersion)).exec();
+    Statement(m_db, "INSERT OR IGNORE INTO meta VALUES('schema', ?1)")
+        .bind(1, QString::number(kSchemaVersion))
+        .exec();
 }
 
 void Store::loadSeed(bool includeAccounts)
 {
     const QString &dir = m_seedDir;
 
-    const SeedTable cfops = readSeedTable(dir, QStringLiteral("cfop.csv"), {QStringLiteral("cfop"), QStringLiteral("descricao")});
+    const SeedTable cfops = readSeedTable(
+        dir, QStringLiteral("cfop.csv"), { QStringLiteral("cfop"), QStringLiteral("descricao") });
     QSet<QString> cfopCodes;
     {
         Statement ins(m_db, "INSERT INTO cfops VALUES(?1, ?2)");
@@ -298,7 +309,8 @@ void Store::loadSeed(bool includeAccounts)
         }
     }
 
-    const SeedTable csosn = readSeedTable(dir, QStringLiteral("csosn.csv"), {QStringLiteral("cst"), QStringLiteral("csosn")});
+    const SeedTable csosn
+        = readSeedTable(dir, QStringLiteral("csosn.csv"), { QStringLiteral("cst"), QStringLiteral("csosn") });
     {
         Statement ins(m_db, "INSERT INTO csosn VALUES(?1, ?2)");
         for (qsizetype i = 0; i < csosn.rows.size(); ++i) {
@@ -308,7 +320,8 @@ void Store::loadSeed(bool includeAccounts)
     }
 
     const QStringList profileHeader = QStringLiteral(
-        "perfil;classe;icms;aliq_icms;cst;reducao;aliq_pis;aliq_cofins;cst_sai;cst_ent;nat_rec;desc_pis_cof").split(QLatin1Char(';'));
+        "perfil;classe;icms;aliq_icms;cst;reducao;aliq_pis;aliq_cofins;cst_sai;cst_ent;nat_rec;desc_pis_cof")
+                                          .split(QLatin1Char(';'));
     const SeedTable profiles = readSeedTable(dir, QStringLiteral("perfis.csv"), profileHeader);
     QSet<QString> profileNames;
     {
@@ -321,9 +334,13 @@ void Store::loadSeed(bool includeAccounts)
             const QString classe = profiles.at(i, "classe");
             if (classe.size() != 1 || !QStringLiteral("TRIS").contains(classe))
                 seedError(profiles.file, profiles.lines.at(i), QStringLiteral("classe must be T, R, I or S"));
-            ins.bind(1, profiles.at(i, "perfil")).bind(2, classe).bind(3, profiles.at(i, "icms")).bind(4, aliq);
+            ins.bind(1, profiles.at(i, "perfil"))
+                .bind(2, classe)
+                .bind(3, profiles.at(i, "icms"))
+                .bind(4, aliq);
             int col = 5;
-            for (const char *name : {"cst", "reducao", "aliq_pis", "aliq_cofins", "cst_sai", "cst_ent", "nat_rec", "desc_pis_cof"})
+            for (const char *name : { "cst", "reducao", "aliq_pis", "aliq_cofins", "cst_sai", "cst_ent",
+                     "nat_rec", "desc_pis_cof" })
                 ins.bind(col++, profiles.at(i, name));
             ins.exec();
             ins.reset();
@@ -332,7 +349,7 @@ void Store::loadSeed(bool includeAccounts)
     }
 
     const SeedTable adverts = readSeedTable(dir, QStringLiteral("propagandas.csv"),
-                                            QStringLiteral("nome;tempo;titulo;texto;cor").split(QLatin1Char(';')));
+        QStringLiteral("nome;tempo;titulo;texto;cor").split(QLatin1Char(';')));
     QSet<QString> advertNames;
     {
         Statement ins(m_db, "INSERT INTO propagandas VALUES(?1, ?2, ?3, ?4, ?5)");
@@ -340,7 +357,8 @@ void Store::loadSeed(bool includeAccounts)
             bool ok = false;
             const int tempo = adverts.at(i, "tempo").toInt(&ok);
             if (!ok || tempo <= 0)
-                seedError(adverts.file, adverts.lines.at(i), QStringLiteral("tempo must be a positive number of seconds"));
+                seedError(adverts.file, adverts.lines.at(i),
+                    QStringLiteral("tempo must be a positive number of seconds"));
             ins.bind(1, adverts.at(i, "nome")).bind(2, qint64(tempo)).bind(3, adverts.at(i, "titulo"));
             ins.bind(4, adverts.at(i, "texto")).bind(5, adverts.at(i, "cor")).exec();
             ins.reset();
@@ -349,24 +367,29 @@ void Store::loadSeed(bool includeAccounts)
     }
 
     const QStringList productHeader
-        = QStringLiteral("barras;produto;grupo;ncm;cest;perfil;propria;foto;icone;cor;propaganda").split(QLatin1Char(';'));
+        = QStringLiteral("barras;produto;grupo;ncm;cest;perfil;propria;foto;icone;cor;propaganda")
+              .split(QLatin1Char(';'));
     const SeedTable products = readSeedTable(dir, QStringLiteral("produtos.csv"), productHeader);
     {
-        Statement ins(m_db, "INSERT INTO produtos VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+        Statement ins(
+            m_db, "INSERT INTO produtos VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
         QSet<QString> keys;
         for (qsizetype i = 0; i < products.rows.size(); ++i) {
             const int line = products.lines.at(i);
             const QString barras = products.at(i, "barras");
             if (!isValidGtin(barras))
-                seedError(products.file, line, QStringLiteral("barcode %1 has a wrong check digit").arg(barras));
+                seedError(
+                    products.file, line, QStringLiteral("barcode %1 has a wrong check digit").arg(barras));
             if (keys.contains(barcodeKey(barras)))
                 seedError(products.file, line, QStringLiteral("barcode %1 appears twice").arg(barras));
             keys.insert(barcodeKey(barras));
             const QString grupo = products.at(i, "grupo");
-            if (!grupo.isEmpty() && grupo != QLatin1String("A") && grupo != QLatin1String("H") && grupo != QLatin1String("P"))
+            if (!grupo.isEmpty() && grupo != QLatin1String("A") && grupo != QLatin1String("H")
+                && grupo != QLatin1String("P"))
                 seedError(products.file, line, QStringLiteral("grupo must be A, H, P or empty"));
             if (!profileNames.contains(products.at(i, "perfil")))
-                seedError(products.file, line, QStringLiteral("unknown perfil %1").arg(products.at(i, "perfil")));
+                seedError(
+                    products.file, line, QStringLiteral("unknown perfil %1").arg(products.at(i, "perfil")));
             const QString ad = products.at(i, "propaganda");
             if (!ad.isEmpty() && !advertNames.contains(ad))
                 seedError(products.file, line, QStringLiteral("unknown advertisement %1").arg(ad));
@@ -382,7 +405,8 @@ void Store::loadSeed(bool includeAccounts)
         }
     }
 
-    const QStringList typeHeader = QStringLiteral("direcao;regime;cliente;finalidade;nome").split(QLatin1Char(';'));
+    const QStringList typeHeader
+        = QStringLiteral("direcao;regime;cliente;finalidade;nome").split(QLatin1Char(';'));
     const SeedTable types = readSeedTable(dir, QStringLiteral("tipos_nota.csv"), typeHeader);
     {
         Statement ins(m_db, "INSERT INTO tipos_nota VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
@@ -396,16 +420,19 @@ void Store::loadSeed(bool includeAccounts)
         }
     }
 
-    const QStringList ruleHeader
-        = QStringLiteral("direcao;regime;cliente;finalidade;classe;cfop;cfop_propria;cst;aliq;reducao;icms_nota").split(QLatin1Char(';'));
+    const QStringList ruleHeader = QStringLiteral(
+        "direcao;regime;cliente;finalidade;classe;cfop;cfop_propria;cst;aliq;reducao;icms_nota")
+                                       .split(QLatin1Char(';'));
     const SeedTable rules = readSeedTable(dir, QStringLiteral("regras_nota.csv"), ruleHeader);
     {
-        Statement ins(m_db, "INSERT INTO regras_nota VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+        Statement ins(
+            m_db, "INSERT INTO regras_nota VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
         for (qsizetype i = 0; i < rules.rows.size(); ++i) {
-            for (const char *c : {"cfop", "cfop_propria"}) {
+            for (const char *c : { "cfop", "cfop_propria" }) {
                 const QString code = rules.at(i, c);
                 if (!code.isEmpty() && !cfopCodes.contains(code))
-                    seedError(rules.file, rules.lines.at(i), QStringLiteral("CFOP %1 is not in cfop.csv").arg(code));
+                    seedError(rules.file, rules.lines.at(i),
+                        QStringLiteral("CFOP %1 is not in cfop.csv").arg(code));
             }
             ins.bind(1, qint64(i));
             int col = 2;
@@ -420,9 +447,11 @@ void Store::loadSeed(bool includeAccounts)
     const QJsonDocument doc = QJsonDocument::fromJson(readSeedFile(dir, QStringLiteral("contas.json")));
     if (!doc.isArray())
         seedError(QStringLiteral("contas.json"), 1, QStringLiteral("must hold a JSON array"));
-    Statement ins(m_db, includeAccounts
-                      ? "INSERT INTO usuarios VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)"
-                      : "INSERT OR IGNORE INTO usuarios VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)");
+    Statement ins(m_db,
+        includeAccounts
+            ? "INSERT INTO usuarios VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)"
+            : "INSERT OR IGNORE INTO usuarios "
+              "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)");
     for (const QJsonValue &v : doc.array()) {
         const QJsonObject o = v.toObject();
         ins.bind(1, o.value(QLatin1String("email")).toString().trimmed().toLower());
@@ -431,7 +460,7 @@ void Store::loadSeed(bool includeAccounts)
         ins.bind(4, o.value(QLatin1String("programa")).toString(QStringLiteral("ZN4 Tributação")));
         ins.bind(5, qint64(o.value(QLatin1String("aparelho")).toInteger()));
         int col = 6;
-        for (const char *k : {"empresa", "ramo", "regime", "origem", "celular", "cep"})
+        for (const char *k : { "empresa", "ramo", "regime", "origem", "celular", "cep" })
             ins.bind(col++, o.value(QLatin1String(k)).toString());
         ins.bind(12, qint64(o.value(QLatin1String("propaganda")).toInteger()));
         ins.bind(13, o.value(QLatin1String("permissoes")).toString(QStringLiteral("01=N")));
@@ -448,13 +477,14 @@ void Store::loadMemoryTables()
     QList<InvoiceType> types;
     Statement t(m_db, "SELECT direcao, regime, cliente, finalidade, nome FROM tipos_nota ORDER BY ordem");
     while (t.step())
-        types.append({t.text(0), t.text(1), t.text(2), t.text(3), t.text(4)});
+        types.append({ t.text(0), t.text(1), t.text(2), t.text(3), t.text(4) });
     QList<InvoiceRule> rules;
-    Statement r(m_db, "SELECT direcao, regime, cliente, finalidade, classe, cfop, cfop_propria, cst, aliq, reducao, "
-                      "icms_nota FROM regras_nota ORDER BY ordem");
+    Statement r(m_db,
+        "SELECT direcao, regime, cliente, finalidade, classe, cfop, cfop_propria, cst, aliq, reducao, "
+        "icms_nota FROM regras_nota ORDER BY ordem");
     while (r.step())
-        rules.append({r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7),
-                      r.text(8), r.text(9), r.text(10)});
+        rules.append({ r.text(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.text(6), r.text(7),
+            r.text(8), r.text(9), r.text(10) });
     m_rules.setTypes(types);
     m_rules.setRules(rules);
     Statement c(m_db, "SELECT cfop, descricao FROM cfops");
@@ -481,7 +511,8 @@ bool Store::insertAccount(const Account &a, const std::function<void()> &beforeC
 {
     std::lock_guard lock(m_mutex);
     Transaction tx(m_db);
-    Statement ins(m_db, "INSERT OR IGNORE INTO usuarios VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)");
+    Statement ins(m_db,
+        "INSERT OR IGNORE INTO usuarios VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)");
     ins.bind(1, a.email.trimmed().toLower()).bind(2, a.usuario).bind(3, a.codigo).bind(4, a.programa);
     ins.bind(5, a.aparelho).bind(6, a.empresa).bind(7, a.ramo).bind(8, a.regime).bind(9, a.origem);
     ins.bind(10, a.celular).bind(11, a.cep).bind(12, qint64(a.propaganda)).bind(13, a.permissoes);
@@ -498,9 +529,10 @@ bool Store::insertAccount(const Account &a, const std::function<void()> &beforeC
 void Store::updateAccount(const Account &a, bool changePassword)
 {
     std::lock_guard lock(m_mutex);
-    Statement up(m_db, "UPDATE usuarios SET usuario = ?2, aparelho = ?3, empresa = ?4, ramo = ?5, regime = ?6, "
-                       "origem = ?7, celular = ?8, cep = ?9, atualizado = ?10, "
-                       "codigo = CASE WHEN ?11 THEN ?12 ELSE codigo END WHERE email = ?1");
+    Statement up(m_db,
+        "UPDATE usuarios SET usuario = ?2, aparelho = ?3, empresa = ?4, ramo = ?5, regime = ?6, "
+        "origem = ?7, celular = ?8, cep = ?9, atualizado = ?10, "
+        "codigo = CASE WHEN ?11 THEN ?12 ELSE codigo END WHERE email = ?1");
     up.bind(1, a.email.trimmed().toLower()).bind(2, a.usuario).bind(3, a.aparelho).bind(4, a.empresa);
     up.bind(5, a.ramo).bind(6, a.regime).bind(7, a.origem).bind(8, a.celular).bind(9, a.cep).bind(10, now());
     up.bind(11, qint64(changePassword ? 1 : 0)).bind(12, a.codigo);
@@ -561,7 +593,8 @@ std::optional<Product> Store::productByBarcode(const QString &barcode, const QSt
     return p;
 }
 
-QList<Product> Store::catalogue(const QString &grupo, const QStringList &foldedWords, int page, int pageSize) const
+QList<Product> Store::catalogue(
+    const QString &grupo, const QStringList &foldedWords, int page, int pageSize) const
 {
     std::string sql = std::string("SELECT ") + kProductColumns + " WHERE p.grupo = ?1";
     for (qsizetype i = 0; i < foldedWords.size(); ++i)
@@ -594,7 +627,8 @@ QList<Product> Store::catalogue(const QString &grupo, const QStringList &foldedW
 QList<Product> Store::allProducts() const
 {
     std::lock_guard lock(m_mutex);
-    Statement st(m_db, (std::string("SELECT ") + kProductColumns + " ORDER BY p.grupo, p.busca, p.barras").c_str());
+    Statement st(
+        m_db, (std::string("SELECT ") + kProductColumns + " ORDER BY p.grupo, p.busca, p.barras").c_str());
     QList<Product> out;
     while (st.step())
         out.append(readProduct(st));
@@ -608,7 +642,8 @@ std::optional<Advert> Store::advert(const QString &nome) const
     m_qAdvert->bind(1, nome);
     std::optional<Advert> a;
     if (m_qAdvert->step())
-        a = Advert{m_qAdvert->text(0), int(m_qAdvert->integer(1)), m_qAdvert->text(2), m_qAdvert->text(3), m_qAdvert->text(4)};
+        a = Advert { m_qAdvert->text(0), int(m_qAdvert->integer(1)), m_qAdvert->text(2), m_qAdvert->text(3),
+            m_qAdvert->text(4) };
     m_qAdvert->reset();
     return a;
 }
@@ -619,7 +654,7 @@ QList<Advert> Store::adverts() const
     Statement st(m_db, "SELECT nome, tempo, titulo, texto, cor FROM propagandas ORDER BY nome");
     QList<Advert> out;
     while (st.step())
-        out.append(Advert{st.text(0), int(st.integer(1)), st.text(2), st.text(3), st.text(4)});
+        out.append(Advert { st.text(0), int(st.integer(1)), st.text(2), st.text(3), st.text(4) });
     return out;
 }
 

@@ -39,7 +39,8 @@ public:
 
     // key: barcode digits; grupo: catalogue letter, or empty for any product
     std::optional<Product> productByBarcode(const QString &barcode, const QString &grupo) const;
-    QList<Product> catalogue(const QString &grupo, const QStringList &foldedWords, int page, int pageSize) const;
+    QList<Product> catalogue(
+        const QString &grupo, const QStringList &foldedWords, int page, int pageSize) const;
     QList<Product> allProducts() const;
     std::optional<Advert> advert(const QString &nome) const;
     QList<Advert> adverts() const;

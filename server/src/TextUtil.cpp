@@ -11,7 +11,8 @@ QString foldForSearch(const QString &text)
     out.reserve(decomposed.size());
     for (const QChar c : decomposed) {
         const auto cat = c.category();
-        if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
+        if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining
+            || cat == QChar::Mark_Enclosing)
             continue;
         out.append(c);
     }
@@ -156,7 +157,8 @@ int gtinCheckDigit(const QString &digits)
 
 bool isValidGtin(const QString &code)
 {
-    if (!isAllDigits(code) || (code.size() != 8 && code.size() != 12 && code.size() != 13 && code.size() != 14))
+    if (!isAllDigits(code)
+        || (code.size() != 8 && code.size() != 12 && code.size() != 13 && code.size() != 14))
         return false;
     return gtinCheckDigit(code.left(code.size() - 1)) == code.back().unicode() - '0';
 }

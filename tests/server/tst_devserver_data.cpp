@@ -102,7 +102,8 @@ private slots:
         for (const Product &p : std::as_const(m_products)) {
             const char *name = qPrintable(p.produto);
             QVERIFY2(p.barras.size() == 13 && isValidGtin(p.barras), name);
-            QVERIFY2(p.barras.startsWith(QLatin1String("789")) || p.barras.startsWith(QLatin1String("790")), name);
+            QVERIFY2(
+                p.barras.startsWith(QLatin1String("789")) || p.barras.startsWith(QLatin1String("790")), name);
             QVERIFY2(!barcodes.contains(p.barras), name);
             barcodes.insert(p.barras);
             QVERIFY2(ncm.match(p.ncm).hasMatch(), name);
@@ -122,12 +123,17 @@ private slots:
             // CEST only for tax substitution, and tax substitution always with CST 60 and a CEST
             QCOMPARE_EQ(!p.cest.isEmpty(), f.classe == QLatin1String("S"));
             QVERIFY2((f.classe == QLatin1String("S")) == f.cst.endsWith(QLatin1String("60")), name);
-            QVERIFY2((f.classe == QLatin1String("I")) == (f.cst.endsWith(QLatin1String("40")) && f.aliqIcms == 0), name);
-            QVERIFY2((f.classe == QLatin1String("R")) == (f.cst.endsWith(QLatin1String("20")) && f.reducao != QLatin1String("0,00")), name);
+            QVERIFY2(
+                (f.classe == QLatin1String("I")) == (f.cst.endsWith(QLatin1String("40")) && f.aliqIcms == 0),
+                name);
+            QVERIFY2((f.classe == QLatin1String("R"))
+                    == (f.cst.endsWith(QLatin1String("20")) && f.reducao != QLatin1String("0,00")),
+                name);
             if (f.classe == QLatin1String("T") || f.classe == QLatin1String("R"))
                 rates.insert(f.aliqIcms);
             // produce in natura (chapters 07 and 08) is exempt
-            if (p.grupo == QLatin1String("H") && (p.ncm.startsWith(QLatin1String("07")) || p.ncm.startsWith(QLatin1String("08")))
+            if (p.grupo == QLatin1String("H")
+                && (p.ncm.startsWith(QLatin1String("07")) || p.ncm.startsWith(QLatin1String("08")))
                 && p.profile.perfil == QLatin1String("HORTI")) {
                 QCOMPARE(f.classe, QStringLiteral("I"));
                 exemptProduce = true;
@@ -196,32 +202,31 @@ private slots:
     void rulesAnswerEveryCodeAndClass()
     {
         const InvoiceRules &rules = m_store->invoiceRules();
-        const QStringList outgoing{QStringLiteral("0000"), QStringLiteral("0101"), QStringLiteral("0102"),
-                                   QStringLiteral("0201"), QStringLiteral("0207"), QStringLiteral("0203"),
-                                   QStringLiteral("0209"), QStringLiteral("0301"), QStringLiteral("0303"),
-                                   QStringLiteral("0323"), QStringLiteral("0326"), QStringLiteral("0401"),
-                                   QStringLiteral("0501"), QStringLiteral("0504"), QStringLiteral("0506"),
-                                   QStringLiteral("0701"), QStringLiteral("0703"), QStringLiteral("0704"),
-                                   QStringLiteral("0706")};
-        const QStringList incoming{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("05"),
-                                   QStringLiteral("06"), QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("13"),
-                                   QStringLiteral("20")};
+        const QStringList outgoing { QStringLiteral("0000"), QStringLiteral("0101"), QStringLiteral("0102"),
+            QStringLiteral("0201"), QStringLiteral("0207"), QStringLiteral("0203"), QStringLiteral("0209"),
+            QStringLiteral("0301"), QStringLiteral("0303"), QStringLiteral("0323"), QStringLiteral("0326"),
+            QStringLiteral("0401"), QStringLiteral("0501"), QStringLiteral("0504"), QStringLiteral("0506"),
+            QStringLiteral("0701"), QStringLiteral("0703"), QStringLiteral("0704"), QStringLiteral("0706") };
+        const QStringList incoming { QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+            QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("10"), QStringLiteral("11"),
+            QStringLiteral("13"), QStringLiteral("20") };
         QList<InvoiceCode> codes;
         for (const QString &f : outgoing)
-            for (const char *reg : {"0", "1", "2", ""})
-                for (const char *cli : {"0", "1", "2", ""})
-                    codes.append({QStringLiteral("S"), QLatin1String(reg), QLatin1String(cli), f});
+            for (const char *reg : { "0", "1", "2", "" })
+                for (const char *cli : { "0", "1", "2", "" })
+                    codes.append({ QStringLiteral("S"), QLatin1String(reg), QLatin1String(cli), f });
         for (const QString &f : incoming)
-            codes.append({QStringLiteral("E"), QString(), QString(), f});
+            codes.append({ QStringLiteral("E"), QString(), QString(), f });
         for (const InvoiceCode &c : std::as_const(codes)) {
             const InvoiceType *type = rules.typeFor(c);
             QVERIFY(type);
             QVERIFY2(type->finalidade == c.finalidade, qPrintable(c.direcao + c.finalidade)); // its own name
             QVERIFY(!type->nome.isEmpty() && type->nome.size() <= 30);
-            for (const char *classe : {"T", "R", "I", "S"}) {
+            for (const char *classe : { "T", "R", "I", "S" }) {
                 const InvoiceRule *rule = rules.ruleFor(c, QLatin1String(classe));
                 QVERIFY(rule);
-                QVERIFY2(rule->finalidade == c.finalidade, qPrintable(c.direcao + c.finalidade + QLatin1String(classe)));
+                QVERIFY2(rule->finalidade == c.finalidade,
+                    qPrintable(c.direcao + c.finalidade + QLatin1String(classe)));
                 QVERIFY(!m_store->cfopDescription(rule->cfop).isEmpty());
                 // operations inside the state: 5xxx going out, 1xxx coming in
                 QVERIFY(rule->cfop.startsWith(QLatin1Char('5')) || rule->cfop.startsWith(QLatin1Char('1')));
@@ -231,10 +236,13 @@ private slots:
             }
         }
         // sales of taxed goods and of tax-substitution goods differ
-        const InvoiceCode sale{QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0101")};
-        QVERIFY(rules.ruleFor(sale, QStringLiteral("T"))->cfop != rules.ruleFor(sale, QStringLiteral("S"))->cfop);
+        const InvoiceCode sale { QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("2"),
+            QStringLiteral("0101") };
+        QVERIFY(
+            rules.ruleFor(sale, QStringLiteral("T"))->cfop != rules.ruleFor(sale, QStringLiteral("S"))->cfop);
         // any other purpose falls back to the general rows
-        const InvoiceCode other{QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("9999")};
+        const InvoiceCode other { QStringLiteral("S"), QStringLiteral("1"), QStringLiteral("1"),
+            QStringLiteral("9999") };
         QCOMPARE(rules.ruleFor(other, QStringLiteral("T"))->cfop, QStringLiteral("5949"));
         QCOMPARE(rules.typeFor(other)->nome, QStringLiteral("Saída - Outras"));
     }
@@ -254,7 +262,8 @@ private slots:
         QTest::newRow("too long") << "S1201011" << false << "";
         QTest::newRow("letters") << "S12AB01" << false << "";
         QTest::newRow("other direction") << "X120101" << false << "";
-        QTest::newRow("arabic-indic digits") << QString::fromUtf8("S\u0661\u0662\u0660\u0661\u0660\u0661") << false << "";
+        QTest::newRow("arabic-indic digits")
+            << QString::fromUtf8("S\u0661\u0662\u0660\u0661\u0660\u0661") << false << "";
     }
     void parseInvoiceCode()
     {
@@ -291,14 +300,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<QStringList>("segments");
-        QTest::newRow("plain") << QByteArray("/api/trib/x") << QStringList{"api", "trib", "x"};
-        QTest::newRow("empty last") << QByteArray("/a/b/") << QStringList{"a", "b", ""};
-        QTest::newRow("empty middle") << QByteArray("/a//b") << QStringList{"a", "", "b"};
-        QTest::newRow("utf-8") << QByteArray("/S%C3%A3o") << QStringList{QString::fromUtf8("São")};
-        QTest::newRow("encoded slash stays inside") << QByteArray("/a%2Fb/c") << QStringList{"a/b", "c"};
-        QTest::newRow("plus is a plus") << QByteArray("/a+b") << QStringList{"a+b"};
-        QTest::newRow("broken escape kept") << QByteArray("/100%/%zz/%4") << QStringList{"100%", "%zz", "%4"};
-        QTest::newRow("query dropped") << QByteArray("/a/b?x=1/2") << QStringList{"a", "b"};
+        QTest::newRow("plain") << QByteArray("/api/trib/x") << QStringList { "api", "trib", "x" };
+        QTest::newRow("empty last") << QByteArray("/a/b/") << QStringList { "a", "b", "" };
+        QTest::newRow("empty middle") << QByteArray("/a//b") << QStringList { "a", "", "b" };
+        QTest::newRow("utf-8") << QByteArray("/S%C3%A3o") << QStringList { QString::fromUtf8("São") };
+        QTest::newRow("encoded slash stays inside") << QByteArray("/a%2Fb/c") << QStringList { "a/b", "c" };
+        QTest::newRow("plus is a plus") << QByteArray("/a+b") << QStringList { "a+b" };
+        QTest::newRow("broken escape kept")
+            << QByteArray("/100%/%zz/%4") << QStringList { "100%", "%zz", "%4" };
+        QTest::newRow("query dropped") << QByteArray("/a/b?x=1/2") << QStringList { "a", "b" };
     }
     void splitTarget()
     {
@@ -327,8 +337,9 @@ private slots:
 
     void csvQuotesAndComments()
     {
-        const QList<QStringList> rows = parseCsv(QStringLiteral("# comment\na;b\n\"x;y\";\"say \"\"hi\"\"\"\n\nlast;\n"));
-        QCOMPARE(rows, (QList<QStringList>{{"a", "b"}, {"x;y", "say \"hi\""}, {"last", ""}}));
+        const QList<QStringList> rows
+            = parseCsv(QStringLiteral("# comment\na;b\n\"x;y\";\"say \"\"hi\"\"\"\n\nlast;\n"));
+        QCOMPARE(rows, (QList<QStringList> { { "a", "b" }, { "x;y", "say \"hi\"" }, { "last", "" } }));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, parseCsv(QStringLiteral("a;\"open\n")));
     }
 
@@ -342,7 +353,8 @@ private slots:
         while (it.hasNext()) {
             it.next();
             QVERIFY(QFile::copy(it.filePath(), seed + QLatin1Char('/') + it.fileName()));
-            QFile::setPermissions(seed + QLatin1Char('/') + it.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::setPermissions(
+                seed + QLatin1Char('/') + it.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
         const QString db = dir.filePath(QStringLiteral("x.sqlite"));
         Account mine;
@@ -387,7 +399,8 @@ private slots:
         while (it.hasNext()) {
             it.next();
             QVERIFY(QFile::copy(it.filePath(), seed + QLatin1Char('/') + it.fileName()));
-            QFile::setPermissions(seed + QLatin1Char('/') + it.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::setPermissions(
+                seed + QLatin1Char('/') + it.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         }
         QFile f(seed + QStringLiteral("/produtos.csv"));
         QVERIFY(f.open(QIODevice::Append));
@@ -396,7 +409,8 @@ private slots:
         const QString db = dir.filePath(QStringLiteral("x.sqlite"));
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, Store(db, seed));
         QVERIFY(!QFile::exists(db));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0); // no temporary left either
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0); // no temporary left either
     }
 };
 

@@ -283,7 +283,6 @@ void TCatalogPage::Listar(int pagina, const QString &busca, bool limpar)
     m_nothingFound->hide();
     m_startHelp->hide();
     m_startZn4->hide();
-    m_startViewGone = true;
 
     if (m_list->tagString() == QLatin1String("S"))
         return; // a query of this list is already running

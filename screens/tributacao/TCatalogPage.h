@@ -107,7 +107,6 @@ private:
     QWidget *m_startZn4 = nullptr;
     QWidget *m_nothingFound = nullptr;
     QString m_busca;
-    bool m_startViewGone = false;
     quint64 m_geracao = 0; // bumped when a new search empties the list
     bool m_pagingQueued = false;
 };

@@ -126,6 +126,11 @@ int main(int argc, char **argv)
     server.on(QStringLiteral("GET"), QStringLiteral("/api/trib/produtos"), [](const Request &r) {
         const QStringList seg = r.segmentsAfter(QStringLiteral("/api/trib/produtos"));
         const QString grupo = seg.value(3);
+        if (seg.value(4) == QLatin1String("XYZ")) {
+            Reply nada;
+            nada.body = "Sem Registro";
+            return nada;
+        }
         const QList<Amostra> &lista = grupo == QLatin1String("A") ? kAcougue : grupo == QLatin1String("H") ? kHorti : kPadaria;
         QJsonArray arr;
         int i = 0;
@@ -222,6 +227,23 @@ int main(int argc, char **argv)
         QTest::qWait(50);
         janela->grab().save(saida + QStringLiteral("/catalogo_%1.png").arg(QLatin1String(pg.nome)));
         padaria = page;
+    }
+
+    // Nothing found.
+    {
+        TCatalogPage *page = janela->findChildren<TCatalogPage *>().value(0);
+        for (TCatalogPage *p : janela->findChildren<TCatalogPage *>())
+            if (p->kind() == TCatalogKind::Acougue)
+                page = p;
+        if (QWidget *entrada = janela->findChild<QWidget *>(QStringLiteral("Lyt_menu_acougue")))
+            QTest::mouseClick(entrada, Qt::LeftButton);
+        page->findChild<QLineEdit *>(page->names().searchEdit)->setText(QStringLiteral("xyz"));
+        page->Sbt_buscarClick();
+        espera([page] { return page->listView()->tagString().isEmpty() && page->model()->count() == 0; });
+        QTest::qWait(50);
+        janela->grab().save(saida + QStringLiteral("/catalogo_nada.png"));
+        if (QWidget *entrada = janela->findChild<QWidget *>(QStringLiteral("Lyt_menu_padaria")))
+            QTest::mouseClick(entrada, Qt::LeftButton);
     }
 
     // Detail window for the second bakery item.

@@ -28,6 +28,7 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QTemporaryDir>
@@ -228,6 +229,8 @@ void tst_Catalogo::initTestCase()
 
 void tst_Catalogo::init()
 {
+    // A painter misuse or a broken connection is a fault, not noise.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter|QObject::connect|QPixmap|QSvg")));
     QMutexLocker l(&m_mutex);
     m_tamanhos.clear();
     m_atrasoCatalogo = m_atrasoFoto = m_atrasoProduto = 0;

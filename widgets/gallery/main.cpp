@@ -2,6 +2,7 @@
 //
 //   zn4-gallery                      interactive window
 //   zn4-gallery --shot SCENE FILE    picture of one scene, animations at rest
+//   zn4-gallery --shot SCENE FILE --at MS   the same, MS milliseconds into its animations
 //   zn4-gallery --list               names of the scenes
 //   zn4-gallery --bench [N]          UI-thread cost of TFancyDialog::Show and TLoading::Show
 
@@ -246,7 +247,9 @@ int main(int argc, char **argv)
     const qsizetype s = args.indexOf(QStringLiteral("--shot"));
     if (s >= 0 && s + 2 < args.size()) {
         const QString scene = args.at(s + 1);
-        TAnimations::setEnabled(false);
+        const qsizetype at = args.indexOf(QStringLiteral("--at"));
+        const int atMs = at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : -1;
+        TAnimations::setEnabled(atMs >= 0);
         g.window.show();
         if (scene.startsWith(QLatin1String("dialog-")))
             g.showDialog(scene);
@@ -258,7 +261,11 @@ int main(int argc, char **argv)
             g.chooser->ShowMenu();
         else if (scene == QLatin1String("page2"))
             g.stack->setCurrentIndex(1);
-        QCoreApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        } while (clock.elapsed() < atMs);
         const bool ok = g.window.grab().save(args.at(s + 2));
         return ok ? 0 : 1;
     }

@@ -30,6 +30,8 @@ public:
     // event that arrives while a control is being destroyed is safe.
     const QObject *layerId = nullptr;
     const QObject *textId = nullptr;
+    const QObject *ringId = nullptr;
+    QPointer<QAbstractAnimation> rotation;
 
     void place()
     {
@@ -52,6 +54,12 @@ protected:
     {
         if (watched == layerId && event->type() == QEvent::Resize) {
             place();
+        } else if (watched == ringId && rotation) {
+            // The spinner turns only while it can be seen.
+            if (event->type() == QEvent::Hide && rotation->state() == QAbstractAnimation::Running)
+                rotation->pause();
+            else if (event->type() == QEvent::Show && rotation->state() == QAbstractAnimation::Paused)
+                rotation->resume();
         } else if (watched == textId) {
             switch (event->type()) {
             case QEvent::ShortcutOverride:
@@ -140,6 +148,9 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
     rotation->setup(0, 360, Theme::DurLoadingTurn);
     rotation->setLoopCount(-1);
     o.rotation = rotation;
+    keeper->rotation = rotation;
+    keeper->ringId = ring;
+    ring->installEventFilter(keeper);
 
     // 5. text, holding the keyboard focus
     auto *text = new TLabel(msg, layer);

@@ -124,6 +124,11 @@ private slots:
         const qreal a = ring->rotationAngle();
         QTRY_VERIFY(ring->rotationAngle() != a);
         QCOMPARE(TLoading::host(), &h.window);
+        // it stops while the screen is hidden, and goes on when shown again
+        h.window.hide();
+        QCOMPARE(rotation->state(), QAbstractAnimation::Paused);
+        h.window.show();
+        QCOMPARE(rotation->state(), QAbstractAnimation::Running);
     }
 
     void screenDestroyedWhileShown()

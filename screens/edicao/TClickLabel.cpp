@@ -90,7 +90,7 @@ void TClickLabel::keyPressEvent(QKeyEvent *event)
 
 void TClickLabel::paintEvent(QPaintEvent *event)
 {
-    if (!m_svg && !m_fill.isValid() && m_opacity >= 1.0) {
+    if (!m_svg && !m_fill.isValid() && !m_textColor.isValid() && m_opacity >= 1.0) {
         QLabel::paintEvent(event);
         return;
     }

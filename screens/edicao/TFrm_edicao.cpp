@@ -206,7 +206,7 @@ void TFrm_edicao::buildTexto()
 {
     const QString caixa = QStringLiteral(
         "QLineEdit, QPlainTextEdit { background: white; border: 1px solid #C8C8C8; border-radius: 6px;"
-        " padding: 6px 10px; color: %1; font-size: 14px; }"
+        " padding: 6px 10px; color: %1; font-size: 17px; }"
         "QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %2; }")
                               .arg(cor(corTextoCaixa), cor(corCabecalho));
 
@@ -240,7 +240,7 @@ void TFrm_edicao::buildTexto()
     Edt_memo->setAccessibleName(QStringLiteral("Texto"));
     Edt_memo->setFixedHeight(alturaMemo);
     Edt_memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Edt_memo->setStyleSheet(caixa + QStringLiteral("QPlainTextEdit { font-size: 11px; }"));
+    Edt_memo->setStyleSheet(caixa + QStringLiteral("QPlainTextEdit { font-size: 14px; }"));
     Edt_memo->setTabChangesFocus(true);
     l->addWidget(Edt_memo);
     // A memo box has no length limit of its own: cut what goes past it.
@@ -330,8 +330,9 @@ void TFrm_edicao::buildCalendario()
         QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
                        "QCalendarWidget QToolButton { color: white; font-weight: bold; background: transparent; }"
                        "QCalendarWidget QAbstractItemView { selection-background-color: %1; selection-color: white;"
-                       " font-size: 11px; }")
+                       " font-size: 15px; }")
             .arg(cor(corEscura)));
+    Edt_calendario->setMinimumHeight(300);
     v->addWidget(Edt_calendario);
     connect(Edt_calendario, &QCalendarWidget::selectionChanged, this, [this] { Edt_calendarioChange(); });
 }
@@ -544,6 +545,7 @@ bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &tit
         lbl_Produto->setText(textprompt);
         lbl_Produto->setVisible(!textprompt.isEmpty());
         lbl_valor->setText(formatoValor(valorInicial));
+        Ajustar_Fonte_Visor();
     } else {
         Lbl_titulo->setText(titulo);
     }
@@ -757,6 +759,21 @@ void TFrm_edicao::Mostrar_Valor(const QString &digitos)
     else if (tipo == TTipoCampo::Moeda)
         n /= 100.0;
     lbl_valor->setText(formatoValor(n));
+    Ajustar_Fonte_Visor();
+}
+
+void TFrm_edicao::Ajustar_Fonte_Visor()
+{
+    // Long numbers shrink to stay inside the display.
+    const int largura = lbl_valor->width() > 50 ? lbl_valor->width() : 280;
+    QFont f = lbl_valor->font();
+    int px = 48;
+    f.setPixelSize(px);
+    while (px > 16 && QFontMetrics(f).horizontalAdvance(lbl_valor->text()) > largura - 4) {
+        px -= 2;
+        f.setPixelSize(px);
+    }
+    lbl_valor->setStyleSheet(QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(px));
 }
 
 void TFrm_edicao::img_backspaceClick()
@@ -777,6 +794,7 @@ void TFrm_edicao::img_limparClick()
         lbl_valor->setText(QStringLiteral("0"));
         break;
     }
+    Ajustar_Fonte_Visor();
     if (zn4TagString(Lbl_msg1) == QLatin1String("qtd"))
         Lbl_msg2->setText(QStringLiteral("R$ 0,00"));
 }

@@ -74,6 +74,7 @@ private:
     void Apagar_Digito();
     void Mostrar_Valor(const QString &digitos);
     void Atualizar_Calculadora();
+    void Ajustar_Fonte_Visor();
     void Marcar_Mes(int mes);
     void Limitar_Ano(int limite);
     void Ajustar_Data(int mes);

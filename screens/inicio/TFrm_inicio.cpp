@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -113,6 +114,23 @@ bool soPermitidos(const QString &texto, const QString &permitidos, int *digitos)
     *digitos = n;
     return true;
 }
+
+// A row's value: a long text ends in an ellipsis instead of running under the edit icon.
+class TRotuloLinha : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setFont(font());
+        const QRect r = contentsRect();
+        p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
 
 } // namespace
 
@@ -403,6 +421,11 @@ void TFrm_inicio::buildConfiguracoes()
     Vsb_tab3->setFrameShape(QFrame::NoFrame);
     Vsb_tab3->setWidgetResizable(true);
     Vsb_tab3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Vsb_tab3->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { width: 5px; background: transparent; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #C8D6DC; border-radius: 2px; min-height: 30px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
     Lyt_tab3_cadastro = new QWidget;
     Lyt_tab3_cadastro->setObjectName(QStringLiteral("Lyt_tab3_cadastro"));
     pintarFundo(Lyt_tab3_cadastro, Qt::white);
@@ -506,8 +529,13 @@ void TFrm_inicio::buildLinhas(QVBoxLayout *lista)
         textos->setContentsMargins(0, 0, 0, 0);
         auto *titulo = rotulo(QStringLiteral("Lbl_tab3_titulo_") + l.campo, l.titulo, 12, corPrincipal, linha,
                               Qt::AlignLeft | Qt::AlignBottom, true);
-        auto *valor = rotulo(QStringLiteral("Lbl_tab3_") + l.campo, QString(), 15, corTexto, linha,
-                             Qt::AlignLeft | Qt::AlignVCenter);
+        auto *valor = new TRotuloLinha(linha);
+        valor->setObjectName(QStringLiteral("Lbl_tab3_") + l.campo);
+        valor->setFont(fonte(15));
+        valor->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        QPalette pv = valor->palette();
+        pv.setColor(QPalette::WindowText, corTexto);
+        valor->setPalette(pv);
         valor->setMinimumWidth(10);
         valor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         textos->addWidget(titulo);
@@ -721,6 +749,7 @@ void TFrm_inicio::FormShow()
     bool conectado = false;
     try {
         Edt_tab2_usuario->setText(FDM->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()));
+        Edt_tab2_usuario->setCursorPosition(0);
         conectado = FDM->Consulta_TabConfig(QStringLiteral("USUARIO CONECTADO"), QStringLiteral("NAO"))
                     == QLatin1String("SIM");
         if (conectado)
@@ -899,6 +928,7 @@ void TFrm_inicio::Img_tab1_logoClick()
     Mostrar_Tab(TabSenha, true);
     try {
         Edt_tab2_usuario->setText(FDM->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()));
+        Edt_tab2_usuario->setCursorPosition(0);
     } catch (const ZnError &e) {
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), e.message(), QStringLiteral("OK"));
     }

@@ -7,7 +7,7 @@ TSAN_BUILD ?= build-tsan
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan test-tsan package format clean
+.PHONY: all deps configure build run test test-asan test-tsan package bench format clean
 
 all: build
 
@@ -37,6 +37,9 @@ test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZN4_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j$(JOBS)
 	cd $(TSAN_BUILD) && ctest --output-on-failure -j$(JOBS) -L 'core'
+
+bench: build
+	./bench/run-all $(BUILD)
 
 package: build
 	cd $(BUILD) && cpack -G DEB

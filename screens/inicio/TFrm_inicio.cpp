@@ -1105,6 +1105,8 @@ void TFrm_inicio::Lbl_tab2_criarcontaClick()
     for (QLabel *l : {Lbl_tab3_email, Lbl_tab3_usuario, Lbl_tab3_celular, Lbl_tab3_empresa, Lbl_tab3_ramo,
                       Lbl_tab3_regime, Lbl_tab3_origem, Lbl_tab3_cep})
         l->clear();
+    // The refresh's "e-mail not registered" means nothing to someone creating an account.
+    Lbl_tab3_erro->clear();
     Vsb_tab3->verticalScrollBar()->setValue(0);
 }
 

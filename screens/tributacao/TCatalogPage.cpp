@@ -13,6 +13,7 @@
 #include "common/TImagemDownload.h"
 #include "TLoading.h"
 #include "common/TTipoNota.h"
+#include "common/TToolbar.h"
 #include "Tasks.h"
 
 #include <QBuffer>
@@ -134,6 +135,25 @@ TCatalogPage::TCatalogPage(TCatalogKind kind, TFrm_tributacao *host, QWidget *pa
     buildListArea();
     layout->addWidget(findChild<QWidget *>(QStringLiteral("catalogStrip"), Qt::FindDirectChildrenOnly));
     layout->addWidget(m_listArea, 1);
+    nomeiaToolbar(parent);
+}
+
+void TCatalogPage::nomeiaToolbar(QWidget *pagina)
+{
+    // The window builds the page's toolbar; the page gives it the names of this catalogue.
+    if (!pagina)
+        return;
+    auto *toolbar = pagina->findChild<TToolbar *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!toolbar)
+        return;
+    const TCatalogNames &n = names();
+    toolbar->setObjectName(n.toolbar);
+    if (toolbar->titulo())
+        toolbar->titulo()->setObjectName(n.titleLabel);
+    for (QLabel *l : toolbar->findChildren<QLabel *>()) {
+        if (l != toolbar->titulo() && l->text() == QLatin1String("ZN4 VAVOZO"))
+            l->setObjectName(n.zn4Label);
+    }
 }
 
 TCatalogPage::~TCatalogPage() = default;

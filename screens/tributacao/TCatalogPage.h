@@ -80,6 +80,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void nomeiaToolbar(QWidget *pagina);
     void buildSearchStrip();
     void buildListArea();
     void layoutOverlays();

@@ -330,6 +330,11 @@ void tst_Catalogo::pagingAsksForTheNextPageWhenTheFifthLastItemIsWhollyVisible()
     QVERIFY(page);
     TCatalogListView *list = page->listView();
     QAbstractItemModelTester tester(page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(m_janela->findChild<QWidget *>(page->names().toolbar));
+    auto *titulo = m_janela->findChild<QLabel *>(page->names().titleLabel);
+    QVERIFY(titulo);
+    QCOMPARE(titulo->text(), page->names().titleText);
+    QCOMPARE(m_janela->findChild<QLabel *>(page->names().zn4Label)->text(), QStringLiteral("ZN4 VAVOZO"));
 
     busca(page, QStringLiteral("frango"));
     QCOMPARE(page->model()->count(), 20);
@@ -652,6 +657,12 @@ void tst_Catalogo::itemClickOnlyOnTheArrowOpensTheDetail()
     QCOMPARE(m_server.requestsTo(kProduto).at(0).segmentsAfter(kProduto).value(3), grupo + barras);
     QTRY_COMPARE(p->Lbl_produto->text(), QStringLiteral("DETALHE ") + grupo + barras);
     QCOMPARE(p->Lbl_aliq_icms->text(), QStringLiteral("18,00"));
+
+    // From the keyboard: Return on the current item opens it as its arrow does.
+    list->setCurrentIndex(model->index(3, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 2);
+    QCOMPARE(m_server.requestsTo(kProduto).at(1).segmentsAfter(kProduto).value(3), grupo + barrasDe(grupo, 1, 3));
 }
 
 void tst_Catalogo::detailStartsAtDefaultCodeAndQueriesIncomingConsumption()

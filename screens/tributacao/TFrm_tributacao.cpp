@@ -196,6 +196,7 @@ QWidget *TFrm_tributacao::buildPaginaProduto()
     Img_pro_camera->setRecurso(QStringLiteral(":/assets/tributacao/camera.svg"));
     Img_pro_camera->setFixedSize(22, 22);
     Img_pro_camera->setClicavel(true);
+    Img_pro_camera->setAccessibleName(QStringLiteral("Câmera"));
     connect(Img_pro_camera, &TFoto::clicked, this, &TFrm_tributacao::Img_pro_cameraClick);
     Edt_pro_buscar = new QLineEdit(campo);
     Edt_pro_buscar->setObjectName(QStringLiteral("Edt_pro_buscar"));

@@ -32,6 +32,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -205,6 +206,8 @@ void TstTributacao::cleanupTestCase()
 
 void TstTributacao::init()
 {
+    // An unexpected Qt warning (a bad connection, a painter misuse) fails the test.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     {
         QMutexLocker lock(&m_lock);
         m_mudancas = {};

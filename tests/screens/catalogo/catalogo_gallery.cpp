@@ -1,6 +1,6 @@
 // Screenshots of the catalogue pages (with results and photos) and of both pages of the
 // product detail window, against a scripted server with sample products.
-// Usage: catalogo_gallery <output folder>
+// Usage: catalogo_gallery <output folder> [<development server base URL> <e-mail>]
 
 #include "ScriptedServer.h"
 #include "TAnimations.h"
@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -122,6 +123,17 @@ int main(int argc, char **argv)
     fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("loja@exemplo.com.br"));
     fdm.Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("SIM"));
     fdm.dir_foto2 = server.baseUrl() + QStringLiteral("/imagens/CAT/");
+    const bool devServer = argc > 3;
+    if (devServer) {
+        // A running development server instead of the scripted one.
+        const QUrl base(QString::fromLocal8Bit(argv[2]));
+        fdm.IpServidor2 = base.host();
+        fdm.Porta2 = base.port();
+        fdm.setProbeUrl(base.toString() + QStringLiteral("/"));
+        fdm.setImageBaseUrl(base.toString() + QStringLiteral("/imagens/"));
+        fdm.dir_foto2 = base.toString() + QStringLiteral("/imagens/CATALOGO/");
+        fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QString::fromLocal8Bit(argv[3]));
+    }
 
     server.on(QStringLiteral("GET"), QStringLiteral("/api/trib/produtos"), [](const Request &r) {
         const QStringList seg = r.segmentsAfter(QStringLiteral("/api/trib/produtos"));
@@ -201,6 +213,7 @@ int main(int argc, char **argv)
     } paginas[] = {{TCatalogKind::Acougue, 1, "carne", "acougue"},
                    {TCatalogKind::Horti, 2, "fruta", "horti"},
                    {TCatalogKind::Padaria, 3, "pão", "padaria"}};
+    const char *buscasDev[] = {"carne", "a", "pao"};
     TCatalogPage *padaria = nullptr;
     for (const auto &pg : paginas) {
         const char *entradas[] = {"", "Lyt_menu_acougue", "Lyt_menu_horti", "Lyt_menu_padaria"};
@@ -214,7 +227,8 @@ int main(int argc, char **argv)
                 page = p;
         QTest::qWait(50);
         janela->grab().save(saida + QStringLiteral("/catalogo_%1_inicio.png").arg(QLatin1String(pg.nome)));
-        page->findChild<QLineEdit *>(page->names().searchEdit)->setText(QString::fromUtf8(pg.busca));
+        page->findChild<QLineEdit *>(page->names().searchEdit)
+            ->setText(QString::fromUtf8(devServer ? buscasDev[pg.indice - 1] : pg.busca));
         page->Sbt_buscarClick();
         espera([page] {
             if (page->model()->count() == 0)

@@ -16,6 +16,7 @@
 #include "common/TTipoNota.h"
 #include "common/TToolbar.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -134,6 +135,8 @@ TFrm_produtos::~TFrm_produtos()
     m_escolha.reset();
     delete fancy;
     fancy = nullptr;
+    if (TLoading::host() == this)
+        TLoading::Hide();
     if (Frm_produtos == this)
         Frm_produtos = nullptr;
 }
@@ -210,6 +213,15 @@ void TFrm_produtos::FormShow()
         return;
     }
     Listar_Produto(zn4::nota::maiusculasAscii(barras()));
+}
+
+void TFrm_produtos::closeEvent(QCloseEvent *event)
+{
+    // FormClose: the window frees itself (WA_DeleteOnClose) and the next item click
+    // creates a new one, even before the deferred deletion has run.
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && Frm_produtos == this)
+        Frm_produtos = nullptr;
 }
 
 void TFrm_produtos::keyReleaseEvent(QKeyEvent *event)

@@ -64,6 +64,16 @@ void TCatalogListView::mouseReleaseEvent(QMouseEvent *event)
     emit itemClickEx(idx.row(), int(TCatalogDelegate::objectAt(visualRect(idx), pos)));
 }
 
+void TCatalogListView::mouseMoveEvent(QMouseEvent *event)
+{
+    QListView::mouseMoveEvent(event);
+    // Only the arrow reacts to a click: the pointer says so.
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex idx = indexAt(pos);
+    const bool seta = idx.isValid() && TCatalogDelegate::objectAt(visualRect(idx), pos) == TCatalogObject::Ok;
+    viewport()->setCursor(seta ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 void TCatalogListView::keyPressEvent(QKeyEvent *event)
 {
     // Return on the current item opens it, as a click on its arrow does.

@@ -790,9 +790,11 @@ void tst_Catalogo::detailClosedDuringLookupIgnoresTheAnswer()
     QTRY_VERIFY(Frm_produtos && Frm_produtos->isVisible());
     QPointer<TFrm_produtos> det = Frm_produtos;
     QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 1);
+    QVERIFY(TLoading::isShown());
     det->close();
+    QVERIFY(Frm_produtos == nullptr); // at once: the next item makes a new window
     QTRY_VERIFY(det.isNull());
-    QVERIFY(Frm_produtos == nullptr);
+    QVERIFY(!TLoading::isShown());
     // Let the lookup task end and deliver; its completion must find nobody to touch.
     QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
     QCoreApplication::processEvents();

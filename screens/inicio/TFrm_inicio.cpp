@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSysInfo>
@@ -177,6 +178,10 @@ TFrm_inicio::TFrm_inicio(QWidget *parent)
     if (FDM)
         FDM->setDeviceIdentifier(android_id);
     m_codigoAparelho = FDM ? QString::number(FDM->deviceCode()) : QString();
+
+    // Centred on the screen.
+    if (QScreen *tela = QGuiApplication::primaryScreen())
+        move(tela->availableGeometry().center() - rect().center());
 
     m_pausa = new QTimer(this);
     m_pausa->setSingleShot(true);
@@ -972,8 +977,8 @@ bool TFrm_inicio::Usuario_Carregado() const
 
 void TFrm_inicio::Sbt_tab2_acessarClick()
 {
-    if (TLoading::isShown())
-        return; // a check is already running
+    if (m_loginEmCurso)
+        return; // a check is already running (Enter pressed twice)
     try {
         if (!Usuario_Carregado() && Lbl_tab3_email->text().isEmpty())
             FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), kTexto, Edt_tab2_usuario->text());
@@ -986,6 +991,7 @@ void TFrm_inicio::Sbt_tab2_acessarClick()
 
     // Every attempt is judged on its own answer only.
     login_acesso.clear();
+    m_loginEmCurso = true;
     TLoading::Show(this, QStringLiteral("Verificando E-mail e Senha"));
     const TLoginInput entrada{Edt_tab2_usuario->text(), Edt_tab2_senha->text()};
     ++m_tarefas;
@@ -993,6 +999,7 @@ void TFrm_inicio::Sbt_tab2_acessarClick()
         this, [entrada] { return FDM->Weblogin(entrada); },
         [this](zn4::TaskResult<std::optional<QString>> r) {
             --m_tarefas;
+            m_loginEmCurso = false;
             if (r.ok && r.value)
                 login_acesso = *r.value;
             Fim_Login(r.ok, r.error, r.ok && !r.value);

@@ -106,6 +106,7 @@ private:
 
     int m_pausaMs;
     int m_tarefas = 0;
+    bool m_loginEmCurso = false;
     QTimer *m_pausa = nullptr;
     QString m_codigoAparelho;
 

@@ -197,6 +197,10 @@ private slots:
         // "Sem Registro": no account, so no settings button.
         QVERIFY(filho("Sbt_tab2_configuracoes")->isHidden());
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
+        // Closing the main window is what ends the program.
+        QSignalSpy fechado(frm, &TFrm_inicio::fechado);
+        frm->close();
+        QCOMPARE(fechado.count(), 1);
     }
 
     void sistema()
@@ -444,6 +448,23 @@ private slots:
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabInicio));
         QTRY_COMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
         QVERIFY(!frm->primeiro_acesso);
+    }
+
+    void contaAbertaAntesDaMudanca()
+    {
+        // The user reaches the account form while the first refresh still runs: the automatic
+        // move to the login tab does not pull them away from it.
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"), Reply{200, "Sem Registro", "text/plain; charset=utf-8", {}, 300});
+        frm = new TFrm_inicio;
+        Frm_inicio = frm;
+        pointFdmAt(FDM, *server);
+        frm->setPausaPrimeiroAcessoMs(0);
+        frm->show();
+        clicar("Img_tab1_logo");
+        clicar("Lbl_tab2_criarconta");
+        esperar();
+        QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabConfiguracoes));
+        QCOMPARE(texto("Lbl_tab3_titulo"), QStringLiteral("Criar Conta"));
     }
 
     // ---- login ----

@@ -748,6 +748,10 @@ void TFrm_tributacao::Termino_Listar_Produto(const zn4::TaskResult<std::optional
     Sbt_pro_buscar->setProperty("TagString", QString());
     m_resultado->verticalScrollBar()->setValue(0);
 
+    // Back to the search field (a click on "Buscar" took the focus): the next scan replaces the text.
+    if (TabControl->currentIndex() == 0 && isActiveWindow())
+        Edt_pro_buscar->setFocus(Qt::OtherFocusReason);
+
     if (Img_SemProduto->isHidden() && FDM && !FDM->dir_foto1.isEmpty() && photosEnabled())
         Download_Foto_Produto_Listview(QStringLiteral("PRODUTO"), Lyt_central->Lbl_barras->text(), Lyt_central->Img_produto);
 }

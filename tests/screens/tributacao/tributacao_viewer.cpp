@@ -24,6 +24,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -156,6 +158,11 @@ int main(int argc, char **argv)
     buscaEspera(QStringLiteral("7896006711117"));
     espera(300);
     foto(QStringLiteral("01_produto"));
+    if (auto *rolagem = w->findChild<QScrollArea *>(QStringLiteral("Vsb_produto"))) {
+        rolagem->verticalScrollBar()->setValue(rolagem->verticalScrollBar()->maximum());
+        foto(QStringLiteral("01b_produto_fim"));
+        rolagem->verticalScrollBar()->setValue(0);
+    }
     w->Img_notaClick();
     foto(QStringLiteral("02_nota"));
     w->Img_tipo_notaClick();

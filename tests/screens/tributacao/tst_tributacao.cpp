@@ -19,6 +19,7 @@
 #include "TActionSheet.h"
 #include "TCustomCombobox.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -224,7 +225,8 @@ void TstTributacao::init()
     Frm_tributacao = new TFrm_tributacao();
     w = Frm_tributacao;
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w, 1000));
 }
 
 void TstTributacao::cleanup()
@@ -349,6 +351,9 @@ void TstTributacao::validacao()
         QTRY_VERIFY(!w->consultando());
         QVERIFY(!w->fancyDialog()->isShown());
         QCOMPARE(rotulo(QStringLiteral("Lbl_barras"))->text(), noCampo);
+        // The field keeps the focus with its text selected: the next scan replaces it.
+        QTRY_COMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(edit->selectedText(), noCampo);
     } else {
         QVERIFY(w->fancyDialog()->isShown());
         QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Error);

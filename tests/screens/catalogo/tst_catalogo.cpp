@@ -15,6 +15,7 @@
 #include "common/TFoto.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
+#include "common/TPropaganda.h"
 #include "produtos/TFrm_produtos.h"
 
 #include <QAbstractItemModelTester>
@@ -92,6 +93,7 @@ private slots:
     void detailWithoutRecordsLeavesToolbarAndBackCloses();
     void detailFailuresEndTheLookupAndTellTheUser_data();
     void detailFailuresEndTheLookupAndTellTheUser();
+    void detailShowsTheAnswersAdvertisement();
     void detailClosedDuringLookupIgnoresTheAnswer();
     void secondItemWhileDetailOpenIsLookedUp();
 
@@ -122,6 +124,7 @@ private:
     int m_atrasoProduto = 0;
     bool m_produtoSemRegistro = false;
     QByteArray m_produtoErro;       // body of an error answer to product lookups
+    QString m_propaganda;           // advertisement named by product answers
     QSet<QString> m_fotosAusentes; // barcodes without a photo in the store
     QByteArray m_png;
 };
@@ -219,8 +222,8 @@ void tst_Catalogo::initTestCase()
         o.insert(QStringLiteral("cst_ent"), QStringLiteral("50"));
         o.insert(QStringLiteral("nat_rec"), QString());
         o.insert(QStringLiteral("desc_pis_cof"), QStringLiteral("Tributado"));
-        o.insert(QStringLiteral("propaganda_img"), QString());
-        o.insert(QStringLiteral("propaganda_tempo"), 0);
+        o.insert(QStringLiteral("propaganda_img"), m_propaganda);
+        o.insert(QStringLiteral("propaganda_tempo"), m_propaganda.isEmpty() ? 0 : 2);
         rep.body = QJsonDocument(QJsonArray{o}).toJson(QJsonDocument::Compact);
         rep.contentType = "application/json; charset=utf-8";
         return rep;
@@ -236,11 +239,13 @@ void tst_Catalogo::init()
     m_atrasoCatalogo = m_atrasoFoto = m_atrasoProduto = 0;
     m_produtoSemRegistro = false;
     m_produtoErro.clear();
+    m_propaganda.clear();
     m_fotosAusentes.clear();
     l.unlock();
     m_server.setProbeStatus(200);
     m_server.clearRequests();
     m_fdm->dir_foto2.clear();
+    TPropaganda::setMsPorSegundo(1000);
 }
 
 void tst_Catalogo::cleanup()
@@ -774,6 +779,29 @@ void tst_Catalogo::detailFailuresEndTheLookupAndTellTheUser()
     QVERIFY(det->painelProduto()->Lbl_barras->property("TagString").toString().isEmpty());
     QVERIFY(!TLoading::isShown());
     m_server.setProbeStatus(200);
+}
+
+void tst_Catalogo::detailShowsTheAnswersAdvertisement()
+{
+    setTamanhos({{1, 2}});
+    {
+        QMutexLocker l(&m_mutex);
+        m_propaganda = QStringLiteral("OFERTA_PADARIA");
+    }
+    TPropaganda::setMsPorSegundo(20);
+    TCatalogPage *page = abre(TCatalogKind::Padaria);
+    QVERIFY(page);
+    busca(page, QStringLiteral("sonho"));
+    clicaObjeto(page->listView(), 0, TCatalogObject::Ok);
+    QTRY_VERIFY(Frm_produtos && Frm_produtos->isVisible());
+    TFrm_produtos *det = Frm_produtos;
+    QTRY_VERIFY(det->propaganda()->isVisible());
+    QCOMPARE(det->propaganda()->nomeAtual(), QStringLiteral("OFERTA_PADARIA"));
+    QCOMPARE(det->propaganda()->propaganda_tmp(), 2000);
+    // The panel is filled behind the overlay; the consultation window shows nothing.
+    QTRY_COMPARE(det->painelProduto()->Lbl_aliq_icms->text(), QStringLiteral("18,00"));
+    QVERIFY(!m_janela->propaganda()->isVisible());
+    QTRY_VERIFY(det->propaganda()->Img_propaganda_cancelar->isVisible());
 }
 
 void tst_Catalogo::detailClosedDuringLookupIgnoresTheAnswer()

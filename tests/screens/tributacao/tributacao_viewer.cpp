@@ -2,6 +2,9 @@
 // menus, choosers and overlays, and times the window's own work on a barcode lookup.
 //
 //   tributacao_viewer <output folder>      (QT_QPA_PLATFORM=offscreen or under xvfb-run)
+//   tributacao_viewer <output folder> <port> <barcode>
+//       against the development server on 127.0.0.1:<port> (demo account): looks the barcode
+//       up, then for a few invoice types, and saves each panel.
 
 #include "ScriptedServer.h"
 #include "TActionSheet.h"
@@ -22,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -138,6 +142,57 @@ int main(int argc, char **argv)
                     resposta(200, png(400, 400, QColor(0xF2, 0xE6, 0xC8), QColor(0xC9, 0xA2, 0x5B), QStringLiteral("ARROZ 5KG")), "image/png"));
     server.setReply(QStringLiteral("GET"), QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA/"),
                     resposta(200, png(600, 900, QColor(0x01, 0x8A, 0xBE), QColor(0x02, 0x45, 0x7A), QStringLiteral("OFERTA\nDA SEMANA")), "image/png"));
+
+    if (argc > 3) {
+        // Against the development server instead of the script.
+        const int porta = QString::fromLocal8Bit(argv[2]).toInt();
+        const QString base = QStringLiteral("http://127.0.0.1:%1").arg(porta);
+        fdm.IpServidor2 = QStringLiteral("127.0.0.1");
+        fdm.Porta2 = porta;
+        fdm.setProbeUrl(base + QLatin1Char('/'));
+        fdm.setImageBaseUrl(base + QStringLiteral("/imagens/"));
+        fdm.setWaitMs(0);
+        auto conta = fdm.WebConsultaUsuario();
+        if (conta) {
+            conta->First();
+            fdm.dir_foto1 = conta->FieldByName(QStringLiteral("foto1")).toString();
+        }
+        Frm_tributacao = new TFrm_tributacao();
+        TFrm_tributacao *w = Frm_tributacao;
+        w->show();
+        auto espera2 = [&]() {
+            while (w->consultando())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            espera(600);
+        };
+        w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(QString::fromLocal8Bit(argv[3]));
+        w->Sbt_pro_buscarClick();
+        espera2();
+        w->grab().save(saida + QStringLiteral("/dev_01_produto.png"));
+        w->propaganda()->Img_propaganda_cancelarClick();
+        w->Img_notaClick();
+        espera(100);
+        w->grab().save(saida + QStringLiteral("/dev_02_nota.png"));
+        int n = 3;
+        for (const auto &[tipo, rotulo] : {std::pair{QStringLiteral("Entrada"), QStringLiteral("Produtos para Revenda")},
+                                           std::pair{QStringLiteral("Saída"), QStringLiteral("Devolução de Compra (Revendedor)")}}) {
+            w->escolhaNota()->Escolhe_Tipo_Nota(tipo);
+            for (QLabel *l : w->findChildren<QLabel *>(QStringLiteral("lblItem")))
+                if (l->text() == rotulo && l->isVisible()) {
+                    QMetaObject::invokeMethod(l, "clicked");
+                    break;
+                }
+            if (w->escolhaNota()->menu_regime()->isMenuShown())
+                w->escolhaNota()->Escolhe_Regime(QStringLiteral("2"));
+            espera2();
+            w->propaganda()->Img_propaganda_cancelarClick();
+            std::printf("%s %s -> code %s\n", qPrintable(tipo), qPrintable(rotulo), qPrintable(w->invoiceCode()));
+            w->grab().save(saida + QStringLiteral("/dev_0%1_nota.png").arg(n++));
+        }
+        delete w;
+        QThreadPool::globalInstance()->waitForDone();
+        return 0;
+    }
 
     Frm_tributacao = new TFrm_tributacao();
     TFrm_tributacao *w = Frm_tributacao;

@@ -248,7 +248,11 @@ void TCatalogPage::buildListArea()
 
     m_startZn4 = new QWidget(m_listArea);
     m_startZn4->setObjectName(n.startZn4);
-    auto *promo = pictureLabel(m_startZn4, n.startZn4 + QStringLiteral("_img"), QStringLiteral("promo"), kPromoPicture);
+    // The maker's picture: its click opens the maker's web site.
+    m_promo = pictureLabel(m_startZn4, QString(n.startZn4).replace(QLatin1String("Lyt_"), QLatin1String("Img_")),
+                           QStringLiteral("promo"), kPromoPicture);
+    auto *promo = m_promo;
+    promo->setAccessibleName(QStringLiteral("Abrir o site"));
     promo->setCursor(Qt::PointingHandCursor);
     promo->setToolTip(QStringLiteral("Abrir o site"));
     promo->installEventFilter(this);
@@ -276,7 +280,7 @@ bool TCatalogPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_listArea && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
         layoutOverlays();
-    } else if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == names().startZn4 + QStringLiteral("_img")) {
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == m_promo) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (me->button() == Qt::LeftButton && host())
             host()->openMakerSite();

@@ -106,6 +106,7 @@ private:
     TCatalogDelegate *m_delegate = nullptr;
     QWidget *m_startHelp = nullptr;
     QWidget *m_startZn4 = nullptr;
+    QWidget *m_promo = nullptr;
     QWidget *m_nothingFound = nullptr;
     QString m_busca;
     quint64 m_geracao = 0; // bumped when a new search empties the list

@@ -177,7 +177,7 @@ void TCustomCombobox::ShowMenu()
     if (!rectFundo || !vert)
         return;
     // 1: the list starts at its first option
-    m_list->adjustSize();
+    m_listLayout->activate();
     vert->verticalScrollBar()->setValue(0);
     // 2
     const bool wasVisible = FVisible;

@@ -270,7 +270,9 @@ void TFrm_produtos::Listar_Produto(const QString &busca)
 
 void TFrm_produtos::Termino_Listar_Produto(zn4::TaskResult<std::optional<TMemTable>> r)
 {
-    TLoading::Hide();
+    // The overlay is one for the whole program: hide it only while it is on this window.
+    if (TLoading::host() == this)
+        TLoading::Hide();
     QLabel *flag = Lyt_central->Lbl_barras;
 
     if (m_temPendente) {

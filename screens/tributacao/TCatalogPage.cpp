@@ -344,7 +344,10 @@ void TCatalogPage::Listar(int pagina, const QString &busca, bool limpar)
 
 void TCatalogPage::Termino_Listar(zn4::TaskResult<std::optional<TMemTable>> r)
 {
-    TLoading::Hide();
+    // The overlay is one for the whole program: hide it only while it is on this window
+    // (the detail window may have taken it for its own lookup meanwhile).
+    if (TLoading::host() == (host() ? static_cast<QWidget *>(host()) : window()))
+        TLoading::Hide();
 
     // A query that ended without a table (the connectivity check refused it) did not
     // reach the server: it is reported as a failure, not as "nothing found".

@@ -80,7 +80,8 @@ void TClickLabel::keyPressEvent(QKeyEvent *event)
 {
     // A focused tap target answers Space and Enter like a button.
     if (focusPolicy() != Qt::NoFocus
-        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+            || event->key() == Qt::Key_Enter)) {
         emit clicked();
         event->accept();
         return;
@@ -118,7 +119,7 @@ void TClickLabel::paintEvent(QPaintEvent *event)
         svgSize = QSizeF(box);
     svgSize.scale(QSizeF(box), Qt::KeepAspectRatio);
     const QRectF target(contentsRect().x() + (box.width() - svgSize.width()) / 2.0,
-                        contentsRect().y() + (box.height() - svgSize.height()) / 2.0, svgSize.width(), svgSize.height());
+        contentsRect().y() + (box.height() - svgSize.height()) / 2.0, svgSize.width(), svgSize.height());
     if (!m_tint.isValid()) {
         m_svg->render(&p, target);
         return;

@@ -84,7 +84,8 @@ bool lerInteiro(const QString &text, int *out)
     return true;
 }
 
-QToolButton *botaoCabecalho(const QString &name, const QString &svg, const QString &acessivel, QWidget *parent)
+QToolButton *botaoCabecalho(
+    const QString &name, const QString &svg, const QString &acessivel, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
@@ -95,9 +96,10 @@ QToolButton *botaoCabecalho(const QString &name, const QString &svg, const QStri
     b->setFixedSize(48, 48);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"
-                                    "QToolButton:pressed { background: rgba(255,255,255,40); border-radius: 24px; }"
-                                    "QToolButton:focus { background: rgba(255,255,255,30); border-radius: 24px; }"));
+    b->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; }"
+                       "QToolButton:pressed { background: rgba(255,255,255,40); border-radius: 24px; }"
+                       "QToolButton:focus { background: rgba(255,255,255,30); border-radius: 24px; }"));
     return b;
 }
 
@@ -105,10 +107,10 @@ QToolButton *botaoCabecalho(const QString &name, const QString &svg, const QStri
 
 const std::array<QString, 12> &TFrm_edicao::mesesAbreviados()
 {
-    static const std::array<QString, 12> meses{
-        QStringLiteral("Jan"), QStringLiteral("Fev"), QStringLiteral("Mar"), QStringLiteral("Abr"),
-        QStringLiteral("Mai"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Ago"),
-        QStringLiteral("Set"), QStringLiteral("Out"), QStringLiteral("Nov"), QStringLiteral("Dez")};
+    static const std::array<QString, 12> meses { QStringLiteral("Jan"), QStringLiteral("Fev"),
+        QStringLiteral("Mar"), QStringLiteral("Abr"), QStringLiteral("Mai"), QStringLiteral("Jun"),
+        QStringLiteral("Jul"), QStringLiteral("Ago"), QStringLiteral("Set"), QStringLiteral("Out"),
+        QStringLiteral("Nov"), QStringLiteral("Dez") };
     return meses;
 }
 
@@ -144,7 +146,7 @@ TFrm_edicao::TFrm_edicao(QWidget *parent)
     buildTexto();
     buildCalendario();
     buildValor();
-    for (QWidget *w : {Lyt_texto, Lyt_senha, Lyt_memo, Lyt_calendario, Lyt_valor}) {
+    for (QWidget *w : { Lyt_texto, Lyt_senha, Lyt_memo, Lyt_calendario, Lyt_valor }) {
         w->setParent(centro);
         centroLayout->addWidget(w);
         w->hide();
@@ -175,9 +177,9 @@ void TFrm_edicao::buildHeader()
     auto *h = new QHBoxLayout(cabecalho);
     h->setContentsMargins(6, 0, 6, 0);
     Sbt_voltar = botaoCabecalho(QStringLiteral("Sbt_voltar"), QStringLiteral(":/assets/edicao/voltar.svg"),
-                                QStringLiteral("Voltar"), cabecalho);
+        QStringLiteral("Voltar"), cabecalho);
     Sbt_salvar = botaoCabecalho(QStringLiteral("Sbt_salvar"), QStringLiteral(":/assets/edicao/confirmar.svg"),
-                                QStringLiteral("Confirmar"), cabecalho);
+        QStringLiteral("Confirmar"), cabecalho);
 
     auto *meio = new QVBoxLayout;
     meio->setSpacing(0);
@@ -185,7 +187,8 @@ void TFrm_edicao::buildHeader()
     Lbl_zn4 = new QLabel(QStringLiteral("ZN4 VAVOZO"), cabecalho);
     Lbl_zn4->setObjectName(QStringLiteral("Lbl_zn4"));
     Lbl_zn4->setAlignment(Qt::AlignCenter);
-    Lbl_zn4->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(cor(corMarca)));
+    Lbl_zn4->setStyleSheet(
+        QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(cor(corMarca)));
     Lbl_titulo = new QLabel(cabecalho);
     Lbl_titulo->setObjectName(QStringLiteral("Lbl_titulo"));
     Lbl_titulo->setAlignment(Qt::AlignCenter);
@@ -303,9 +306,9 @@ void TFrm_edicao::buildCalendario()
     Lbl_ano_valor->setObjectName(QStringLiteral("Lbl_ano_valor"));
     Lbl_ano_valor->setAlignment(Qt::AlignCenter);
     Lbl_ano_valor->setFixedSize(80, 40);
-    Lbl_ano_valor->setStyleSheet(
-        QStringLiteral("background: %1; color: white; font-size: 16px; font-weight: bold; border-radius: 4px;")
-            .arg(cor(corEscura)));
+    Lbl_ano_valor->setStyleSheet(QStringLiteral(
+        "background: %1; color: white; font-size: 16px; font-weight: bold; border-radius: 4px;")
+                                     .arg(cor(corEscura)));
     Lyt_ano_menos = new TClickLabel(faixa);
     Lyt_ano_menos->setObjectName(QStringLiteral("Lyt_ano_menos"));
     Lyt_ano_menos->setAccessibleName(QStringLiteral("Ano anterior"));
@@ -326,12 +329,12 @@ void TFrm_edicao::buildCalendario()
     Edt_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Edt_calendario->setGridVisible(false);
     Edt_calendario->setFirstDayOfWeek(Qt::Sunday);
-    Edt_calendario->setStyleSheet(
-        QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
-                       "QCalendarWidget QToolButton { color: white; font-weight: bold; background: transparent; }"
-                       "QCalendarWidget QAbstractItemView { selection-background-color: %1; selection-color: white;"
-                       " font-size: 15px; }")
-            .arg(cor(corEscura)));
+    Edt_calendario->setStyleSheet(QStringLiteral(
+        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
+        "QCalendarWidget QToolButton { color: white; font-weight: bold; background: transparent; }"
+        "QCalendarWidget QAbstractItemView { selection-background-color: %1; selection-color: white;"
+        " font-size: 15px; }")
+                                      .arg(cor(corEscura)));
     Edt_calendario->setMinimumHeight(300);
     v->addWidget(Edt_calendario);
     connect(Edt_calendario, &QCalendarWidget::selectionChanged, this, [this] { Edt_calendarioChange(); });
@@ -355,7 +358,8 @@ void TFrm_edicao::buildValor()
     auto *visor = new QWidget(Lyt_valor);
     visor->setObjectName(QStringLiteral("Rct_valor"));
     visor->setFixedHeight(84);
-    visor->setStyleSheet(QStringLiteral("QWidget#Rct_valor { background: %1; border-radius: 6px; }").arg(cor(corEscura)));
+    visor->setStyleSheet(
+        QStringLiteral("QWidget#Rct_valor { background: %1; border-radius: 6px; }").arg(cor(corEscura)));
     auto *vh = new QHBoxLayout(visor);
     vh->setContentsMargins(12, 0, 8, 0);
     lbl_valor = new QLabel(visor);
@@ -375,11 +379,12 @@ void TFrm_edicao::buildValor()
 
     auto *grade = new QGridLayout;
     grade->setSpacing(2);
-    const QStringList teclas{QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("4"),
-                             QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("2"),
-                             QStringLiteral("3"), QStringLiteral("00"), QStringLiteral("0")};
-    const QString estiloTecla =
-        QStringLiteral("TClickLabel { color: %1; font-size: 44px; background: white; border-radius: 6px; }").arg(cor(corEscura));
+    const QStringList teclas { QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("1"),
+        QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("00"), QStringLiteral("0") };
+    const QString estiloTecla
+        = QStringLiteral("TClickLabel { color: %1; font-size: 44px; background: white; border-radius: 6px; }")
+              .arg(cor(corEscura));
     for (int i = 0; i < teclas.size(); ++i) {
         const QString k = teclas[i];
         auto *t = new TClickLabel(k, Lyt_valor);
@@ -405,7 +410,8 @@ void TFrm_edicao::buildValor()
     auto *barra = new QWidget(Lyt_valor);
     barra->setObjectName(QStringLiteral("Rct_barra"));
     barra->setFixedHeight(36);
-    barra->setStyleSheet(QStringLiteral("QWidget#Rct_barra { background: %1; border-radius: 4px; }").arg(cor(corEscura)));
+    barra->setStyleSheet(
+        QStringLiteral("QWidget#Rct_barra { background: %1; border-radius: 4px; }").arg(cor(corEscura)));
     auto *bh = new QHBoxLayout(barra);
     bh->setContentsMargins(10, 0, 10, 0);
     Lbl_msg1 = new QLabel(barra);
@@ -413,7 +419,7 @@ void TFrm_edicao::buildValor()
     Lbl_msg2 = new QLabel(barra);
     Lbl_msg2->setObjectName(QStringLiteral("Lbl_msg2"));
     Lbl_msg2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (QLabel *l : {Lbl_msg1, Lbl_msg2})
+    for (QLabel *l : { Lbl_msg1, Lbl_msg2 })
         l->setStyleSheet(QStringLiteral("color: white; font-size: 11px; background: transparent;"));
     bh->addWidget(Lbl_msg1);
     bh->addStretch(1);
@@ -426,9 +432,9 @@ void TFrm_edicao::buildValor()
 // ---------------------------------------------------------------------------------------
 // Opening
 
-bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &titulo, const QString &textprompt,
-                         const QString &texto_padrao, bool ind_obrigatorio, const QString &tam_max,
-                         TExecuteOnClose ExecuteOnClose)
+bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &titulo,
+    const QString &textprompt, const QString &texto_padrao, bool ind_obrigatorio, const QString &tam_max,
+    TExecuteOnClose ExecuteOnClose)
 {
     // Check the arguments first: a refused opening leaves the editor as it was.
     int maximo = 0;
@@ -474,7 +480,7 @@ bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &tit
     obrigatorio = ind_obrigatorio;
     tipo = Tipo_campo;
 
-    for (QWidget *w : {Lyt_texto, Lyt_senha, Lyt_memo, Lyt_calendario, Lyt_valor})
+    for (QWidget *w : { Lyt_texto, Lyt_senha, Lyt_memo, Lyt_calendario, Lyt_valor })
         w->hide();
     QWidget *foco = nullptr;
     switch (tipo) {
@@ -533,8 +539,8 @@ bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &tit
                 zn4SetTagString(Lbl_msg1, QStringLiteral("total"));
                 Lbl_msg1->setText(QStringLiteral("Quantidade: ") + tam_max);
                 // Nothing to divide by: the unit price reads zero instead of infinity.
-                Lbl_msg2->setText(QStringLiteral("Preço: ")
-                                  + dinheiro(quantidade != 0 ? valorInicial / quantidade : 0.0));
+                Lbl_msg2->setText(
+                    QStringLiteral("Preço: ") + dinheiro(quantidade != 0 ? valorInicial / quantidade : 0.0));
             }
             Lbl_msg1->setProperty("TagFloat", lerFator(tam_max));
         } else {
@@ -633,16 +639,16 @@ void TFrm_edicao::Sbt_salvarClick()
         return;
     const QString valor = valorVisivel();
     if (obrigatorio && valor.isEmpty()) {
-        fancy->Show(TIconDialog::Info, QStringLiteral("Informação"), QStringLiteral("Esse campo e obrigatório."),
-                    QStringLiteral("OK"));
+        fancy->Show(TIconDialog::Info, QStringLiteral("Informação"),
+            QStringLiteral("Esse campo e obrigatório."), QStringLiteral("OK"));
         return;
     }
     if (auto *label = qobject_cast<QLabel *>(objeto.data())) {
         if (Lyt_calendario->isVisibleTo(this) && zn4TagString(Edt_calendario) == QLatin1String("99")) {
             zn4SetTagString(label, valor);
             const int mes = valor.mid(5, 2).toInt();
-            label->setText(valor.mid(8, 2) + QLatin1Char(' ') + mesesAbreviados()[size_t(qBound(1, mes, 12) - 1)]
-                           + QLatin1Char(' ') + valor.left(4));
+            label->setText(valor.mid(8, 2) + QLatin1Char(' ')
+                + mesesAbreviados()[size_t(qBound(1, mes, 12) - 1)] + QLatin1Char(' ') + valor.left(4));
         } else {
             label->setText(valor);
         }
@@ -773,7 +779,8 @@ void TFrm_edicao::Ajustar_Fonte_Visor()
         px -= 2;
         f.setPixelSize(px);
     }
-    lbl_valor->setStyleSheet(QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(px));
+    lbl_valor->setStyleSheet(
+        QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(px));
 }
 
 void TFrm_edicao::img_backspaceClick()
@@ -828,19 +835,23 @@ void TFrm_edicao::setAnoCaixa(int ano)
 void TFrm_edicao::Marcar_Mes(int mes)
 {
     for (size_t i = 0; i < 12; ++i) {
-        Lbl_mes[i]->setStyleSheet(QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(cor(corMesApagado)));
+        Lbl_mes[i]->setStyleSheet(
+            QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(cor(corMesApagado)));
         Lbl_mes[i]->setProperty("corTexto", corMesApagado);
         Rct_mes[i]->setStyleSheet(
-            QStringLiteral("TClickLabel { background: %1; border: 1px solid %1; border-radius: 4px; }").arg(cor(corBotaoMes)));
+            QStringLiteral("TClickLabel { background: %1; border: 1px solid %1; border-radius: 4px; }")
+                .arg(cor(corBotaoMes)));
         Rct_mes[i]->setProperty("corFundo", corBotaoMes);
     }
     if (mes < 1 || mes > 12)
         return;
     const size_t i = size_t(mes - 1);
-    Lbl_mes[i]->setStyleSheet(QStringLiteral("color: white; font-size: 11px; font-weight: bold; background: transparent;"));
+    Lbl_mes[i]->setStyleSheet(
+        QStringLiteral("color: white; font-size: 11px; font-weight: bold; background: transparent;"));
     Lbl_mes[i]->setProperty("corTexto", QColor(Qt::white));
     Rct_mes[i]->setStyleSheet(
-        QStringLiteral("TClickLabel { background: %1; border: 1px solid %1; border-radius: 4px; }").arg(cor(corEscura)));
+        QStringLiteral("TClickLabel { background: %1; border: 1px solid %1; border-radius: 4px; }")
+            .arg(cor(corEscura)));
     Rct_mes[i]->setProperty("corFundo", corEscura);
 }
 

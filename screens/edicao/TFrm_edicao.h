@@ -40,8 +40,8 @@ public:
     // whole number, a keypad default that is not a number, a default date that is not a
     // valid yyyy-mm-dd date.
     bool Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &titulo, const QString &textprompt,
-                const QString &texto_padrao, bool ind_obrigatorio, const QString &tam_max,
-                TExecuteOnClose ExecuteOnClose);
+        const QString &texto_padrao, bool ind_obrigatorio, const QString &tam_max,
+        TExecuteOnClose ExecuteOnClose);
 
     TTipoCampo tipoAtual() const { return tipo; }
     TFancyDialog *fancyDialog() const { return fancy; }
@@ -93,8 +93,8 @@ private:
     TTipoCampo tipo = TTipoCampo::Edit;
 
     bool primeiraTecla = false; // set by the first digit key after a keypad opening
-    int caixaTexto = 0;         // 0 as typed, 1 upper case, -1 lower case
-    unsigned geracao = 0;       // counts openings, so a callback that reopens is not closed
+    int caixaTexto = 0; // 0 as typed, 1 upper case, -1 lower case
+    unsigned geracao = 0; // counts openings, so a callback that reopens is not closed
 
     QWidget *Lyt_texto = nullptr, *Lyt_senha = nullptr, *Lyt_memo = nullptr, *Lyt_calendario = nullptr,
             *Lyt_valor = nullptr;
@@ -104,8 +104,8 @@ private:
     QPlainTextEdit *Edt_memo = nullptr;
     int memoMax = 0;
     QCalendarWidget *Edt_calendario = nullptr;
-    std::array<QLabel *, 12> Lbl_mes{};
-    std::array<TClickLabel *, 12> Rct_mes{};
+    std::array<QLabel *, 12> Lbl_mes {};
+    std::array<TClickLabel *, 12> Rct_mes {};
     QLabel *Lbl_ano_valor = nullptr;
     TClickLabel *Lyt_ano_mais = nullptr, *Lyt_ano_menos = nullptr;
     QLabel *lbl_Produto = nullptr, *lbl_valor = nullptr, *Lbl_msg1 = nullptr, *Lbl_msg2 = nullptr;

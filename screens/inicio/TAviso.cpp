@@ -1,8 +1,8 @@
 #include "TAviso.h"
 
 #include "TAnimations.h"
-#include "edicao/TClickLabel.h"
 #include "TInicioTema.h"
+#include "edicao/TClickLabel.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -16,8 +16,8 @@ using namespace zn4::inicio;
 namespace {
 
 // A property animation that starts after `delayMs`.
-QAbstractAnimation *animar(QObject *alvo, const QByteArray &prop, const QVariant &para, int duracaoMs, int delayMs,
-                           QEasingCurve::Type curva)
+QAbstractAnimation *animar(QObject *alvo, const QByteArray &prop, const QVariant &para, int duracaoMs,
+    int delayMs, QEasingCurve::Type curva)
 {
     auto *a = new QPropertyAnimation(alvo, prop);
     a->setEndValue(para);
@@ -145,21 +145,22 @@ void TAviso::Mostrar()
         m_animacao->stop();
     show();
     m_seta->move(m_seta->x(), 0);
-    for (TClickLabel *parte : {m_seta, m_titulo, m_texto, m_faixa})
+    for (TClickLabel *parte : { m_seta, m_titulo, m_texto, m_faixa })
         parte->setOpacity(0.0);
     raise();
 
     if (!TAnimations::enabled()) {
         setTopMargin(0);
         m_seta->move(m_seta->x(), m_config.setaDestino);
-        for (TClickLabel *parte : {m_seta, m_titulo, m_texto, m_faixa})
+        for (TClickLabel *parte : { m_seta, m_titulo, m_texto, m_faixa })
             parte->setOpacity(1.0);
         return;
     }
 
     auto *grupo = new QParallelAnimationGroup(this);
     grupo->addAnimation(animar(this, "topMargin", 0, 800, 0, QEasingCurve::InOutCirc));
-    grupo->addAnimation(animar(m_seta, "pos", QPoint(m_seta->x(), m_config.setaDestino), 500, 1000, QEasingCurve::OutBack));
+    grupo->addAnimation(
+        animar(m_seta, "pos", QPoint(m_seta->x(), m_config.setaDestino), 500, 1000, QEasingCurve::OutBack));
     grupo->addAnimation(animar(m_seta, "opacity", 1.0, 400, 900, QEasingCurve::Linear));
     grupo->addAnimation(animar(m_titulo, "opacity", 1.0, 700, 1300, QEasingCurve::Linear));
     grupo->addAnimation(animar(m_texto, "opacity", 1.0, 700, 1600, QEasingCurve::Linear));

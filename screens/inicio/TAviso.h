@@ -18,16 +18,16 @@ class TAviso : public QWidget
 public:
     struct Config
     {
-        QString nome;        // objectName of the panel
-        QString seta;        // objectName of the arrow picture
-        QString setaSvg;     // the arrow's picture
+        QString nome; // objectName of the panel
+        QString seta; // objectName of the arrow picture
+        QString setaSvg; // the arrow's picture
         QString titulo;
         QString texto;
-        QString faixa;       // objectName of the bottom band
-        QString faixaTexto;  // text on the band
+        QString faixa; // objectName of the bottom band
+        QString faixaTexto; // text on the band
         QColor faixaCor;
         int faixaAltura = 70;
-        QString fechar;      // objectName of the close picture
+        QString fechar; // objectName of the close picture
         int setaDestino = 60;
     };
 

@@ -3,14 +3,14 @@
 #include "TActionSheet.h"
 #include "TAnimations.h"
 #include "TAviso.h"
-#include "edicao/TClickLabel.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
-#include "edicao/TFrm_edicao.h"
 #include "TInicioTema.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
 #include "Tasks.h"
+#include "edicao/TClickLabel.h"
+#include "edicao/TFrm_edicao.h"
 #include "tUrlOpen.h"
 #include "zn4_config.h"
 
@@ -57,7 +57,7 @@ QFont fonte(int px, bool negrito = false)
 }
 
 QLabel *rotulo(const QString &nome, const QString &texto, int px, const QColor &corTexto, QWidget *parent,
-               Qt::Alignment alinhamento = Qt::AlignCenter, bool negrito = false)
+    Qt::Alignment alinhamento = Qt::AlignCenter, bool negrito = false)
 {
     auto *l = new QLabel(texto, parent);
     l->setObjectName(nome);
@@ -69,7 +69,8 @@ QLabel *rotulo(const QString &nome, const QString &texto, int px, const QColor &
     return l;
 }
 
-TClickLabel *icone(const QString &nome, const QString &svg, const QString &acessivel, int tamanho, QWidget *parent)
+TClickLabel *icone(
+    const QString &nome, const QString &svg, const QString &acessivel, int tamanho, QWidget *parent)
 {
     auto *i = new TClickLabel(parent);
     i->setObjectName(nome);
@@ -215,11 +216,11 @@ void TFrm_inicio::buildInicio()
     auto *v = new QVBoxLayout(Tab_inicio);
     v->addStretch(3);
     Img_tab1_logo = icone(QStringLiteral("Img_tab1_logo"), QStringLiteral(":/assets/inicio/logo_branco.svg"),
-                          QStringLiteral("Entrar"), 160, Tab_inicio);
+        QStringLiteral("Entrar"), 160, Tab_inicio);
     v->addWidget(Img_tab1_logo, 0, Qt::AlignHCenter);
     v->addSpacing(24);
-    v->addWidget(rotulo(QStringLiteral("Lbl_tab1_bemvindo"), QStringLiteral("Seja bem-vindo(a)!"), 24, Qt::white,
-                        Tab_inicio, Qt::AlignCenter, true));
+    v->addWidget(rotulo(QStringLiteral("Lbl_tab1_bemvindo"), QStringLiteral("Seja bem-vindo(a)!"), 24,
+        Qt::white, Tab_inicio, Qt::AlignCenter, true));
     v->addStretch(4);
     Tab_principal->addPage(Tab_inicio);
     connect(Img_tab1_logo, &TClickLabel::clicked, this, [this] { Img_tab1_logoClick(); });
@@ -248,15 +249,15 @@ void TFrm_inicio::buildSenha()
     logo->setCursor(Qt::ArrowCursor);
     Lyt_tab2_margem->addWidget(logo, 0, Qt::AlignHCenter);
     Lyt_tab2_margem->addSpacing(6);
-    Lyt_tab2_margem->addWidget(rotulo(QStringLiteral("Lbl_tab2_zn4"), QStringLiteral("ZN4 VAVOZO"), 12, corMarca, centro,
-                                      Qt::AlignCenter, true));
-    Lyt_tab2_margem->addWidget(rotulo(QStringLiteral("Lbl_tab2_titulo"), QStringLiteral("Acesso ao Sistema"), 24,
-                                      corPrincipal, centro, Qt::AlignCenter, true));
+    Lyt_tab2_margem->addWidget(rotulo(QStringLiteral("Lbl_tab2_zn4"), QStringLiteral("ZN4 VAVOZO"), 12,
+        corMarca, centro, Qt::AlignCenter, true));
+    Lyt_tab2_margem->addWidget(rotulo(QStringLiteral("Lbl_tab2_titulo"), QStringLiteral("Acesso ao Sistema"),
+        24, corPrincipal, centro, Qt::AlignCenter, true));
     Lyt_tab2_margem->addSpacing(8);
     auto *aviso = rotulo(QStringLiteral("Lbl_tab2_aviso"),
-                         QStringLiteral("TRIBUTAÇÃO RESTRITA AO ESTADO DE \"SÃO PAULO\" DESTINADO AO SEGMENTO "
-                                        "ALIMENTÍCIO."),
-                         11, corTexto, centro);
+        QStringLiteral("TRIBUTAÇÃO RESTRITA AO ESTADO DE \"SÃO PAULO\" DESTINADO AO SEGMENTO "
+                       "ALIMENTÍCIO."),
+        11, corTexto, centro);
     aviso->setWordWrap(true);
     Lyt_tab2_margem->addWidget(aviso);
     Lyt_tab2_margem->addSpacing(18);
@@ -306,13 +307,15 @@ void TFrm_inicio::buildSenha()
     // Stay-connected toggle: exactly one of the two boxes is visible.
     auto *conectado = new QHBoxLayout;
     conectado->setSpacing(8);
-    Img_tab2_conectado_sim = icone(QStringLiteral("Img_tab2_conectado_sim"), QStringLiteral(":/assets/inicio/check_sim.svg"),
-                                   QStringLiteral("Mantenha-me Conectado: ligado"), 24, centro);
-    Img_tab2_conectado_nao = icone(QStringLiteral("Img_tab2_conectado_nao"), QStringLiteral(":/assets/inicio/check_nao.svg"),
-                                   QStringLiteral("Mantenha-me Conectado: desligado"), 24, centro);
+    Img_tab2_conectado_sim
+        = icone(QStringLiteral("Img_tab2_conectado_sim"), QStringLiteral(":/assets/inicio/check_sim.svg"),
+            QStringLiteral("Mantenha-me Conectado: ligado"), 24, centro);
+    Img_tab2_conectado_nao
+        = icone(QStringLiteral("Img_tab2_conectado_nao"), QStringLiteral(":/assets/inicio/check_nao.svg"),
+            QStringLiteral("Mantenha-me Conectado: desligado"), 24, centro);
     Img_tab2_conectado_sim->hide();
-    Lbl_tab2_conectado = link(QStringLiteral("Lbl_tab2_conectado"), QStringLiteral("Mantenha-me Conectado"), 14,
-                              corTexto, centro);
+    Lbl_tab2_conectado = link(
+        QStringLiteral("Lbl_tab2_conectado"), QStringLiteral("Mantenha-me Conectado"), 14, corTexto, centro);
     Lbl_tab2_conectado->setFocusPolicy(Qt::NoFocus);
     conectado->addStretch(1);
     conectado->addWidget(Img_tab2_conectado_sim);
@@ -327,16 +330,16 @@ void TFrm_inicio::buildSenha()
     auto *rodape = new QHBoxLayout;
     rodape->setContentsMargins(16, 0, 12, 0);
     Lbl_tab2_versao = rotulo(QStringLiteral("Lbl_tab2_versao"), QString(), 12, corTexto, Tab_senha,
-                             Qt::AlignLeft | Qt::AlignVCenter);
+        Qt::AlignLeft | Qt::AlignVCenter);
     Lbl_tab2_criarconta = link(QStringLiteral("Lbl_tab2_criarconta"), QStringLiteral("Criar minha conta"), 15,
-                               corPrincipal, Tab_senha);
+        corPrincipal, Tab_senha);
     QFont sub = Lbl_tab2_criarconta->font();
     sub.setUnderline(true);
     sub.setBold(true);
     Lbl_tab2_criarconta->setFont(sub);
     Lbl_tab2_criarconta->setAlignment(Qt::AlignCenter);
-    Sbt_tab2_configuracoes = icone(QStringLiteral("Sbt_tab2_configuracoes"), QStringLiteral(":/assets/inicio/engrenagem.svg"),
-                                   QStringLiteral("Configurações"), 40, Tab_senha);
+    Sbt_tab2_configuracoes = icone(QStringLiteral("Sbt_tab2_configuracoes"),
+        QStringLiteral(":/assets/inicio/engrenagem.svg"), QStringLiteral("Configurações"), 40, Tab_senha);
     Sbt_tab2_configuracoes->setProperty("Tag", TabConfiguracoes);
     Sbt_tab2_configuracoes->setContentsMargins(6, 6, 6, 6);
     rodape->addWidget(Lbl_tab2_versao, 1);
@@ -373,11 +376,11 @@ void TFrm_inicio::buildSenha()
             Edt_tab2_usuario->setCursorPosition(pos);
         }
     });
-    for (TClickLabel *alvo : {Img_tab2_conectado_sim, Img_tab2_conectado_nao, Lbl_tab2_conectado})
+    for (TClickLabel *alvo : { Img_tab2_conectado_sim, Img_tab2_conectado_nao, Lbl_tab2_conectado })
         connect(alvo, &TClickLabel::clicked, this, [this] { Lbl_tab2_conectadoClick(); });
     connect(Lbl_tab2_criarconta, &TClickLabel::clicked, this, [this] { Lbl_tab2_criarcontaClick(); });
     connect(Sbt_tab2_configuracoes, &TClickLabel::clicked, this,
-            [this] { Sbt_tab2_configuracoesClick(Sbt_tab2_configuracoes); });
+        [this] { Sbt_tab2_configuracoesClick(Sbt_tab2_configuracoes); });
 }
 
 void TFrm_inicio::buildConfiguracoes()
@@ -397,19 +400,19 @@ void TFrm_inicio::buildConfiguracoes()
     auto *h = new QHBoxLayout(cabecalho);
     h->setContentsMargins(6, 0, 6, 0);
     Sbt_tab3_voltar = icone(QStringLiteral("Sbt_tab3_voltar"), QStringLiteral(":/assets/inicio/voltar.svg"),
-                            QStringLiteral("Voltar"), 48, cabecalho);
+        QStringLiteral("Voltar"), 48, cabecalho);
     Sbt_tab3_voltar->setContentsMargins(10, 10, 10, 10);
     Sbt_tab3_voltar->setProperty("Tag", TabSenha);
     auto *meio = new QVBoxLayout;
     meio->setContentsMargins(0, 6, 0, 6);
     meio->setSpacing(0);
-    Lbl_tab3_zn4 = rotulo(QStringLiteral("Lbl_tab3_zn4"), QStringLiteral("ZN4 VAVOZO"), 10, corMarca, cabecalho,
-                          Qt::AlignCenter, true);
+    Lbl_tab3_zn4 = rotulo(QStringLiteral("Lbl_tab3_zn4"), QStringLiteral("ZN4 VAVOZO"), 10, corMarca,
+        cabecalho, Qt::AlignCenter, true);
     Lbl_tab3_titulo = rotulo(QStringLiteral("Lbl_tab3_titulo"), QString(), 20, Qt::white, cabecalho);
     meio->addWidget(Lbl_tab3_zn4);
     meio->addWidget(Lbl_tab3_titulo);
     Sbt_tab3_salvar = icone(QStringLiteral("Sbt_tab3_salvar"), QStringLiteral(":/assets/inicio/salvar.svg"),
-                            QStringLiteral("Salvar"), 48, cabecalho);
+        QStringLiteral("Salvar"), 48, cabecalho);
     Sbt_tab3_salvar->setContentsMargins(10, 10, 10, 10);
     Sbt_tab3_salvar->setVisible(false);
     auto *espaco = new QWidget(cabecalho);
@@ -461,8 +464,10 @@ void TFrm_inicio::buildConfiguracoes()
             .arg(hex(corEscura), hex(corPrincipal), hex(corMarca)));
     auto *iconesGravar = new QHBoxLayout(Sbt_tab3_gravar);
     iconesGravar->setContentsMargins(18, 0, 0, 0);
-    for (const auto &[nome, svg] : {std::pair{QStringLiteral("Img_tab3_cadastrar"), QStringLiteral(":/assets/inicio/cadastrar.svg")},
-                                    std::pair{QStringLiteral("Img_tab3_atualizar"), QStringLiteral(":/assets/inicio/atualizar.svg")}}) {
+    for (const auto &[nome, svg] :
+        { std::pair { QStringLiteral("Img_tab3_cadastrar"), QStringLiteral(":/assets/inicio/cadastrar.svg") },
+            std::pair {
+                QStringLiteral("Img_tab3_atualizar"), QStringLiteral(":/assets/inicio/atualizar.svg") } }) {
         auto *i = new QLabel(Sbt_tab3_gravar);
         i->setObjectName(nome);
         i->setPixmap(zn4SvgPixmap(svg, QSize(26, 26), 2.0));
@@ -475,8 +480,8 @@ void TFrm_inicio::buildConfiguracoes()
     form->addWidget(Sbt_tab3_gravar);
     form->addSpacing(14);
 
-    Lbl_tab3_desconectar = link(QStringLiteral("Lbl_tab3_desconectar"), QStringLiteral("Desconectar Usuário"), 14,
-                                corErro, Lyt_tab3_cadastro);
+    Lbl_tab3_desconectar = link(QStringLiteral("Lbl_tab3_desconectar"), QStringLiteral("Desconectar Usuário"),
+        14, corErro, Lyt_tab3_cadastro);
     Lbl_tab3_desconectar->setAlignment(Qt::AlignCenter);
     Lbl_tab3_desconectar->setProperty("Tag", TabSenha);
     form->addWidget(Lbl_tab3_desconectar, 0, Qt::AlignHCenter);
@@ -496,7 +501,8 @@ void TFrm_inicio::buildConfiguracoes()
 
     Tab_principal->addPage(Tab_configuracoes);
 
-    connect(Sbt_tab3_voltar, &TClickLabel::clicked, this, [this] { Sbt_tab2_configuracoesClick(Sbt_tab3_voltar); });
+    connect(Sbt_tab3_voltar, &TClickLabel::clicked, this,
+        [this] { Sbt_tab2_configuracoesClick(Sbt_tab3_voltar); });
     connect(Sbt_tab3_gravar, &QPushButton::clicked, this, [this] { Sbt_tab3_salvarClick(); });
     connect(Sbt_tab3_salvar, &TClickLabel::clicked, this, [this] { Sbt_tab3_salvarClick(); });
     connect(Lbl_tab3_desconectar, &TClickLabel::clicked, this, [this] { Lbl_tab3_desconectarClick(); });
@@ -512,15 +518,17 @@ void TFrm_inicio::buildLinhas(QVBoxLayout *lista)
         bool menu;
     };
     const Linha linhas[] = {
-        {QStringLiteral("E-mail:"), QStringLiteral("email"), &Lbl_tab3_email, &Img_tab3_email, false},
-        {QStringLiteral("Usuário:"), QStringLiteral("usuario"), &Lbl_tab3_usuario, &Img_tab3_usuario, false},
-        {QStringLiteral("Senha:"), QStringLiteral("senha"), &Lbl_tab3_senha, &Img_tab3_senha, false},
-        {QStringLiteral("Celular"), QStringLiteral("celular"), &Lbl_tab3_celular, &Img_tab3_celular, false},
-        {QStringLiteral("Empresa:"), QStringLiteral("empresa"), &Lbl_tab3_empresa, &Img_tab3_empresa, false},
-        {QStringLiteral("Segmento:"), QStringLiteral("ramo"), &Lbl_tab3_ramo, &Img_tab3_ramo, true},
-        {QStringLiteral("Regime:"), QStringLiteral("regime"), &Lbl_tab3_regime, &Img_tab3_regime, true},
-        {QStringLiteral("Origem:"), QStringLiteral("origem"), &Lbl_tab3_origem, &Img_tab3_origem, true},
-        {QStringLiteral("CEP:"), QStringLiteral("cep"), &Lbl_tab3_cep, &Img_tab3_cep, false},
+        { QStringLiteral("E-mail:"), QStringLiteral("email"), &Lbl_tab3_email, &Img_tab3_email, false },
+        { QStringLiteral("Usuário:"), QStringLiteral("usuario"), &Lbl_tab3_usuario, &Img_tab3_usuario,
+            false },
+        { QStringLiteral("Senha:"), QStringLiteral("senha"), &Lbl_tab3_senha, &Img_tab3_senha, false },
+        { QStringLiteral("Celular"), QStringLiteral("celular"), &Lbl_tab3_celular, &Img_tab3_celular, false },
+        { QStringLiteral("Empresa:"), QStringLiteral("empresa"), &Lbl_tab3_empresa, &Img_tab3_empresa,
+            false },
+        { QStringLiteral("Segmento:"), QStringLiteral("ramo"), &Lbl_tab3_ramo, &Img_tab3_ramo, true },
+        { QStringLiteral("Regime:"), QStringLiteral("regime"), &Lbl_tab3_regime, &Img_tab3_regime, true },
+        { QStringLiteral("Origem:"), QStringLiteral("origem"), &Lbl_tab3_origem, &Img_tab3_origem, true },
+        { QStringLiteral("CEP:"), QStringLiteral("cep"), &Lbl_tab3_cep, &Img_tab3_cep, false },
     };
     for (const Linha &l : linhas) {
         auto *linha = new QWidget(Lyt_tab3_config);
@@ -533,7 +541,7 @@ void TFrm_inicio::buildLinhas(QVBoxLayout *lista)
         textos->setSpacing(0);
         textos->setContentsMargins(0, 0, 0, 0);
         auto *titulo = rotulo(QStringLiteral("Lbl_tab3_titulo_") + l.campo, l.titulo, 12, corPrincipal, linha,
-                              Qt::AlignLeft | Qt::AlignBottom, true);
+            Qt::AlignLeft | Qt::AlignBottom, true);
         auto *valor = new TRotuloLinha(linha);
         valor->setObjectName(QStringLiteral("Lbl_tab3_") + l.campo);
         valor->setFont(fonte(15));
@@ -551,8 +559,9 @@ void TFrm_inicio::buildLinhas(QVBoxLayout *lista)
         textos->addWidget(separador);
         g->addLayout(textos, 1);
         auto *img = icone(QStringLiteral("Img_tab3_") + l.campo,
-                          l.menu ? QStringLiteral(":/assets/inicio/lista.svg") : QStringLiteral(":/assets/inicio/editar.svg"),
-                          QStringLiteral("Alterar ") + QString(l.titulo).remove(QLatin1Char(':')), 36, linha);
+            l.menu ? QStringLiteral(":/assets/inicio/lista.svg")
+                   : QStringLiteral(":/assets/inicio/editar.svg"),
+            QStringLiteral("Alterar ") + QString(l.titulo).remove(QLatin1Char(':')), 36, linha);
         img->setContentsMargins(6, 6, 6, 6);
         g->addWidget(img);
         lista->addWidget(linha);
@@ -562,32 +571,33 @@ void TFrm_inicio::buildLinhas(QVBoxLayout *lista)
             Lyt_tab3_linha_senha = linha;
     }
     // The permissions row stays hidden: it only keeps the account's permission text.
-    Lbl_tab3_permissoes = rotulo(QStringLiteral("Lbl_tab3_permissoes"), QString(), 12, corTexto, Lyt_tab3_config);
+    Lbl_tab3_permissoes
+        = rotulo(QStringLiteral("Lbl_tab3_permissoes"), QString(), 12, corTexto, Lyt_tab3_config);
     Lbl_tab3_permissoes->hide();
 
     connect(Img_tab3_usuario, &TClickLabel::clicked, this, [this] {
-        Abrir_Editor(Lbl_tab3_usuario, int(TTipoCampo::Edit), QStringLiteral("Nome"), QStringLiteral("Informe o Nome"),
-                     QStringLiteral("M40"), nullptr);
+        Abrir_Editor(Lbl_tab3_usuario, int(TTipoCampo::Edit), QStringLiteral("Nome"),
+            QStringLiteral("Informe o Nome"), QStringLiteral("M40"), nullptr);
     });
     connect(Img_tab3_email, &TClickLabel::clicked, this, [this] {
-        Abrir_Editor(Lbl_tab3_email, int(TTipoCampo::Edit), QStringLiteral("E-mail"), QStringLiteral("Informe o E-mail"),
-                     QStringLiteral("m100"), nullptr);
+        Abrir_Editor(Lbl_tab3_email, int(TTipoCampo::Edit), QStringLiteral("E-mail"),
+            QStringLiteral("Informe o E-mail"), QStringLiteral("m100"), nullptr);
     });
     connect(Img_tab3_senha, &TClickLabel::clicked, this, [this] {
-        Abrir_Editor(Lbl_tab3_senha, int(TTipoCampo::Senha), QStringLiteral("Senha"), QStringLiteral("Informe a Senha"),
-                     QStringLiteral("20"), &TFrm_inicio::Mascara_Senha);
+        Abrir_Editor(Lbl_tab3_senha, int(TTipoCampo::Senha), QStringLiteral("Senha"),
+            QStringLiteral("Informe a Senha"), QStringLiteral("20"), &TFrm_inicio::Mascara_Senha);
     });
     connect(Img_tab3_celular, &TClickLabel::clicked, this, [this] {
         Abrir_Editor(Lbl_tab3_celular, int(TTipoCampo::Edit), QStringLiteral("Celular"),
-                     QStringLiteral("Informe o Celular"), QStringLiteral("20"), &TFrm_inicio::Valida_Celular);
+            QStringLiteral("Informe o Celular"), QStringLiteral("20"), &TFrm_inicio::Valida_Celular);
     });
     connect(Img_tab3_empresa, &TClickLabel::clicked, this, [this] {
         Abrir_Editor(Lbl_tab3_empresa, int(TTipoCampo::Edit), QStringLiteral("Empresa"),
-                     QStringLiteral("Informe o nome da Empresa"), QStringLiteral("M60"), nullptr);
+            QStringLiteral("Informe o nome da Empresa"), QStringLiteral("M60"), nullptr);
     });
     connect(Img_tab3_cep, &TClickLabel::clicked, this, [this] {
-        Abrir_Editor(Lbl_tab3_cep, int(TTipoCampo::Edit), QStringLiteral("CEP"), QStringLiteral("Informe o Cep"),
-                     QStringLiteral("10"), &TFrm_inicio::Valida_Cep);
+        Abrir_Editor(Lbl_tab3_cep, int(TTipoCampo::Edit), QStringLiteral("CEP"),
+            QStringLiteral("Informe o Cep"), QStringLiteral("10"), &TFrm_inicio::Valida_Cep);
     });
     connect(Img_tab3_ramo, &TClickLabel::clicked, this, [this] { menu_ram->ShowMenu(); });
     connect(Img_tab3_regime, &TClickLabel::clicked, this, [this] { menu_reg->ShowMenu(); });
@@ -603,15 +613,17 @@ void TFrm_inicio::buildContrato(QVBoxLayout *form)
     v->setSpacing(6);
     auto *h = new QHBoxLayout;
     h->setSpacing(6);
-    Img_tab3_contrato_nao = icone(QStringLiteral("Img_tab3_contrato_nao"), QStringLiteral(":/assets/inicio/check_nao.svg"),
-                                  QStringLiteral("Aceitar os termos"), 22, Lyt_contrato);
-    Img_tab3_contrato_sim = icone(QStringLiteral("Img_tab3_contrato_sim"), QStringLiteral(":/assets/inicio/check_sim.svg"),
-                                  QStringLiteral("Termos aceitos"), 22, Lyt_contrato);
+    Img_tab3_contrato_nao
+        = icone(QStringLiteral("Img_tab3_contrato_nao"), QStringLiteral(":/assets/inicio/check_nao.svg"),
+            QStringLiteral("Aceitar os termos"), 22, Lyt_contrato);
+    Img_tab3_contrato_sim = icone(QStringLiteral("Img_tab3_contrato_sim"),
+        QStringLiteral(":/assets/inicio/check_sim.svg"), QStringLiteral("Termos aceitos"), 22, Lyt_contrato);
     Img_tab3_contrato_sim->hide();
-    Lbl_aceito = link(QStringLiteral("Lbl_aceito"), QStringLiteral("Eu li e concordo com os"), 11, corTexto, Lyt_contrato);
+    Lbl_aceito = link(
+        QStringLiteral("Lbl_aceito"), QStringLiteral("Eu li e concordo com os"), 11, corTexto, Lyt_contrato);
     Lbl_aceito->setFocusPolicy(Qt::NoFocus);
-    Lbl_contrato = link(QStringLiteral("Lbl_contrato"), QStringLiteral("Termos e Política de Privacidade."), 11,
-                        corPrincipal, Lyt_contrato);
+    Lbl_contrato = link(QStringLiteral("Lbl_contrato"), QStringLiteral("Termos e Política de Privacidade."),
+        11, corPrincipal, Lyt_contrato);
     QFont f = Lbl_contrato->font();
     f.setUnderline(true);
     Lbl_contrato->setFont(f);
@@ -622,17 +634,17 @@ void TFrm_inicio::buildContrato(QVBoxLayout *form)
     h->addStretch(1);
     v->addLayout(h);
     Lbl_inf = rotulo(QStringLiteral("Lbl_inf"),
-                     QStringLiteral("Asseguramos, como empresa privada e sem vínculo governamental, a precisão das "
-                                    "informações fiscais em aproximadamente 90%."),
-                     10, corTomate, Lyt_contrato, Qt::AlignLeft | Qt::AlignTop);
+        QStringLiteral("Asseguramos, como empresa privada e sem vínculo governamental, a precisão das "
+                       "informações fiscais em aproximadamente 90%."),
+        10, corTomate, Lyt_contrato, Qt::AlignLeft | Qt::AlignTop);
     Lbl_inf->setWordWrap(true);
     v->addWidget(Lbl_inf);
     form->addWidget(Lyt_contrato);
 
-    for (TClickLabel *alvo : {Img_tab3_contrato_nao, Img_tab3_contrato_sim, Lbl_aceito})
+    for (TClickLabel *alvo : { Img_tab3_contrato_nao, Img_tab3_contrato_sim, Lbl_aceito })
         connect(alvo, &TClickLabel::clicked, this, [this] { Lbl_aceitoClick(); });
     connect(Lbl_contrato, &TClickLabel::clicked, this,
-            [] { tUrlOpen::Open(QString::fromLatin1(zn4::config::privacyUrl)); });
+        [] { tUrlOpen::Open(QString::fromLatin1(zn4::config::privacyUrl)); });
 }
 
 void TFrm_inicio::buildAvisos()
@@ -642,7 +654,8 @@ void TFrm_inicio::buildAvisos()
     atualizacao.seta = QStringLiteral("Img_atualizacao_seta");
     atualizacao.setaSvg = QStringLiteral(":/assets/inicio/seta_atualizacao.svg");
     atualizacao.titulo = QStringLiteral("Nova versão disponível");
-    atualizacao.texto = QStringLiteral("Clique no botão abaixo para receber a nova atualização para seu aplicativo.");
+    atualizacao.texto
+        = QStringLiteral("Clique no botão abaixo para receber a nova atualização para seu aplicativo.");
     atualizacao.faixa = QStringLiteral("Rct_atualizacao_botao");
     atualizacao.faixaTexto = QStringLiteral("ATUALIZAR AGORA");
     atualizacao.faixaCor = corAtualizar;
@@ -655,11 +668,13 @@ void TFrm_inicio::buildAvisos()
     senha.seta = QStringLiteral("Img_senha_seta");
     senha.setaSvg = QStringLiteral(":/assets/inicio/seta_email.svg");
     senha.titulo = QStringLiteral("Novo e-mail enviado");
-    senha.texto = QStringLiteral("Foi enviada uma senha para o seu endereço de e-mail. Por favor, verifique se o "
-                                 "e-mail foi direcionado para a pasta de spam.");
+    senha.texto
+        = QStringLiteral("Foi enviada uma senha para o seu endereço de e-mail. Por favor, verifique se o "
+                         "e-mail foi direcionado para a pasta de spam.");
     senha.faixa = QStringLiteral("Rct_senha_enviar");
-    senha.faixaTexto = QStringLiteral("Se você não recebeu a senha, por favor, entre em contato conosco pelo e-mail\n")
-                       + QString::fromLatin1(zn4::config::supportEmail);
+    senha.faixaTexto
+        = QStringLiteral("Se você não recebeu a senha, por favor, entre em contato conosco pelo e-mail\n")
+        + QString::fromLatin1(zn4::config::supportEmail);
     senha.faixaCor = corEscura;
     senha.faixaAltura = 90;
     senha.fechar = QStringLiteral("Img_senha_cancelar");
@@ -670,8 +685,9 @@ void TFrm_inicio::buildAvisos()
     email.seta = QStringLiteral("Img_email_seta");
     email.setaSvg = QStringLiteral(":/assets/inicio/seta_conta.svg");
     email.titulo = QStringLiteral("E-mail não cadastrado");
-    email.texto = QStringLiteral("Verifique se o e-mail digitado está correto. Para criar uma nova conta, clique no "
-                                 "botão abaixo.");
+    email.texto
+        = QStringLiteral("Verifique se o e-mail digitado está correto. Para criar uma nova conta, clique no "
+                         "botão abaixo.");
     email.faixa = QStringLiteral("Rct_email_cadastrar");
     email.faixaTexto = QStringLiteral("Clique aqui para criar sua conta");
     email.faixaCor = corPrincipal;
@@ -682,8 +698,10 @@ void TFrm_inicio::buildAvisos()
     TClickLabel *botao = Rct_atualizacao->faixa();
     connect(botao, &TClickLabel::pressed, botao, [botao] { botao->setOpacity(0.5); });
     connect(botao, &TClickLabel::released, botao, [botao] { botao->setOpacity(1.0); });
-    connect(botao, &TClickLabel::clicked, this, [] { tUrlOpen::Open(QString::fromLatin1(zn4::config::updateUrl)); });
-    connect(Rct_atualizacao->fechar(), &TClickLabel::clicked, this, [this] { Rct_atualizacao->Esconder(false); });
+    connect(botao, &TClickLabel::clicked, this,
+        [] { tUrlOpen::Open(QString::fromLatin1(zn4::config::updateUrl)); });
+    connect(
+        Rct_atualizacao->fechar(), &TClickLabel::clicked, this, [this] { Rct_atualizacao->Esconder(false); });
 
     // Password panel: the close picture and the band both close it.
     connect(Rct_senha->fechar(), &TClickLabel::clicked, this, [this] { Rct_senha->Esconder(true); });
@@ -702,38 +720,41 @@ void TFrm_inicio::buildAvisos()
 
 void TFrm_inicio::buildMenus()
 {
-    auto montar = [this](const QString &titulo, const QList<std::pair<QString, QString>> &itens, QLabel *destino) {
-        auto *menu = new TActionSheet(this);
-        menu->setTitleMenuText(titulo);
-        menu->setTitleFontSize(13);
-        menu->setTitleFontColor(corTexto);
-        menu->setCancelFontColor(corCancelarMenu);
-        menu->setMenuColor(Qt::white);
-        menu->setBackgroundOpacity(0.4f);
-        for (const auto &[mostrado, gravado] : itens) {
-            const QString texto = gravado;
-            menu->AddItem(QString(), mostrado, [this, menu, destino, texto](QObject *) { Seleciona_Menu(menu, destino, texto); },
-                          corPrincipal, 17);
-        }
-        return menu;
-    };
+    auto montar
+        = [this](const QString &titulo, const QList<std::pair<QString, QString>> &itens, QLabel *destino) {
+              auto *menu = new TActionSheet(this);
+              menu->setTitleMenuText(titulo);
+              menu->setTitleFontSize(13);
+              menu->setTitleFontColor(corTexto);
+              menu->setCancelFontColor(corCancelarMenu);
+              menu->setMenuColor(Qt::white);
+              menu->setBackgroundOpacity(0.4f);
+              for (const auto &[mostrado, gravado] : itens) {
+                  const QString texto = gravado;
+                  menu->AddItem(
+                      QString(), mostrado,
+                      [this, menu, destino, texto](QObject *) { Seleciona_Menu(menu, destino, texto); },
+                      corPrincipal, 17);
+              }
+              return menu;
+          };
     // Added in the reverse of the reading order: the sheet lists the last added on top.
     menu_ram = montar(QStringLiteral("Escolha o Segmento"),
-                      {{QStringLiteral("Outros"), QStringLiteral("OUTROS")},
-                       {QStringLiteral("Padaria"), QStringLiteral("PADARIA")},
-                       {QStringLiteral("Hortifrúti"), QStringLiteral("HORTIFRÚTI")},
-                       {QStringLiteral("Açougue"), QStringLiteral("AÇOUGUE")},
-                       {QStringLiteral("Mercado"), QStringLiteral("MERCADO")}},
-                      Lbl_tab3_ramo);
+        { { QStringLiteral("Outros"), QStringLiteral("OUTROS") },
+            { QStringLiteral("Padaria"), QStringLiteral("PADARIA") },
+            { QStringLiteral("Hortifrúti"), QStringLiteral("HORTIFRÚTI") },
+            { QStringLiteral("Açougue"), QStringLiteral("AÇOUGUE") },
+            { QStringLiteral("Mercado"), QStringLiteral("MERCADO") } },
+        Lbl_tab3_ramo);
     menu_reg = montar(QStringLiteral("Escolha o Regime"),
-                      {{QStringLiteral("Lucro Real"), QStringLiteral("LUCRO REAL")},
-                       {QStringLiteral("Lucro Presumido"), QStringLiteral("LUCRO PRESUMIDO")},
-                       {QStringLiteral("Simples Nacional"), QStringLiteral("SIMPLES NACIONAL")}},
-                      Lbl_tab3_regime);
+        { { QStringLiteral("Lucro Real"), QStringLiteral("LUCRO REAL") },
+            { QStringLiteral("Lucro Presumido"), QStringLiteral("LUCRO PRESUMIDO") },
+            { QStringLiteral("Simples Nacional"), QStringLiteral("SIMPLES NACIONAL") } },
+        Lbl_tab3_regime);
     menu_ori = montar(QStringLiteral("Escolha a Opção"),
-                      {{QStringLiteral("Fabricante"), QStringLiteral("FABRICANTE")},
-                       {QStringLiteral("Revendedor"), QStringLiteral("REVENDEDOR")}},
-                      Lbl_tab3_origem);
+        { { QStringLiteral("Fabricante"), QStringLiteral("FABRICANTE") },
+            { QStringLiteral("Revendedor"), QStringLiteral("REVENDEDOR") } },
+        Lbl_tab3_origem);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -756,15 +777,16 @@ void TFrm_inicio::FormShow()
         Edt_tab2_usuario->setText(FDM->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()));
         Edt_tab2_usuario->setCursorPosition(0);
         conectado = FDM->Consulta_TabConfig(QStringLiteral("USUARIO CONECTADO"), QStringLiteral("NAO"))
-                    == QLatin1String("SIM");
+            == QLatin1String("SIM");
         if (conectado)
             Edt_tab2_senha->setText(FDM->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString()));
     } catch (const ZnError &) {
         conectado = false;
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro"),
-                    QStringLiteral("Verifique se o Executável está em execução, pois somente um arquivo .exe aberto é "
-                                   "autorizado."),
-                    QStringLiteral("OK"));
+            QStringLiteral(
+                "Verifique se o Executável está em execução, pois somente um arquivo .exe aberto é "
+                "autorizado."),
+            QStringLiteral("OK"));
     }
     Img_tab2_conectado_sim->setVisible(conectado);
     Img_tab2_conectado_nao->setVisible(!conectado);
@@ -774,7 +796,7 @@ void TFrm_inicio::FormShow()
 
     // The version query reads the labels now, on this thread. The e-mail label is empty
     // until the refresh has ended, so the remembered e-mail stands in for it.
-    TVersaoInput entrada{Lbl_tab3_versao->text(), Lbl_tab3_sistema->text(), Lbl_tab3_email->text()};
+    TVersaoInput entrada { Lbl_tab3_versao->text(), Lbl_tab3_sistema->text(), Lbl_tab3_email->text() };
     if (entrada.email.isEmpty())
         entrada.email = Edt_tab2_usuario->text();
     ++m_tarefas;
@@ -782,7 +804,8 @@ void TFrm_inicio::FormShow()
         this, [entrada] { return FDM->WebConsultaVersao(entrada); },
         [this](zn4::TaskResult<std::optional<QString>> r) {
             --m_tarefas;
-            Fim_Consulta_Versao(r.ok, r.error, r.ok && r.value.has_value(), r.ok && r.value ? *r.value : QString());
+            Fim_Consulta_Versao(
+                r.ok, r.error, r.ok && r.value.has_value(), r.ok && r.value ? *r.value : QString());
         });
 }
 
@@ -993,7 +1016,7 @@ void TFrm_inicio::Sbt_tab2_acessarClick()
     login_acesso.clear();
     m_loginEmCurso = true;
     TLoading::Show(this, QStringLiteral("Verificando E-mail e Senha"));
-    const TLoginInput entrada{Edt_tab2_usuario->text(), Edt_tab2_senha->text()};
+    const TLoginInput entrada { Edt_tab2_usuario->text(), Edt_tab2_senha->text() };
     ++m_tarefas;
     zn4::runTask(
         this, [entrada] { return FDM->Weblogin(entrada); },
@@ -1012,13 +1035,13 @@ void TFrm_inicio::Fim_Login(bool ok, const QString &erro, bool semRequisicao)
     if (!ok || semRequisicao) {
         // No answer to judge: the connectivity check failed before the request was sent.
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro no Acesso ao Sistema"),
-                    ok ? zn4::msg::internet() : erro, QStringLiteral("OK"));
+            ok ? zn4::msg::internet() : erro, QStringLiteral("OK"));
         return;
     }
     if (login_acesso != kAcessoLiberado) {
         zn4SetTagString(Lyt_tab2_acesso, login_acesso);
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), login_acesso, QStringLiteral("OK"),
-                    [this](QObject *) { Mostra_Aviso_Login(); });
+            [this](QObject *) { Mostra_Aviso_Login(); });
         return;
     }
     Sbt_tab2_configuracoes->show();
@@ -1074,8 +1097,8 @@ void TFrm_inicio::Lbl_tab2_conectadoClick()
 void TFrm_inicio::Preenche_Usuario()
 {
     m_codigoAparelho = QString::number(FDM->deviceCode());
-    for (QLabel *l : {Lbl_tab3_email, Lbl_tab3_usuario, Lbl_tab3_senha, Lbl_tab3_celular, Lbl_tab3_empresa,
-                      Lbl_tab3_ramo, Lbl_tab3_regime, Lbl_tab3_origem, Lbl_tab3_cep})
+    for (QLabel *l : { Lbl_tab3_email, Lbl_tab3_usuario, Lbl_tab3_senha, Lbl_tab3_celular, Lbl_tab3_empresa,
+             Lbl_tab3_ramo, Lbl_tab3_regime, Lbl_tab3_origem, Lbl_tab3_cep })
         l->clear();
     zn4SetTagString(Lbl_tab3_senha, QString());
     TMemTable t = FDM->tmpUsuario();
@@ -1109,8 +1132,8 @@ void TFrm_inicio::Lbl_tab2_criarcontaClick()
     Sbt_tab3_gravar->setText(QStringLiteral("CADASTRAR"));
     Img_tab3_email->show();
     Lyt_tab3_linha_senha->hide();
-    for (QLabel *l : {Lbl_tab3_email, Lbl_tab3_usuario, Lbl_tab3_celular, Lbl_tab3_empresa, Lbl_tab3_ramo,
-                      Lbl_tab3_regime, Lbl_tab3_origem, Lbl_tab3_cep})
+    for (QLabel *l : { Lbl_tab3_email, Lbl_tab3_usuario, Lbl_tab3_celular, Lbl_tab3_empresa, Lbl_tab3_ramo,
+             Lbl_tab3_regime, Lbl_tab3_origem, Lbl_tab3_cep })
         l->clear();
     // The refresh's "e-mail not registered" means nothing to someone creating an account.
     Lbl_tab3_erro->clear();
@@ -1150,7 +1173,7 @@ void TFrm_inicio::Sbt_tab2_configuracoesClick(QObject *Sender)
 }
 
 void TFrm_inicio::Abrir_Editor(QLabel *destino, int tipo, const QString &titulo, const QString &prompt,
-                               const QString &tam, void (TFrm_inicio::*callback)(QObject *))
+    const QString &tam, void (TFrm_inicio::*callback)(QObject *))
 {
     if (!Frm_edicao)
         Frm_edicao = new TFrm_edicao();
@@ -1184,11 +1207,12 @@ void TFrm_inicio::Valida_Celular(QObject *Sender)
     if (!l)
         return;
     int digitos = 0;
-    if (soPermitidos(l->text(), QStringLiteral("1234567890.-( )"), &digitos) && digitos >= 10 && digitos <= 15)
+    if (soPermitidos(l->text(), QStringLiteral("1234567890.-( )"), &digitos) && digitos >= 10
+        && digitos <= 15)
         return;
     l->clear();
     fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), QStringLiteral("Campo \"Celular\" inválido."),
-                QStringLiteral("OK"));
+        QStringLiteral("OK"));
 }
 
 void TFrm_inicio::Valida_Cep(QObject *Sender)
@@ -1201,7 +1225,7 @@ void TFrm_inicio::Valida_Cep(QObject *Sender)
         return;
     l->clear();
     fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), QStringLiteral("Campo \"Cep\" inválido."),
-                QStringLiteral("OK"));
+        QStringLiteral("OK"));
 }
 
 void TFrm_inicio::Seleciona_Menu(TActionSheet *menu, QLabel *destino, const QString &texto)
@@ -1221,10 +1245,12 @@ void TFrm_inicio::Lbl_aceitoClick()
 
 void TFrm_inicio::Sbt_tab3_salvarClick()
 {
-    const QString pergunta = !Lyt_tab3_linha_senha->isHidden() ? QStringLiteral("Deseja atualizar as configurações feitas?")
-                                                               : QStringLiteral("Deseja salvar as configurações feitas?");
-    fancy->Show(TIconDialog::Question, QStringLiteral("Confirmação"), pergunta, QStringLiteral("Sim"),
-                [this](QObject *) { ClikSim_Atualiza_Config(); }, QStringLiteral("Não"));
+    const QString pergunta = !Lyt_tab3_linha_senha->isHidden()
+        ? QStringLiteral("Deseja atualizar as configurações feitas?")
+        : QStringLiteral("Deseja salvar as configurações feitas?");
+    fancy->Show(
+        TIconDialog::Question, QStringLiteral("Confirmação"), pergunta, QStringLiteral("Sim"),
+        [this](QObject *) { ClikSim_Atualiza_Config(); }, QStringLiteral("Não"));
 }
 
 void TFrm_inicio::ClikSim_Atualiza_Config()
@@ -1233,11 +1259,17 @@ void TFrm_inicio::ClikSim_Atualiza_Config()
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), msg, QStringLiteral("OK"));
     };
     if (Img_tab3_contrato_sim->isHidden() && Lbl_tab3_desconectar->isHidden())
-        return erro(QStringLiteral("Concorda com os Termos e Política de Privacidade precisa estar selecionado."));
+        return erro(
+            QStringLiteral("Concorda com os Termos e Política de Privacidade precisa estar selecionado."));
     const std::pair<QLabel *, const char *> obrigatorios[] = {
-        {Lbl_tab3_email, "E-mail"},     {Lbl_tab3_usuario, "Usuário"}, {Lbl_tab3_celular, "Celular"},
-        {Lbl_tab3_empresa, "Empresa"}, {Lbl_tab3_ramo, "Segmento"},   {Lbl_tab3_regime, "Regime"},
-        {Lbl_tab3_origem, "Origem"},   {Lbl_tab3_cep, "CEP"},
+        { Lbl_tab3_email, "E-mail" },
+        { Lbl_tab3_usuario, "Usuário" },
+        { Lbl_tab3_celular, "Celular" },
+        { Lbl_tab3_empresa, "Empresa" },
+        { Lbl_tab3_ramo, "Segmento" },
+        { Lbl_tab3_regime, "Regime" },
+        { Lbl_tab3_origem, "Origem" },
+        { Lbl_tab3_cep, "CEP" },
     };
     for (const auto &[label, nome] : obrigatorios) {
         if (label->text().isEmpty())
@@ -1272,7 +1304,7 @@ void TFrm_inicio::Fim_Grava_Usuario(bool ok, const QString &erro, bool gravou)
     if (!ok || !gravou) {
         // Not saved: either the request failed, or the connectivity check stopped it.
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro na Gravação do Usuário"),
-                    ok ? zn4::msg::internet() : erro, QStringLiteral("OK"));
+            ok ? zn4::msg::internet() : erro, QStringLiteral("OK"));
         return;
     }
     try {
@@ -1285,18 +1317,19 @@ void TFrm_inicio::Fim_Grava_Usuario(bool ok, const QString &erro, bool gravou)
         return;
     }
     fancy->Show(TIconDialog::Success, QStringLiteral("Sucesso"),
-                !Lyt_contrato->isHidden()
-                    ? QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada no e-mail cadastrado. "
-                                     "Verifique a caixa de Spam.")
-                    : QStringLiteral("Configurações salvas com sucesso."),
-                QStringLiteral("OK"));
+        !Lyt_contrato->isHidden() ? QStringLiteral(
+            "Configurações salvas com sucesso. Senha de acesso enviada no e-mail cadastrado. "
+            "Verifique a caixa de Spam.")
+                                  : QStringLiteral("Configurações salvas com sucesso."),
+        QStringLiteral("OK"));
     Atualiza_Conta();
 }
 
 void TFrm_inicio::Lbl_tab3_desconectarClick()
 {
-    fancy->Show(TIconDialog::Question, QStringLiteral("Confirmação"), QStringLiteral("Deseja desconectar o usuário?"),
-                QStringLiteral("Sim"), [this](QObject *) { ClikSim_Desconecta(); }, QStringLiteral("Não"));
+    fancy->Show(
+        TIconDialog::Question, QStringLiteral("Confirmação"), QStringLiteral("Deseja desconectar o usuário?"),
+        QStringLiteral("Sim"), [this](QObject *) { ClikSim_Desconecta(); }, QStringLiteral("Não"));
 }
 
 void TFrm_inicio::ClikSim_Desconecta()

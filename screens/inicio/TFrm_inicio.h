@@ -99,8 +99,8 @@ private:
     void Fim_Grava_Usuario(bool ok, const QString &erro, bool gravou);
     void Lbl_tab3_desconectarClick();
     void ClikSim_Desconecta();
-    void Abrir_Editor(QLabel *destino, int tipo, const QString &titulo, const QString &prompt, const QString &tam,
-                      void (TFrm_inicio::*callback)(QObject *));
+    void Abrir_Editor(QLabel *destino, int tipo, const QString &titulo, const QString &prompt,
+        const QString &tam, void (TFrm_inicio::*callback)(QObject *));
     void Mostrar_Tab(int index, bool animado);
     bool Usuario_Carregado() const;
 

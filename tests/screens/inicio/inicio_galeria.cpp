@@ -39,18 +39,21 @@ int main(int argc, char **argv)
     TAnimations::setEnabled(false);
     QTemporaryDir docs;
     ScriptedServer server;
-    server.setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), {200, "1.11", "text/plain", {}, 600});
+    server.setReply(
+        QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), { 200, "1.11", "text/plain", {}, 600 });
     server.setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-                    {200,
-                     R"([{"usuario_aparelho":"MARIA APARECIDA DOS SANTOS","email":"maria.aparecida@mercadobomdia.com.br",)"
-                     R"("codigo":"s3nh4x","empresa":"MERCADO BOM DIA COMERCIO DE ALIMENTOS LTDA","ramo":"HORTIFRÚTI",)"
-                     R"("regime":"SIMPLES NACIONAL","origem":"REVENDEDOR","celular":"(11) 98888-7777","cep":"01001-000"}])",
-                     "application/json", {}, 0});
-    server.setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), {200, "ERRO(404) Senha Inválida.", "text/plain", {}, 0});
+        { 200,
+            R"([{"usuario_aparelho":"MARIA APARECIDA DOS SANTOS","email":"maria.aparecida@mercadobomdia.com.br",)"
+            R"("codigo":"s3nh4x","empresa":"MERCADO BOM DIA COMERCIO DE ALIMENTOS LTDA","ramo":"HORTIFRÚTI",)"
+            R"("regime":"SIMPLES NACIONAL","origem":"REVENDEDOR","celular":"(11) 98888-7777","cep":"01001-000"}])",
+            "application/json", {}, 0 });
+    server.setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
+        { 200, "ERRO(404) Senha Inválida.", "text/plain", {}, 0 });
 
     FDM = new TFDM;
     FDM->setDocumentsFolder(docs.path());
-    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("maria.aparecida@mercadobomdia.com.br"));
+    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"),
+        QStringLiteral("maria.aparecida@mercadobomdia.com.br"));
     Frm_edicao = new TFrm_edicao;
     auto *frm = new TFrm_inicio;
     Frm_inicio = frm;
@@ -73,7 +76,8 @@ int main(int argc, char **argv)
     QTest::qWait(300);
     foto(frm, QStringLiteral("05_painel_senha"));
     clicar(frm, "Img_senha_cancelar");
-    server.setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), {200, "ERRO(404) E-mail não cadastrado.", "text/plain", {}, 0});
+    server.setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
+        { 200, "ERRO(404) E-mail não cadastrado.", "text/plain", {}, 0 });
     clicar(frm, "Sbt_tab2_acessar");
     (void)QTest::qWaitFor([&] { return frm->fancy->isShown() && !frm->ocupado(); }, 10000);
     QTest::qWait(700);
@@ -112,26 +116,26 @@ int main(int argc, char **argv)
     // The field editor, every kind.
     QLabel alvo;
     Frm_edicao->Editar(&alvo, TTipoCampo::Edit, QStringLiteral("Nome"), QStringLiteral("Informe o Nome"),
-                       QStringLiteral("MARIA APARECIDA"), false, QStringLiteral("M40"), {});
+        QStringLiteral("MARIA APARECIDA"), false, QStringLiteral("M40"), {});
     foto(Frm_edicao, QStringLiteral("20_editor_texto"));
     Frm_edicao->Editar(&alvo, TTipoCampo::Senha, QStringLiteral("Senha"), QStringLiteral("Informe a Senha"),
-                       QStringLiteral("s3nh4x"), false, QStringLiteral("20"), {});
+        QStringLiteral("s3nh4x"), false, QStringLiteral("20"), {});
     foto(Frm_edicao, QStringLiteral("21_editor_senha"));
     Frm_edicao->Editar(&alvo, TTipoCampo::Memo, QStringLiteral("Observação"), QString(),
-                       QStringLiteral("Entregar pela manhã, portão lateral. Falar com o Sr. João no depósito."),
-                       false, QStringLiteral("200"), {});
+        QStringLiteral("Entregar pela manhã, portão lateral. Falar com o Sr. João no depósito."), false,
+        QStringLiteral("200"), {});
     foto(Frm_edicao, QStringLiteral("22_editor_memo"));
-    Frm_edicao->Editar(&alvo, TTipoCampo::Data, QStringLiteral("Vencimento"), QString(), QStringLiteral("2023-03-05"),
-                       false, QStringLiteral("99"), {});
+    Frm_edicao->Editar(&alvo, TTipoCampo::Data, QStringLiteral("Vencimento"), QString(),
+        QStringLiteral("2023-03-05"), false, QStringLiteral("99"), {});
     foto(Frm_edicao, QStringLiteral("23_editor_data"));
     Frm_edicao->Editar(&alvo, TTipoCampo::Moeda, QStringLiteral("@Total"), QStringLiteral("Arroz Tipo 1 5kg"),
-                       QStringLiteral("1234,50"), false, QStringLiteral("4"), {});
+        QStringLiteral("1234,50"), false, QStringLiteral("4"), {});
     foto(Frm_edicao, QStringLiteral("24_editor_moeda"));
     Frm_edicao->Editar(&alvo, TTipoCampo::Valor, QStringLiteral("Peso"), QStringLiteral("Queijo Minas"),
-                       QStringLiteral("1,25"), false, QString(), {});
+        QStringLiteral("1,25"), false, QString(), {});
     foto(Frm_edicao, QStringLiteral("25_editor_valor"));
-    Frm_edicao->Editar(&alvo, TTipoCampo::Inteiro, QStringLiteral("*Quantidade"), QStringLiteral("Leite Integral 1L"),
-                       QStringLiteral("12"), false, QStringLiteral("R$ 4,99"), {});
+    Frm_edicao->Editar(&alvo, TTipoCampo::Inteiro, QStringLiteral("*Quantidade"),
+        QStringLiteral("Leite Integral 1L"), QStringLiteral("12"), false, QStringLiteral("R$ 4,99"), {});
     foto(Frm_edicao, QStringLiteral("26_editor_inteiro"));
     Frm_edicao->hide();
 

@@ -91,16 +91,18 @@ int main(int argc, char **argv)
     FDM->Porta2 = porta;
     FDM->setProbeUrl(QStringLiteral("http://127.0.0.1:%1/").arg(porta));
     frm->show();
-    bool ok = esperar([&] { return !frm->ocupado() && frm->tabAtual() == TFrm_inicio::TabSenha; }, "welcome, then the login tab");
+    bool ok = esperar([&] { return !frm->ocupado() && frm->tabAtual() == TFrm_inicio::TabSenha; },
+        "welcome, then the login tab");
     ok &= esperar([&] { return frm->findChild<QWidget *>(QStringLiteral("Rct_atualizacao"))->isVisible(); },
-                  "update notice for a newer server version");
+        "update notice for a newer server version");
     QTest::qWait(2800);
     foto(frm, QStringLiteral("j1_atualizacao"));
     clicar(frm, QStringLiteral("Img_cancelar"));
 
     // Registration.
     clicar(frm, QStringLiteral("Lbl_tab2_criarconta"));
-    const QString email = QStringLiteral("novo%1@padaria.com.br").arg(QDateTime::currentSecsSinceEpoch() % 100000);
+    const QString email
+        = QStringLiteral("novo%1@padaria.com.br").arg(QDateTime::currentSecsSinceEpoch() % 100000);
     editar(frm, QStringLiteral("Img_tab3_email"), email);
     editar(frm, QStringLiteral("Img_tab3_usuario"), QStringLiteral("jose da silva"));
     editar(frm, QStringLiteral("Img_tab3_celular"), QStringLiteral("(11) 97777-1234"));
@@ -113,9 +115,14 @@ int main(int argc, char **argv)
     foto(frm, QStringLiteral("j2_cadastro_preenchido"));
     clicar(frm, QStringLiteral("Sbt_tab3_gravar"));
     botaoDialogo(frm, 1);
-    ok &= esperar([&] { return !frm->ocupado() && frm->fancy->isShown() && frm->fancy->titulo() == QLatin1String("Sucesso"); },
-                  "account saved");
-    std::printf("     dialog: %s / %s\n", qPrintable(frm->fancy->titulo()), qPrintable(frm->fancy->mensagem()));
+    ok &= esperar(
+        [&] {
+            return !frm->ocupado() && frm->fancy->isShown()
+                && frm->fancy->titulo() == QLatin1String("Sucesso");
+        },
+        "account saved");
+    std::printf(
+        "     dialog: %s / %s\n", qPrintable(frm->fancy->titulo()), qPrintable(frm->fancy->mensagem()));
     QTest::qWait(700);
     foto(frm, QStringLiteral("j3_cadastro_salvo"));
     botaoDialogo(frm, 1);
@@ -156,8 +163,9 @@ int main(int argc, char **argv)
     foto(frm, QStringLiteral("j4_login"));
     QTest::keyClick(senhaEdt, Qt::Key_Return);
     ok &= esperar([&] { return Frm_tributacao && Frm_tributacao->isVisible(); }, "consultation window open");
-    ok &= esperar([&] { return !frm->findChild<QWidget *>(QStringLiteral("Sbt_tab2_configuracoes"))->isHidden(); },
-                  "settings button shown");
+    ok &= esperar(
+        [&] { return !frm->findChild<QWidget *>(QStringLiteral("Sbt_tab2_configuracoes"))->isHidden(); },
+        "settings button shown");
     if (Frm_tributacao) {
         QTest::qWait(1500);
         foto(Frm_tributacao, QStringLiteral("j5_consulta"));

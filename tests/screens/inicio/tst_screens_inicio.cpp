@@ -1,6 +1,6 @@
 #include "ScriptedServer.h"
-#include "TAnimations.h"
 #include "TActionSheet.h"
+#include "TAnimations.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TLoading.h"
@@ -20,11 +20,11 @@
 
 namespace {
 
-const QByteArray kUsuarioJson =
-    R"([{"programa":"TRIB","usuario_aparelho":"MARIA SILVA","aparelho":3,"email":"maria@loja.com.br",)"
-    R"("codigo":"s3nh4x","empresa":"MERCADO BOM","ramo":"MERCADO","regime":"SIMPLES NACIONAL",)"
-    R"("origem":"REVENDEDOR","celular":"(11) 98888-7777","cep":"01001-000","propaganda":0,)"
-    R"("permissoes":"01=N","foto1":"JPG/","foto2":"CAT/"}])";
+const QByteArray kUsuarioJson
+    = R"([{"programa":"TRIB","usuario_aparelho":"MARIA SILVA","aparelho":3,"email":"maria@loja.com.br",)"
+      R"("codigo":"s3nh4x","empresa":"MERCADO BOM","ramo":"MERCADO","regime":"SIMPLES NACIONAL",)"
+      R"("origem":"REVENDEDOR","celular":"(11) 98888-7777","cep":"01001-000","propaganda":0,)"
+      R"("permissoes":"01=N","foto1":"JPG/","foto2":"CAT/"}])";
 
 const QString kInternet = QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet.");
 
@@ -52,8 +52,7 @@ private:
     TFrm_inicio *frm = nullptr;
     Navegador navegador;
 
-    template <typename T = QWidget>
-    T *filho(const char *nome) const
+    template <typename T = QWidget> T *filho(const char *nome) const
     {
         auto *w = frm->findChild<T *>(QString::fromLatin1(nome));
         if (!w)
@@ -66,7 +65,10 @@ private:
     {
         return FDM->Consulta_TabConfig(campo, padrao);
     }
-    void gravar(const QString &campo, const QString &valor) { FDM->Grava_TabConfig(campo, QStringLiteral("TEXTO"), valor); }
+    void gravar(const QString &campo, const QString &valor)
+    {
+        FDM->Grava_TabConfig(campo, QStringLiteral("TEXTO"), valor);
+    }
 
     // Builds and shows the screen the way start-up does, then waits for its background work.
     void abrir()
@@ -88,7 +90,8 @@ private:
     void botaoDialogo(int n)
     {
         QTRY_VERIFY(frm->fancy->isShown());
-        QWidget *b = frm->findChild<QWidget *>(n == 1 ? QStringLiteral("RectBtn1") : QStringLiteral("RectBtn2"));
+        QWidget *b
+            = frm->findChild<QWidget *>(n == 1 ? QStringLiteral("RectBtn1") : QStringLiteral("RectBtn2"));
         QVERIFY(b);
         QTRY_VERIFY(b->isVisible());
         QSignalSpy fechou(frm->fancy, &TFancyDialog::closed);
@@ -100,7 +103,7 @@ private:
     void usuarioCarregado()
     {
         server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-                         Reply{200, kUsuarioJson, "application/json; charset=utf-8", {}, 0});
+            Reply { 200, kUsuarioJson, "application/json; charset=utf-8", {}, 0 });
     }
     void preencherConta()
     {
@@ -159,8 +162,10 @@ private slots:
         navegador.abertos.clear();
         server = new ScriptedServer;
         // By default: no account for the remembered e-mail, the program is up to date.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"), Reply{200, "Sem Registro", "text/plain; charset=utf-8", {}, 0});
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), Reply{200, "1.10", "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
+            Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"),
+            Reply { 200, "1.10", "text/plain; charset=utf-8", {}, 0 });
     }
     void cleanup()
     {
@@ -223,9 +228,12 @@ private slots:
     {
         QTest::addColumn<QString>("conectado"); // "" = never stored
         QTest::addColumn<QString>("senhaEsperada");
-        QTest::newRow("SIM fills the password") << "SIM" << "segredo";
-        QTest::newRow("NAO leaves it empty") << "NAO" << "";
-        QTest::newRow("nothing stored") << "" << "";
+        QTest::newRow("SIM fills the password") << "SIM"
+                                                << "segredo";
+        QTest::newRow("NAO leaves it empty") << "NAO"
+                                             << "";
+        QTest::newRow("nothing stored") << ""
+                                        << "";
     }
     void credenciais()
     {
@@ -247,7 +255,8 @@ private slots:
         const auto pedidos = server->requestsTo(QStringLiteral("/api/trib/usuario"));
         QCOMPARE(pedidos.size(), 1);
         QCOMPARE(pedidos[0].segmentsAfter(QStringLiteral("/api/trib/usuario")),
-                 (QStringList{QStringLiteral("ana@loja.com.br"), QString::number(Codigo_Aparelho(QStringLiteral("ZN4")))}));
+            (QStringList { QStringLiteral("ana@loja.com.br"),
+                QString::number(Codigo_Aparelho(QStringLiteral("ZN4"))) }));
     }
 
     void configuracoesIlegiveis()
@@ -261,8 +270,9 @@ private slots:
         QVERIFY(frm->fancy->isShown());
         QCOMPARE(frm->fancy->icon(), TIconDialog::Error);
         QCOMPARE(frm->fancy->titulo(), QStringLiteral("Erro"));
-        QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Verifique se o Executável está em execução, pois somente um "
-                                                        "arquivo .exe aberto é autorizado."));
+        QCOMPARE(frm->fancy->mensagem(),
+            QStringLiteral("Verifique se o Executável está em execução, pois somente um "
+                           "arquivo .exe aberto é autorizado."));
         botaoDialogo(1);
         // Still usable: on the login tab with empty boxes and the empty tick box.
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
@@ -294,7 +304,8 @@ private slots:
         QFETCH(QByteArray, corpo);
         QFETCH(bool, aviso);
         QFETCH(QString, versaoSvr);
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), Reply{status, corpo, "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"),
+            Reply { status, corpo, "text/plain; charset=utf-8", {}, 0 });
         abrir();
         QCOMPARE(frm->versao_svr, versaoSvr);
         QCOMPARE(!filho("Rct_atualizacao")->isHidden(), aviso);
@@ -308,7 +319,8 @@ private slots:
         // The button opens the download page; the close picture hides the panel.
         clicar("Rct_atualizacao_botao");
         QCOMPARE(navegador.abertos.size(), 1);
-        QVERIFY(navegador.abertos[0].toString().endsWith(QStringLiteral("/wp-content/uploads/2023/07/ZN4_Rezova_1.zip")));
+        QVERIFY(navegador.abertos[0].toString().endsWith(
+            QStringLiteral("/wp-content/uploads/2023/07/ZN4_Rezova_1.zip")));
         QCOMPARE(navegador.abertos[0].scheme(), QStringLiteral("https"));
         QVERIFY(!filho("Rct_atualizacao")->isHidden());
         clicar("Img_cancelar");
@@ -320,11 +332,17 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<int>("esperado");
-        QTest::newRow("1.9 < 1.10") << "1.9" << "1.10" << -1;
-        QTest::newRow("1.11 > 1.10") << "1.11" << "1.10" << 1;
-        QTest::newRow("1.10 == 1.10.0") << "1.10" << "1.10.0" << 0;
-        QTest::newRow("trailing newline") << "1.10" << "1.10\n" << 0;
-        QTest::newRow("letters as text") << "1.a" << "1.b" << -1;
+        QTest::newRow("1.9 < 1.10") << "1.9"
+                                    << "1.10" << -1;
+        QTest::newRow("1.11 > 1.10") << "1.11"
+                                     << "1.10" << 1;
+        QTest::newRow("1.10 == 1.10.0") << "1.10"
+                                        << "1.10.0" << 0;
+        QTest::newRow("trailing newline") << "1.10"
+                                          << "1.10\n"
+                                          << 0;
+        QTest::newRow("letters as text") << "1.a"
+                                         << "1.b" << -1;
     }
     void comparaVersao()
     {
@@ -382,7 +400,8 @@ private slots:
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
 
         // An answer without a record hides the button and keeps the photo bases.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"), Reply{200, "Sem Registro", "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
+            Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 0 });
         clicar("Sbt_tab3_voltar");
         QTRY_VERIFY(!frm->ocupado());
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
@@ -392,7 +411,7 @@ private slots:
 
         // An ERRO answer goes into the error line only.
         server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-                         Reply{200, "ERRO(404) E-mail não cadastrado.", "text/plain; charset=utf-8", {}, 0});
+            Reply { 200, "ERRO(404) E-mail não cadastrado.", "text/plain; charset=utf-8", {}, 0 });
         frm->Atualiza_Conta();
         QTRY_VERIFY(!frm->ocupado());
         QCOMPARE(texto("Lbl_tab3_erro"), QStringLiteral("ERRO(404) E-mail não cadastrado."));
@@ -402,7 +421,8 @@ private slots:
     void logoETeclas()
     {
         // A slow account answer keeps the welcome tab up.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"), Reply{200, "Sem Registro", "text/plain; charset=utf-8", {}, 400});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
+            Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 400 });
         gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("ze@loja.com.br"));
         frm = new TFrm_inicio;
         Frm_inicio = frm;
@@ -454,7 +474,8 @@ private slots:
     {
         // The user reaches the account form while the first refresh still runs: the automatic
         // move to the login tab does not pull them away from it.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"), Reply{200, "Sem Registro", "text/plain; charset=utf-8", {}, 300});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
+            Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 300 });
         frm = new TFrm_inicio;
         Frm_inicio = frm;
         pointFdmAt(FDM, *server);
@@ -475,15 +496,23 @@ private slots:
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("painel"); // "" = consultation window opens, "-" = no panel
-        QTest::addColumn<int>("atraso");     // the answer comes after the receive time-out
-        QTest::newRow("accepted") << 200 << QByteArray("ACESSO LIBERADO") << "" << "" << 0;
-        QTest::newRow("wrong password") << 200 << QByteArray("ERRO(404) Senha Inválida.") << "Erro" << "Rct_senha" << 0;
-        QTest::newRow("unknown e-mail") << 200 << QByteArray("ERRO(404) E-mail não cadastrado.") << "Erro" << "Rct_email" << 0;
-        QTest::newRow("other case") << 200 << QByteArray("ERRO(404) SENHA INVÁLIDA.") << "Erro" << "Rct_email" << 0;
-        QTest::newRow("trailing space") << 200 << QByteArray("ERRO(404) Senha Inválida. ") << "Erro" << "Rct_email" << 0;
-        QTest::newRow("empty body") << 200 << QByteArray() << "Erro" << "Rct_email" << 0;
-        QTest::newRow("error status is a refusal") << 500 << QByteArray("Internal error") << "Erro" << "Rct_email" << 0;
-        QTest::newRow("request failed") << 200 << QByteArray("ACESSO LIBERADO") << "Erro no Acesso ao Sistema" << "-" << 1500;
+        QTest::addColumn<int>("atraso"); // the answer comes after the receive time-out
+        QTest::newRow("accepted") << 200 << QByteArray("ACESSO LIBERADO") << ""
+                                  << "" << 0;
+        QTest::newRow("wrong password") << 200 << QByteArray("ERRO(404) Senha Inválida.") << "Erro"
+                                        << "Rct_senha" << 0;
+        QTest::newRow("unknown e-mail") << 200 << QByteArray("ERRO(404) E-mail não cadastrado.") << "Erro"
+                                        << "Rct_email" << 0;
+        QTest::newRow("other case") << 200 << QByteArray("ERRO(404) SENHA INVÁLIDA.") << "Erro"
+                                    << "Rct_email" << 0;
+        QTest::newRow("trailing space") << 200 << QByteArray("ERRO(404) Senha Inválida. ") << "Erro"
+                                        << "Rct_email" << 0;
+        QTest::newRow("empty body") << 200 << QByteArray() << "Erro"
+                                    << "Rct_email" << 0;
+        QTest::newRow("error status is a refusal") << 500 << QByteArray("Internal error") << "Erro"
+                                                   << "Rct_email" << 0;
+        QTest::newRow("request failed") << 200 << QByteArray("ACESSO LIBERADO") << "Erro no Acesso ao Sistema"
+                                        << "-" << 1500;
     }
     void login()
     {
@@ -492,7 +521,8 @@ private slots:
         QFETCH(QString, titulo);
         QFETCH(QString, painel);
         QFETCH(int, atraso);
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), Reply{status, corpo, "text/plain; charset=utf-8", {}, atraso});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
+            Reply { status, corpo, "text/plain; charset=utf-8", {}, atraso });
         gravar(QStringLiteral("FOTO PRODUTO"), QStringLiteral("NAO"));
         abrir();
         if (atraso > 0)
@@ -501,8 +531,8 @@ private slots:
         const auto pedidos = server->requestsTo(QStringLiteral("/api/trib/login"));
         QCOMPARE(pedidos.size(), 1);
         QCOMPARE(pedidos[0].segmentsAfter(QStringLiteral("/api/trib/login")),
-                 (QStringList{QStringLiteral("ana@loja.com.br"), QStringLiteral("abc123"),
-                              QString::number(Codigo_Aparelho(QStringLiteral("ZN4")))}));
+            (QStringList { QStringLiteral("ana@loja.com.br"), QStringLiteral("abc123"),
+                QString::number(Codigo_Aparelho(QStringLiteral("ZN4"))) }));
         if (titulo.isEmpty()) {
             QVERIFY(!frm->fancy->isShown());
             QVERIFY(Frm_tributacao);
@@ -530,7 +560,8 @@ private slots:
         QVERIFY(filho("Rct_senha")->isHidden() && filho("Rct_email")->isHidden());
         botaoDialogo(1);
         QTRY_VERIFY(!filho(painel.toLatin1().constData())->isHidden());
-        const QString outro = painel == QLatin1String("Rct_senha") ? QStringLiteral("Rct_email") : QStringLiteral("Rct_senha");
+        const QString outro = painel == QLatin1String("Rct_senha") ? QStringLiteral("Rct_email")
+                                                                   : QStringLiteral("Rct_senha");
         QVERIFY(filho(outro.toLatin1().constData())->isHidden());
         QCOMPARE(filho(painel.toLatin1().constData())->y(), 0);
         QCOMPARE(config(QStringLiteral("USUARIO SENHA")), QStringLiteral("<nada>"));
@@ -538,7 +569,8 @@ private slots:
 
     void paineisDoLogin()
     {
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), Reply{200, "ERRO(404) Senha Inválida.", "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
+            Reply { 200, "ERRO(404) Senha Inválida.", "text/plain; charset=utf-8", {}, 0 });
         abrir();
         entrar(QStringLiteral("ana@loja.com.br"), QStringLiteral("x"));
         botaoDialogo(1);
@@ -550,7 +582,8 @@ private slots:
         QVERIFY(filho("Rct_senha")->isHidden());
         QCOMPARE(filho("Rct_senha")->y(), 720);
 
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), Reply{200, "ERRO(404) E-mail não cadastrado.", "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
+            Reply { 200, "ERRO(404) E-mail não cadastrado.", "text/plain; charset=utf-8", {}, 0 });
         entrar(QStringLiteral("ana@loja.com.br"), QStringLiteral("x"));
         botaoDialogo(1);
         QTRY_VERIFY(!filho("Rct_email")->isHidden());
@@ -570,7 +603,8 @@ private slots:
 
     void segundaTentativaSemRede()
     {
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), Reply{200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
+            Reply { 200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 0 });
         abrir();
         entrar(QStringLiteral("ana@loja.com.br"), QStringLiteral("certa"));
         QVERIFY(Frm_tributacao);
@@ -594,8 +628,10 @@ private slots:
     {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("senha");
-        QTest::newRow("no password") << "ana@loja.com.br" << "";
-        QTest::newRow("no e-mail") << "" << "abc";
+        QTest::newRow("no password") << "ana@loja.com.br"
+                                     << "";
+        QTest::newRow("no e-mail") << ""
+                                   << "abc";
     }
     void loginIncompletoNadaFaz()
     {
@@ -612,7 +648,8 @@ private slots:
 
     void tecladoNoLogin()
     {
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), Reply{200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
+            Reply { 200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 0 });
         abrir();
         frm->activateWindow();
         auto *email = filho<QLineEdit>("Edt_tab2_usuario");
@@ -674,19 +711,23 @@ private slots:
         QTest::addColumn<bool>("aceitar");
         QTest::addColumn<QStringList>("vazios");
         QTest::addColumn<QString>("mensagem");
-        const QStringList todos{"Lbl_tab3_email", "Lbl_tab3_usuario", "Lbl_tab3_celular", "Lbl_tab3_empresa",
-                                "Lbl_tab3_ramo", "Lbl_tab3_regime", "Lbl_tab3_origem", "Lbl_tab3_cep"};
+        const QStringList todos { "Lbl_tab3_email", "Lbl_tab3_usuario", "Lbl_tab3_celular",
+            "Lbl_tab3_empresa", "Lbl_tab3_ramo", "Lbl_tab3_regime", "Lbl_tab3_origem", "Lbl_tab3_cep" };
         QTest::newRow("terms first, even with everything empty")
-            << false << todos << "Concorda com os Termos e Política de Privacidade precisa estar selecionado.";
+            << false << todos
+            << "Concorda com os Termos e Política de Privacidade precisa estar selecionado.";
         QTest::newRow("terms first, everything filled")
-            << false << QStringList{} << "Concorda com os Termos e Política de Privacidade precisa estar selecionado.";
+            << false << QStringList {}
+            << "Concorda com os Termos e Política de Privacidade precisa estar selecionado.";
         QTest::newRow("first empty field: e-mail") << true << todos << "Campo \"E-mail\" não foi preenchido.";
-        QTest::newRow("e-mail before CEP") << true << QStringList{"Lbl_tab3_email", "Lbl_tab3_cep"}
+        QTest::newRow("e-mail before CEP") << true << QStringList { "Lbl_tab3_email", "Lbl_tab3_cep" }
                                            << "Campo \"E-mail\" não foi preenchido.";
-        QTest::newRow("only CEP") << true << QStringList{"Lbl_tab3_cep"} << "Campo \"CEP\" não foi preenchido.";
-        QTest::newRow("segment") << true << QStringList{"Lbl_tab3_ramo", "Lbl_tab3_origem"}
+        QTest::newRow("only CEP") << true << QStringList { "Lbl_tab3_cep" }
+                                  << "Campo \"CEP\" não foi preenchido.";
+        QTest::newRow("segment") << true << QStringList { "Lbl_tab3_ramo", "Lbl_tab3_origem" }
                                  << "Campo \"Segmento\" não foi preenchido.";
-        QTest::newRow("user") << true << QStringList{"Lbl_tab3_usuario"} << "Campo \"Usuário\" não foi preenchido.";
+        QTest::newRow("user") << true << QStringList { "Lbl_tab3_usuario" }
+                              << "Campo \"Usuário\" não foi preenchido.";
     }
     void salvarVerificacoes()
     {
@@ -730,7 +771,8 @@ private slots:
 
     void primeiroCadastro()
     {
-        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"), Reply{200, "OK", "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"),
+            Reply { 200, "OK", "text/plain; charset=utf-8", {}, 0 });
         abrir();
         QCOMPARE(config(QStringLiteral("USUARIO EMAIL")), QStringLiteral("<nada>"));
         clicar("Lbl_tab2_criarconta");
@@ -741,8 +783,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!frm->ocupado() && frm->fancy->isShown(), 10000);
         QCOMPARE(frm->fancy->icon(), TIconDialog::Success);
         QCOMPARE(frm->fancy->titulo(), QStringLiteral("Sucesso"));
-        QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada no "
-                                                        "e-mail cadastrado. Verifique a caixa de Spam."));
+        QCOMPARE(frm->fancy->mensagem(),
+            QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada no "
+                           "e-mail cadastrado. Verifique a caixa de Spam."));
         QCOMPARE(config(QStringLiteral("USUARIO EMAIL")), QStringLiteral("nova@loja.com.br"));
         QCOMPARE(config(QStringLiteral("FOTO PRODUTO")), QStringLiteral("SIM"));
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabConfiguracoes));
@@ -755,7 +798,8 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(posts[0].body).object();
         QCOMPARE(o.value(QStringLiteral("email")).toString(), QStringLiteral("nova@loja.com.br"));
         QCOMPARE(o.value(QStringLiteral("usuario")).toString(), QStringLiteral("JOAO"));
-        QCOMPARE(o.value(QStringLiteral("licenca")).toString(), QString::number(Codigo_Aparelho(QStringLiteral("ZN4"))));
+        QCOMPARE(o.value(QStringLiteral("licenca")).toString(),
+            QString::number(Codigo_Aparelho(QStringLiteral("ZN4"))));
         QCOMPARE(o.value(QStringLiteral("ramo")).toString(), QStringLiteral("PADARIA"));
         QCOMPARE(o.value(QStringLiteral("cep")).toString(), QStringLiteral("01001-000"));
         QCOMPARE(o.value(QStringLiteral("senha")).toString(), QString());
@@ -768,8 +812,8 @@ private slots:
         QTest::addColumn<int>("probe");
         QTest::addColumn<QByteArray>("corpo");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("server refusal") << 200 << QByteArray("ERRO(409) E-mail já cadastrado.")
-                                        << "ERRO(409) E-mail já cadastrado.";
+        QTest::newRow("server refusal")
+            << 200 << QByteArray("ERRO(409) E-mail já cadastrado.") << "ERRO(409) E-mail já cadastrado.";
         QTest::newRow("probe refuses: not reported as saved") << 404 << QByteArray("OK") << kInternet;
     }
     void salvarFalhas()
@@ -777,7 +821,8 @@ private slots:
         QFETCH(int, probe);
         QFETCH(QByteArray, corpo);
         QFETCH(QString, mensagem);
-        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"), Reply{200, corpo, "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"),
+            Reply { 200, corpo, "text/plain; charset=utf-8", {}, 0 });
         abrir();
         clicar("Lbl_tab2_criarconta");
         preencherConta();
@@ -864,9 +909,21 @@ private slots:
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<QString>("esperado");
         QTest::addColumn<int>("maximo");
-        QTest::newRow("name upper case") << "Img_tab3_usuario" << "Lbl_tab3_usuario" << "Nome" << "joana" << "JOANA" << 40;
-        QTest::newRow("e-mail lower case") << "Img_tab3_email" << "Lbl_tab3_email" << "E-mail" << "Nova@X.com" << "nova@x.com" << 100;
-        QTest::newRow("company upper case") << "Img_tab3_empresa" << "Lbl_tab3_empresa" << "Empresa" << "sol ltda" << "SOL LTDA" << 60;
+        QTest::newRow("name upper case") << "Img_tab3_usuario"
+                                         << "Lbl_tab3_usuario"
+                                         << "Nome"
+                                         << "joana"
+                                         << "JOANA" << 40;
+        QTest::newRow("e-mail lower case") << "Img_tab3_email"
+                                           << "Lbl_tab3_email"
+                                           << "E-mail"
+                                           << "Nova@X.com"
+                                           << "nova@x.com" << 100;
+        QTest::newRow("company upper case") << "Img_tab3_empresa"
+                                            << "Lbl_tab3_empresa"
+                                            << "Empresa"
+                                            << "sol ltda"
+                                            << "SOL LTDA" << 60;
     }
     void editoresDeTexto()
     {
@@ -892,7 +949,8 @@ private slots:
     {
         gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("maria@loja.com.br"));
         usuarioCarregado();
-        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"), Reply{200, "OK", "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"),
+            Reply { 200, "OK", "text/plain; charset=utf-8", {}, 0 });
         abrir();
         clicar("Sbt_tab2_configuracoes");
         QTRY_VERIFY(!frm->ocupado());
@@ -920,7 +978,8 @@ private slots:
         for (const Request &r : server->requestsTo(QStringLiteral("/api/trib/usuario")))
             if (r.method == QLatin1String("POST"))
                 corpo = r.body;
-        QCOMPARE(QJsonDocument::fromJson(corpo).object().value(QStringLiteral("senha")).toString(), QStringLiteral("nova12"));
+        QCOMPARE(QJsonDocument::fromJson(corpo).object().value(QStringLiteral("senha")).toString(),
+            QStringLiteral("nova12"));
     }
 
     void menus_data()
@@ -929,9 +988,18 @@ private slots:
         QTest::addColumn<QString>("opcao");
         QTest::addColumn<QString>("rotulo");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("segment") << "Img_tab3_ramo" << "Hortifrúti" << "Lbl_tab3_ramo" << "HORTIFRÚTI";
-        QTest::newRow("regime") << "Img_tab3_regime" << "Lucro Presumido" << "Lbl_tab3_regime" << "LUCRO PRESUMIDO";
-        QTest::newRow("origin") << "Img_tab3_origem" << "Fabricante" << "Lbl_tab3_origem" << "FABRICANTE";
+        QTest::newRow("segment") << "Img_tab3_ramo"
+                                 << "Hortifrúti"
+                                 << "Lbl_tab3_ramo"
+                                 << "HORTIFRÚTI";
+        QTest::newRow("regime") << "Img_tab3_regime"
+                                << "Lucro Presumido"
+                                << "Lbl_tab3_regime"
+                                << "LUCRO PRESUMIDO";
+        QTest::newRow("origin") << "Img_tab3_origem"
+                                << "Fabricante"
+                                << "Lbl_tab3_origem"
+                                << "FABRICANTE";
     }
     void menus()
     {
@@ -951,7 +1019,8 @@ private slots:
         }());
         QTest::mouseClick(item, Qt::LeftButton);
         QCOMPARE(texto(rotulo.toLatin1().constData()), esperado);
-        QTRY_VERIFY(!frm->menu_ram->isMenuShown() && !frm->menu_reg->isMenuShown() && !frm->menu_ori->isMenuShown());
+        QTRY_VERIFY(
+            !frm->menu_ram->isMenuShown() && !frm->menu_reg->isMenuShown() && !frm->menu_ori->isMenuShown());
     }
 
     void termosEPrivacidade()
@@ -981,7 +1050,8 @@ private slots:
         QVERIFY(!filho("Img_tab2_conectado_sim")->isHidden());
         clicar("Sbt_tab2_configuracoes");
         QTRY_VERIFY(!frm->ocupado());
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"), Reply{200, "Sem Registro", "text/plain; charset=utf-8", {}, 0});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
+            Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 0 });
         clicar("Lbl_tab3_desconectar");
         QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Deseja desconectar o usuário?"));
         botaoDialogo(1);
@@ -991,18 +1061,20 @@ private slots:
         QCOMPARE(filho<QLineEdit>("Edt_tab2_senha")->text(), QString());
         QVERIFY(!filho("Img_tab2_conectado_nao")->isHidden());
         QVERIFY(filho("Img_tab2_conectado_sim")->isHidden());
-        for (const char *k : {"USUARIO EMAIL", "USUARIO SENHA", "USUARIO CONECTADO", "FOTO PRODUTO"})
+        for (const char *k : { "USUARIO EMAIL", "USUARIO SENHA", "USUARIO CONECTADO", "FOTO PRODUTO" })
             QCOMPARE(config(QString::fromLatin1(k)), QStringLiteral("<nada>"));
         QVERIFY(filho("Sbt_tab2_configuracoes")->isHidden());
         // The refresh after it asks with the placeholder e-mail.
         const auto pedidos = server->requestsTo(QStringLiteral("/api/trib/usuario"));
-        QCOMPARE(pedidos.last().segmentsAfter(QStringLiteral("/api/trib/usuario")).value(0), QStringLiteral("XYZ"));
+        QCOMPARE(pedidos.last().segmentsAfter(QStringLiteral("/api/trib/usuario")).value(0),
+            QStringLiteral("XYZ"));
     }
 
     void janelaFechadaDuranteTarefa()
     {
         // A slow login: the window goes away before the answer comes.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), Reply{200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 300});
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
+            Reply { 200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 300 });
         abrir();
         filho<QLineEdit>("Edt_tab2_usuario")->setText(QStringLiteral("a@b.com"));
         filho<QLineEdit>("Edt_tab2_senha")->setText(QStringLiteral("x"));

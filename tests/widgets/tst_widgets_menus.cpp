@@ -259,6 +259,9 @@ private slots:
         QCOMPARE(first->parentWidget()->height(), 60);
         TLabel *second = itemWithText(h.window, "Finalidade 1");
         QCOMPARE(second->parentWidget()->y() - first->parentWidget()->y(), 70);
+        // every option box spans the list, 20 in from each side of the screen
+        QCOMPARE(first->parentWidget()->width(), list->viewport()->width());
+        QCOMPARE(list->viewport()->width(), h.window.width() - 40);
     }
 
     void chooserTitleRows_data()

@@ -1,0 +1,161 @@
+#include "FaultKit.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <stdexcept>
+
+namespace {
+
+int boundLoopbackSocket(int *port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        throw std::runtime_error("cannot bind a loopback socket");
+    *port = ntohs(addr.sin_port);
+    return fd;
+}
+
+QByteArray gzipOf(const QByteArray &chunk, qint64 repeat, int windowBits)
+{
+    z_stream zs{};
+    if (deflateInit2(&zs, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    QByteArray out;
+    char buf[65536];
+    for (qint64 i = 0; i <= repeat; ++i) {
+        const bool last = i == repeat;
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(chunk.constData()));
+        zs.avail_in = last ? 0 : uInt(chunk.size());
+        do {
+            zs.next_out = reinterpret_cast<Bytef *>(buf);
+            zs.avail_out = sizeof buf;
+            deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+            out.append(buf, qsizetype(sizeof buf - zs.avail_out));
+        } while (zs.avail_out == 0);
+    }
+    deflateEnd(&zs);
+    return out;
+}
+
+quint32 crc(const QByteArray &typeAndData)
+{
+    return quint32(crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()), uInt(typeAndData.size())));
+}
+
+void appendBE(QByteArray &out, quint32 v)
+{
+    out.append(char(v >> 24)).append(char(v >> 16)).append(char(v >> 8)).append(char(v));
+}
+
+void appendChunk(QByteArray &png, const char *type, const QByteArray &data)
+{
+    appendBE(png, quint32(data.size()));
+    const QByteArray td = QByteArray(type) + data;
+    png.append(td);
+    appendBE(png, crc(td));
+}
+
+} // namespace
+
+SilentListener::SilentListener()
+{
+    m_fd = boundLoopbackSocket(&m_port);
+    if (::listen(m_fd, 64) != 0)
+        throw std::runtime_error("cannot listen");
+}
+
+SilentListener::~SilentListener()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+int closedPort()
+{
+    int port = 0;
+    const int fd = boundLoopbackSocket(&port);
+    ::close(fd); // bound, never listened: the port is free and refuses connections
+    return port;
+}
+
+QByteArray gzipBomb(qint64 decodedBytes)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    return gzipOf(zeros, decodedBytes / zeros.size(), 15 + 16);
+}
+
+QByteArray bigJsonArray(qint64 bytes)
+{
+    const QByteArray item =
+        R"({"nota":"CUPOM","produto":"PRODUTO DE TESTE COM NOME LONGO","barras":"7891000100103",)"
+        R"("ncm":"10063021","cest":"1702100","icms":"T18","aliq_icms":18,"cst":"000","reducao":"0"})";
+    QByteArray out;
+    out.reserve(bytes + item.size() + 2);
+    out.append('[');
+    while (out.size() < bytes) {
+        if (out.size() > 1)
+            out.append(',');
+        out.append(item);
+    }
+    out.append(']');
+    return out;
+}
+
+QByteArray hugePng(int width, int height)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr;
+    appendBE(ihdr, quint32(width));
+    appendBE(ihdr, quint32(height));
+    ihdr.append(char(1)).append(char(0)).append(char(0)).append(char(0)).append(char(0)); // 1-bit grey
+    appendChunk(png, "IHDR", ihdr);
+    // Sixteen rows of zeros (filter byte + packed pixels), then the file ends early.
+    const QByteArray row(1 + (width + 7) / 8, '\0');
+    appendChunk(png, "IDAT", gzipOf(row, 16, 15));
+    appendChunk(png, "IEND", QByteArray());
+    return png;
+}
+
+QByteArray smallPng(quint32 rgb)
+{
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(rgb);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+Heartbeat::Heartbeat()
+{
+    m_timer.setInterval(20);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        const qint64 now = m_clock.elapsed();
+        m_longest = qMax(m_longest, now - m_last);
+        m_last = now;
+        ++m_ticks;
+    });
+    restart();
+    m_timer.start();
+}
+
+void Heartbeat::restart()
+{
+    m_clock.restart();
+    m_last = 0;
+    m_longest = 0;
+    m_ticks = 0;
+}

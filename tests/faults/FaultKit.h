@@ -1,0 +1,55 @@
+#pragma once
+// Small tools for the fault suites: sockets that misbehave, hostile bodies, and a
+// heartbeat that tells whether the UI thread kept running while a fault was under way.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+// A loopback port where a listening socket takes connections (the kernel completes them)
+// and never reads or answers: requests hang until the client gives up.
+class SilentListener
+{
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener &) = delete;
+    SilentListener &operator=(const SilentListener &) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+// A loopback port nobody listens on: connecting is refused at once.
+int closedPort();
+
+// gzip of `decodedBytes` zero bytes (a few KiB on the wire).
+QByteArray gzipBomb(qint64 decodedBytes);
+// A JSON array of about `bytes` bytes of well-formed product objects.
+QByteArray bigJsonArray(qint64 bytes);
+// A valid PNG header claiming `width` x `height` pixels, with a tiny compressed body
+// (the first rows of a 1-bit picture): a decoder that trusts the size allocates a lot.
+QByteArray hugePng(int width, int height);
+// A small solid PNG of the given colour.
+QByteArray smallPng(quint32 rgb);
+
+// Counts ticks of a 20 ms timer on the UI thread and keeps the longest gap between two.
+class Heartbeat : public QObject
+{
+    Q_OBJECT
+public:
+    Heartbeat();
+    qint64 longestGapMs() const { return m_longest; }
+    int ticks() const { return m_ticks; }
+    void restart();
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    int m_ticks = 0;
+};

@@ -1,0 +1,633 @@
+// Bad networks and bad servers, met through the real windows: the barcode lookup, a
+// catalogue page, the login and the account save each face the same list of faults and
+// must end in a message the user can act on, with the overlay gone, the busy flag clear
+// and the window still answering (it then completes the same action against a sound server).
+
+#include "FaultKit.h"
+#include "RawServer.h"
+#include "ScriptedServer.h"
+#include "TAnimations.h"
+#include "TFDM.h"
+#include "TFancyDialog.h"
+#include "TLoading.h"
+#include "TSlideStack.h"
+#include "common/TFoto.h"
+#include "common/TPainelProduto.h"
+#include "inicio/TFrm_inicio.h"
+#include "tributacao/TCatalogListView.h"
+#include "tributacao/TCatalogModel.h"
+#include "tributacao/TCatalogPage.h"
+#include "tributacao/TFrm_tributacao.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kInternet = QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet.");
+const QString kServidor = QStringLiteral("Erro (API). Servidor não respondendo.");
+const QString kBarras = QStringLiteral("7891000100103");
+const QString kProduto = QStringLiteral("/api/trib/v1/produto");
+const QString kCatalogo = QStringLiteral("/api/trib/produtos");
+const QString kLogin = QStringLiteral("/api/trib/login");
+const QString kUsuario = QStringLiteral("/api/trib/usuario");
+const QString kRecusa = QStringLiteral("ERRO(404) Senha Inválida.");
+const int kTempoRecepcao = 400; // the receive time-out while a server keeps silent
+
+enum class Op { Produto, Catalogo, Login, Salvar };
+enum class Falha {
+    Recusada,      // nothing listens on the API port
+    Muda,          // the connection is taken and nothing comes back
+    Cortada,       // the body stops half-way and the connection closes
+    Html500,       // 500 with an HTML page
+    NaoAutorizado, // 401 on every attempt
+    Redirecao,     // a redirect to itself
+    BombaGzip,     // 64 MiB of zeros in a few KiB of gzip
+    CodificacaoBr, // Content-Encoding: br
+    Utf8Invalido,  // bytes that are no UTF-8 inside a sound answer
+    Json50Mb,      // a 50 MB JSON array
+    TipoTexto,     // a text field given an object
+    TipoInteiro,   // an integer field given text
+    TipoReal,      // a float field given true
+    MilItens,      // a thousand products in one answer
+};
+
+QJsonObject produto(int i = 0)
+{
+    return QJsonObject{
+        {QStringLiteral("nota"), QStringLiteral("CUPOM FISCAL (SAT/NFCe)")},
+        {QStringLiteral("produto"), QStringLiteral("ARROZ BRANCO TIPO 1 5KG %1").arg(i)},
+        {QStringLiteral("barras"), i == 0 ? kBarras : QString::number(7891000000000LL + i)},
+        {QStringLiteral("ncm"), QStringLiteral("10063021")},
+        {QStringLiteral("cest"), QStringLiteral("1702100")},
+        {QStringLiteral("icms"), QStringLiteral("T18")},
+        {QStringLiteral("aliq_icms"), 18},
+        {QStringLiteral("cst"), QStringLiteral("000")},
+        {QStringLiteral("reducao"), QStringLiteral("0")},
+        {QStringLiteral("cfop_nota"), QStringLiteral("5102")},
+        {QStringLiteral("aliq_pis"), QStringLiteral("1,65")},
+        {QStringLiteral("aliq_cofins"), QStringLiteral("7,60")},
+        {QStringLiteral("propaganda_img"), QString()},
+        {QStringLiteral("propaganda_tempo"), 0},
+    };
+}
+
+QByteArray arrayDe(int n, const QJsonObject &mudancas = {})
+{
+    QJsonArray a;
+    for (int i = 0; i < n; ++i) {
+        QJsonObject o = produto(i);
+        for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
+            o.insert(it.key(), it.value());
+        a.append(o);
+    }
+    return QJsonDocument(a).toJson(QJsonDocument::Compact);
+}
+
+Reply texto(int status, const QByteArray &corpo, const QByteArray &tipo = "text/plain; charset=utf-8")
+{
+    Reply r;
+    r.status = status;
+    r.body = corpo;
+    r.contentType = tipo;
+    return r;
+}
+
+QString titulo(Op op)
+{
+    switch (op) {
+    case Op::Produto:
+    case Op::Catalogo:
+        return QStringLiteral("Erro Consulta Produtos");
+    case Op::Login:
+        return QStringLiteral("Erro no Acesso ao Sistema");
+    case Op::Salvar:
+        return QStringLiteral("Erro na Gravação do Usuário");
+    }
+    return {};
+}
+
+QString prefixo(Op op)
+{
+    return op == Op::Login ? QStringLiteral("Erro API Login: ") : op == Op::Salvar ? QStringLiteral("Erro API Usuário: ") : QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Op)
+Q_DECLARE_METATYPE(Falha)
+
+class TstFaultsRede : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void produto_data() { matriz(Op::Produto); }
+    void produto() { executa(); }
+    void catalogo_data() { matriz(Op::Catalogo); }
+    void catalogo() { executa(); }
+    void login_data() { matriz(Op::Login); }
+    void login() { executa(); }
+    void salvar_data() { matriz(Op::Salvar); }
+    void salvar() { executa(); }
+
+    void sondaPresa_data();
+    void sondaPresa();
+
+private:
+    void matriz(Op op);
+    void executa();
+
+    // The fault server answers by the current fault; every other request goes to `m_bom`.
+    Reply respostaMa(const Request &r);
+    void aponta(Falha f);
+    void apontaBom();
+
+    void inicia(Op op);
+    bool ocupado(Op op) const;
+    void fechaDialogo(TFancyDialog *f, QWidget *host);
+    TFancyDialog *dialogo(Op op) const;
+    QWidget *hostDe(Op op) const;
+    void preparaSalvar();
+    void confirmaSim();
+
+    QTemporaryDir m_docs;
+    std::unique_ptr<ScriptedServer> m_bom;
+    std::unique_ptr<ScriptedServer> m_mau;
+    std::unique_ptr<RawServer> m_cortada;
+    std::unique_ptr<SilentListener> m_muda;
+    QByteArray m_bomba, m_json50;
+    QMutex m_lock;
+    Falha m_falha = Falha::Recusada;
+    TFrm_inicio *m_inicio = nullptr;
+    TFrm_tributacao *m_trib = nullptr;
+    TCatalogPage *m_catalogo = nullptr;
+};
+
+void TstFaultsRede::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    TAnimations::setEnabled(false);
+    QVERIFY(m_docs.isValid());
+    FDM = new TFDM;
+    FDM->setDocumentsFolder(m_docs.path());
+    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
+    FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
+
+    m_bomba = gzipBomb(64LL << 20);
+    m_json50 = bigJsonArray(50LL << 20);
+
+    m_bom = std::make_unique<ScriptedServer>();
+    m_bom->setReply(QStringLiteral("GET"), kUsuario, texto(200, "Sem Registro"));
+    m_bom->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), texto(200, "1.10"));
+    m_bom->setReply(QStringLiteral("GET"), kProduto, texto(200, arrayDe(1), "application/json"));
+    m_bom->setReply(QStringLiteral("GET"), kCatalogo, texto(200, arrayDe(3), "application/json"));
+    m_bom->setReply(QStringLiteral("GET"), kLogin, texto(200, kRecusa.toUtf8()));
+    m_bom->setReply(QStringLiteral("POST"), kUsuario, texto(200, "OK"));
+
+    m_mau = std::make_unique<ScriptedServer>();
+    m_mau->on(QStringLiteral("*"), QStringLiteral("/"), [this](const Request &r) { return respostaMa(r); });
+    m_cortada = std::make_unique<RawServer>(QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                                       "Content-Length: 5000\r\nConnection: close\r\n\r\n"
+                                                       "[{\"nota\":\"CUPOM\",\"produto\":\"ARR"));
+    m_muda = std::make_unique<SilentListener>();
+    pointFdmAt(FDM, *m_bom);
+    FDM->setReceiveTimeoutMs(kTempoRecepcao);
+
+    m_inicio = new TFrm_inicio;
+    Frm_inicio = m_inicio;
+    m_inicio->setPausaPrimeiroAcessoMs(0);
+    m_inicio->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_inicio));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado() && !m_inicio->primeiro_acesso, 10000);
+    QTRY_COMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
+
+    m_trib = new TFrm_tributacao;
+    Frm_tributacao = m_trib;
+    m_trib->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_trib));
+    for (TCatalogPage *p : m_trib->findChildren<TCatalogPage *>())
+        if (p->kind() == TCatalogKind::Acougue)
+            m_catalogo = p;
+    QVERIFY(m_catalogo);
+}
+
+void TstFaultsRede::cleanupTestCase()
+{
+    QThreadPool::globalInstance()->waitForDone(20000);
+    QCoreApplication::processEvents();
+    delete m_trib;
+    delete m_inicio;
+    QCOMPARE(Frm_tributacao, nullptr);
+    m_mau.reset();
+    m_bom.reset();
+    delete FDM;
+}
+
+void TstFaultsRede::init()
+{
+    apontaBom();
+    QVERIFY(!TLoading::isShown());
+    QVERIFY(!m_inicio->fancy->isShown());
+    QVERIFY(!m_trib->fancyDialog()->isShown());
+}
+
+void TstFaultsRede::cleanup()
+{
+    apontaBom();
+    // Leave no dialog up for the next row, whatever happened in this one.
+    if (m_inicio->fancy->isShown())
+        fechaDialogo(m_inicio->fancy, m_inicio);
+    if (m_trib->fancyDialog()->isShown())
+        fechaDialogo(m_trib->fancyDialog(), m_trib);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado(), 10000);
+}
+
+// ---- the matrix -------------------------------------------------------------------------
+
+void TstFaultsRede::matriz(Op op)
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<Falha>("falha");
+    QTest::addColumn<QString>("mensagem");  // the dialog's text; empty: the answer is used
+    QTest::addColumn<QString>("pendencia"); // why the sound outcome is not there yet
+
+    const QString p = prefixo(op);
+    const bool consulta = op == Op::Produto || op == Op::Catalogo;
+    const QString corpoInvalido = QStringLiteral("Invalid body");
+    auto linha = [&](const char *nome, Falha f, const QString &msg, const QString &pendente = {}) {
+        QTest::newRow(nome) << op << f << msg << pendente;
+    };
+
+    linha("connection refused", Falha::Recusada, kServidor);
+    linha("accepted, never answered", Falha::Muda, kServidor);
+    linha("connection closed mid-body", Falha::Cortada, p + QStringLiteral("OK"));
+    linha("redirect loop", Falha::Redirecao, kServidor);
+    linha("gzip bomb", Falha::BombaGzip, kServidor);
+    linha("unknown content encoding", Falha::CodificacaoBr, kServidor);
+    linha("50 MB JSON array", Falha::Json50Mb, kServidor);
+    linha("invalid UTF-8", Falha::Utf8Invalido, QString());
+    if (consulta) {
+        // The queries read the body as a JSON array: a page of markup is no such array.
+        linha("500 with HTML", Falha::Html500, corpoInvalido);
+        linha("401 always", Falha::NaoAutorizado, corpoInvalido);
+        linha("text field given an object", Falha::TipoTexto, QStringLiteral("produto"));
+        linha("float field given true", Falha::TipoReal, QStringLiteral("aliq_icms"));
+        if (op == Op::Produto)
+            linha("integer field given text", Falha::TipoInteiro, QStringLiteral("propaganda_tempo"));
+        linha("a thousand products", Falha::MilItens, QString());
+    } else if (op == Op::Login) {
+        // The login judges the body whatever its status: a server's error page is a
+        // refusal, shown as such, never a sign-in.
+        linha("500 with HTML", Falha::Html500, QString());
+        linha("401 always", Falha::NaoAutorizado, QString());
+    } else {
+        const QString falta = QStringLiteral("the account save takes an error status with a body that is no "
+                                             "refusal text for a saved account (core fix pending)");
+        linha("500 with HTML", Falha::Html500, p + QStringLiteral("Internal Server Error"), falta);
+        linha("401 always", Falha::NaoAutorizado, p + QStringLiteral("Unauthorized"), falta);
+    }
+}
+
+Reply TstFaultsRede::respostaMa(const Request &r)
+{
+    Falha f;
+    {
+        QMutexLocker lock(&m_lock);
+        f = m_falha;
+    }
+    const bool login = r.path.startsWith(kLogin);
+    const bool post = r.method == QLatin1String("POST");
+    const bool catalogo = r.path.startsWith(kCatalogo);
+    switch (f) {
+    case Falha::Html500:
+        return texto(500, "<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
+    case Falha::NaoAutorizado: {
+        Reply rep = texto(401, "Unauthorized");
+        rep.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"api\"")));
+        return rep;
+    }
+    case Falha::Redirecao: {
+        Reply rep = texto(302, "");
+        rep.headers.append(qMakePair(QByteArray("Location"), QByteArray(r.rawTarget)));
+        return rep;
+    }
+    case Falha::BombaGzip: {
+        Reply rep = texto(200, m_bomba, "application/json");
+        rep.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+        return rep;
+    }
+    case Falha::CodificacaoBr: {
+        Reply rep = texto(200, QByteArray("\x1b\x03\x00\xf8\xa5", 5), "application/json");
+        rep.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("br")));
+        return rep;
+    }
+    case Falha::Json50Mb:
+        return texto(200, m_json50, "application/json");
+    case Falha::Utf8Invalido:
+        if (login)
+            return texto(200, "ACESSO LIBERADO\xff\xfe");
+        if (post)
+            return texto(200, "OK \xc3\x28");
+        return texto(200, arrayDe(1).replace("ARROZ", "ARR\xff\xc3\x28Z"), "application/json; charset=utf-8");
+    case Falha::TipoTexto:
+        return texto(200, arrayDe(1, {{QStringLiteral("produto"), QJsonObject{{QStringLiteral("a"), 1}}}}), "application/json");
+    case Falha::TipoInteiro:
+        return texto(200, arrayDe(1, {{QStringLiteral("propaganda_tempo"), QStringLiteral("dez")}}), "application/json");
+    case Falha::TipoReal:
+        return texto(200, arrayDe(1, {{QStringLiteral("aliq_icms"), true}}), "application/json");
+    case Falha::MilItens:
+        return texto(200, arrayDe(1000), "application/json");
+    default:
+        break;
+    }
+    Q_UNUSED(catalogo)
+    return texto(404, "not scripted");
+}
+
+void TstFaultsRede::aponta(Falha f)
+{
+    {
+        QMutexLocker lock(&m_lock);
+        m_falha = f;
+    }
+    switch (f) {
+    case Falha::Recusada:
+        FDM->Porta2 = closedPort();
+        break;
+    case Falha::Muda:
+        FDM->Porta2 = m_muda->port();
+        break;
+    case Falha::Cortada:
+        FDM->Porta2 = m_cortada->port();
+        break;
+    default:
+        FDM->Porta2 = m_mau->port();
+        break;
+    }
+}
+
+void TstFaultsRede::apontaBom()
+{
+    pointFdmAt(FDM, *m_bom);
+}
+
+TFancyDialog *TstFaultsRede::dialogo(Op op) const
+{
+    return (op == Op::Login || op == Op::Salvar) ? m_inicio->fancy : m_trib->fancyDialog();
+}
+
+QWidget *TstFaultsRede::hostDe(Op op) const
+{
+    return (op == Op::Login || op == Op::Salvar) ? static_cast<QWidget *>(m_inicio) : m_trib;
+}
+
+bool TstFaultsRede::ocupado(Op op) const
+{
+    switch (op) {
+    case Op::Produto:
+        return m_trib->consultando();
+    case Op::Catalogo:
+        return m_catalogo->listView()->tagString() == QLatin1String("S");
+    case Op::Login:
+    case Op::Salvar:
+        return m_inicio->ocupado();
+    }
+    return false;
+}
+
+void TstFaultsRede::fechaDialogo(TFancyDialog *f, QWidget *host)
+{
+    QWidget *b = host->findChild<QWidget *>(QStringLiteral("RectBtn1"));
+    QVERIFY(b);
+    QTRY_VERIFY(b->isVisible());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QTRY_VERIFY(!f->isShown());
+}
+
+void TstFaultsRede::confirmaSim()
+{
+    QTRY_VERIFY(m_inicio->fancy->isShown());
+    QCOMPARE(m_inicio->fancy->titulo(), QStringLiteral("Confirmação"));
+    QWidget *b = m_inicio->findChild<QWidget *>(QStringLiteral("RectBtn1"));
+    QTRY_VERIFY(b && b->isVisible());
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void TstFaultsRede::preparaSalvar()
+{
+    if (m_inicio->tabAtual() != TFrm_inicio::TabConfiguracoes) {
+        m_inicio->Lbl_tab2_criarcontaClick();
+        QTRY_COMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabConfiguracoes));
+    }
+    const QList<QPair<const char *, const char *>> valores = {
+        {"Lbl_tab3_email", "nova@loja.com.br"}, {"Lbl_tab3_usuario", "JOAO"},         {"Lbl_tab3_celular", "(11) 91234-5678"},
+        {"Lbl_tab3_empresa", "PADARIA SOL"},   {"Lbl_tab3_ramo", "PADARIA"},          {"Lbl_tab3_regime", "SIMPLES NACIONAL"},
+        {"Lbl_tab3_origem", "FABRICANTE"},     {"Lbl_tab3_cep", "01001-000"},
+    };
+    for (const auto &[nome, valor] : valores)
+        m_inicio->findChild<QLabel *>(QString::fromLatin1(nome))->setText(QString::fromUtf8(valor));
+    if (m_inicio->findChild<QWidget *>(QStringLiteral("Img_tab3_contrato_sim"))->isHidden())
+        QTest::mouseClick(m_inicio->findChild<QWidget *>(QStringLiteral("Lbl_aceito")), Qt::LeftButton);
+    QVERIFY(!m_inicio->findChild<QWidget *>(QStringLiteral("Img_tab3_contrato_sim"))->isHidden());
+}
+
+void TstFaultsRede::inicia(Op op)
+{
+    switch (op) {
+    case Op::Produto:
+        m_trib->tabControl()->setCurrentIndex(0, false);
+        m_trib->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(kBarras);
+        QTest::mouseClick(m_trib->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar")), Qt::LeftButton);
+        break;
+    case Op::Catalogo:
+        m_trib->tabControl()->setCurrentIndex(1, false);
+        QTRY_VERIFY(m_catalogo->isVisible());
+        m_catalogo->findChild<QLineEdit *>(QStringLiteral("Edt_aco_buscar"))->setText(QStringLiteral("picanha"));
+        QTest::mouseClick(m_catalogo->findChild<QPushButton *>(QStringLiteral("Sbt_aco_buscar")), Qt::LeftButton);
+        break;
+    case Op::Login:
+        QCOMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
+        m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))->setText(QStringLiteral("ana@loja.com.br"));
+        m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))->setText(QStringLiteral("segredo"));
+        QTest::mouseClick(m_inicio->findChild<QPushButton *>(QStringLiteral("Sbt_tab2_acessar")), Qt::LeftButton);
+        break;
+    case Op::Salvar:
+        preparaSalvar();
+        QTest::mouseClick(m_inicio->findChild<QPushButton *>(QStringLiteral("Sbt_tab3_gravar")), Qt::LeftButton);
+        confirmaSim();
+        break;
+    }
+}
+
+void TstFaultsRede::executa()
+{
+    QFETCH(Op, op);
+    QFETCH(Falha, falha);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, pendencia);
+
+    TFancyDialog *f = dialogo(op);
+    aponta(falha);
+    Heartbeat pulso;
+    QElapsedTimer relogio;
+    relogio.start();
+    inicia(op);
+    if (QTest::currentTestFailed())
+        return;
+    // The save starts from the confirmation's button, on the next turn of the event loop.
+    QTRY_VERIFY(ocupado(op) || (f->isShown() && f->titulo() != QStringLiteral("Confirmação")));
+    QTRY_VERIFY_WITH_TIMEOUT(!ocupado(op), 15000);
+    const qint64 duracao = relogio.elapsed();
+
+    // Every fault ends in bounded time, with the overlay gone, the busy flag clear and a
+    // UI thread that never stalled.
+    QVERIFY2(duracao < 6000, qPrintable(QStringLiteral("took %1 ms").arg(duracao)));
+    QVERIFY(!TLoading::isShown());
+    QVERIFY2(pulso.longestGapMs() < 400, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+
+    const bool campo = falha == Falha::TipoTexto || falha == Falha::TipoInteiro || falha == Falha::TipoReal;
+    if (!mensagem.isEmpty()) {
+        QVERIFY(f->isShown());
+        if (!pendencia.isEmpty())
+            QEXPECT_FAIL("", qPrintable(pendencia), Abort);
+        QCOMPARE(f->titulo(), titulo(op));
+        QCOMPARE(f->icon(), TIconDialog::Error);
+        if (campo) // the loader names the field that could not be read
+            QVERIFY2(f->mensagem().contains(QLatin1Char('"') + mensagem + QLatin1Char('"')), qPrintable(f->mensagem()));
+        else
+            QCOMPARE(f->mensagem(), mensagem);
+    } else {
+        const QChar substituto(QChar::ReplacementCharacter);
+        switch (op) {
+        case Op::Produto: {
+            QVERIFY(!f->isShown());
+            QVERIFY(!m_trib->painelProduto()->isHidden());
+            QCOMPARE(m_trib->findChild<QLabel *>(QStringLiteral("Lbl_barras"))->text(), kBarras);
+            const QString descricao = m_trib->findChild<QLabel *>(QStringLiteral("Lbl_produto"))->text();
+            if (falha == Falha::Utf8Invalido)
+                QVERIFY2(descricao.startsWith(QStringLiteral("ARR")) && descricao.contains(substituto), qPrintable(descricao));
+            else
+                QCOMPARE(descricao, QStringLiteral("ARROZ BRANCO TIPO 1 5KG 0")); // the first record only
+            break;
+        }
+        case Op::Catalogo:
+            QVERIFY(!f->isShown());
+            if (falha == Falha::Utf8Invalido) {
+                QCOMPARE(m_catalogo->model()->count(), 1);
+                QVERIFY(m_catalogo->model()->item(0).produto.contains(substituto));
+            } else {
+                QCOMPARE(m_catalogo->model()->count(), 1000);
+                QCOMPARE(m_catalogo->listView()->tag(), 1); // a full page: paging goes on
+            }
+            break;
+        case Op::Login:
+            // Whatever the server sent instead of the one accepted text is a refusal.
+            QVERIFY(f->isShown());
+            QCOMPARE(f->titulo(), QStringLiteral("Erro"));
+            QVERIFY(f->mensagem() != QStringLiteral("ACESSO LIBERADO"));
+            QVERIFY(FDM->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString()) != QStringLiteral("segredo"));
+            break;
+        case Op::Salvar:
+            QVERIFY(f->isShown());
+            QCOMPARE(f->titulo(), QStringLiteral("Sucesso"));
+            break;
+        }
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    // The window answers: dismiss the message and the same action succeeds against a sound server.
+    if (f->isShown())
+        fechaDialogo(f, hostDe(op));
+    apontaBom();
+    const int antes = m_bom->requests().size();
+    inicia(op);
+    QTRY_VERIFY(ocupado(op) || m_bom->requests().size() > antes);
+    QTRY_VERIFY_WITH_TIMEOUT(!ocupado(op) && m_bom->requests().size() > antes, 10000);
+    QTRY_VERIFY(!TLoading::isShown());
+    switch (op) {
+    case Op::Produto:
+        QCOMPARE(m_trib->findChild<QLabel *>(QStringLiteral("Lbl_produto"))->text(), QStringLiteral("ARROZ BRANCO TIPO 1 5KG 0"));
+        QVERIFY(!m_trib->painelProduto()->isHidden());
+        QVERIFY(!f->isShown());
+        break;
+    case Op::Catalogo:
+        QCOMPARE(m_catalogo->model()->count(), 3);
+        QVERIFY(!f->isShown());
+        break;
+    case Op::Login:
+        QTRY_VERIFY(f->isShown());
+        QCOMPARE(f->mensagem(), kRecusa);
+        break;
+    case Op::Salvar:
+        QTRY_VERIFY(f->isShown());
+        QCOMPARE(f->titulo(), QStringLiteral("Sucesso"));
+        break;
+    }
+}
+
+void TstFaultsRede::sondaPresa_data()
+{
+    QTest::addColumn<Op>("naConsulta"); // an operation of the consultation window
+    QTest::addColumn<Op>("noInicio");   // and one of the start screen, at the same time
+    QTest::newRow("lookup and login") << Op::Produto << Op::Login;
+    QTest::newRow("catalogue and account save") << Op::Catalogo << Op::Salvar;
+}
+
+void TstFaultsRede::sondaPresa()
+{
+    QFETCH(Op, naConsulta);
+    QFETCH(Op, noInicio);
+
+    if (m_inicio->tabAtual() != TFrm_inicio::TabSenha) {
+        QTest::mouseClick(m_inicio->findChild<QWidget *>(QStringLiteral("Sbt_tab3_voltar")), Qt::LeftButton);
+        QTRY_COMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado(), 10000);
+    }
+    // The connectivity check reaches a site that takes the connection and never answers.
+    FDM->setProbeUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_muda->port()));
+    const int antes = m_bom->requests().size();
+    Heartbeat pulso;
+    QElapsedTimer relogio;
+    relogio.start();
+    inicia(naConsulta);
+    inicia(noInicio);
+    QTRY_VERIFY(ocupado(noInicio));
+    QTRY_VERIFY_WITH_TIMEOUT(!ocupado(naConsulta) && !ocupado(noInicio), 20000);
+    const qint64 duracao = relogio.elapsed();
+
+    QVERIFY2(duracao < 12000, qPrintable(QStringLiteral("the wait took %1 ms").arg(duracao)));
+    QVERIFY(!TLoading::isShown());
+    for (Op op : {naConsulta, noInicio}) {
+        TFancyDialog *f = dialogo(op);
+        QVERIFY(f->isShown());
+        QCOMPARE(f->titulo(), titulo(op));
+        QCOMPARE(f->mensagem(), kInternet);
+    }
+    QCOMPARE(m_bom->requests().size(), antes); // nothing reached the API
+
+    // Two waits fill Qt's shared thread pool on a two-core machine; the raster painter
+    // uses that pool too, so painting then waits for the network.
+    if (QThreadPool::globalInstance()->maxThreadCount() <= 2)
+        QEXPECT_FAIL("", "background tasks run on Qt's shared pool, which painting needs too (core fix pending)", Abort);
+    QVERIFY2(pulso.longestGapMs() < 400, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+}
+
+QTEST_MAIN(TstFaultsRede)
+#include "tst_faults_rede.moc"

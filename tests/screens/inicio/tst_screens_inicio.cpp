@@ -316,6 +316,13 @@ private slots:
         QCOMPARE(filho("Rct_atualizacao")->y(), 0);
         QCOMPARE(filho("Img_atualizacao_seta")->y(), 50);
         QCOMPARE(filho("Rct_atualizacao_botao")->property("opacity").toDouble(), 1.0);
+        // Pressing dims the button until it is released.
+        QWidget *botao = filho("Rct_atualizacao_botao");
+        QTest::mousePress(botao, Qt::LeftButton);
+        QCOMPARE(botao->property("opacity").toDouble(), 0.5);
+        QTest::mouseRelease(botao, Qt::LeftButton, {}, QPoint(-5, -5));
+        QCOMPARE(botao->property("opacity").toDouble(), 1.0);
+        QVERIFY(navegador.abertos.isEmpty());
         // The button opens the download page; the close picture hides the panel.
         clicar("Rct_atualizacao_botao");
         QCOMPARE(navegador.abertos.size(), 1);

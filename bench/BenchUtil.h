@@ -1,0 +1,80 @@
+#pragma once
+
+// Small timing and memory helpers shared by the measurement programs.
+
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <ctime>
+
+namespace zn4bench {
+
+inline double nowMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+inline long long nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+// CPU time of the calling thread: other processes and threads do not count.
+inline double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+inline double quantile(QList<double> v, double q)
+{
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const auto i = std::min<qsizetype>(v.size() - 1, qsizetype(q * double(v.size() - 1) + 0.5));
+    return v.at(i);
+}
+
+inline double median(const QList<double> &v)
+{
+    return quantile(v, 0.5);
+}
+
+// Resident set size now and at its peak, in KiB (from /proc/self/status).
+inline long statusKb(const char *key)
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long value = -1;
+    const size_t n = std::char_traits<char>::length(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::char_traits<char>::compare(line, key, n) == 0 && line[n] == ':') {
+            value = std::strtol(line + n + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return value;
+}
+inline long rssKb() { return statusKb("VmRSS"); }
+inline long peakRssKb() { return statusKb("VmHWM"); }
+
+// One machine-readable figure per line; bench/run-all collects them.
+inline void result(const char *key, double value)
+{
+    std::printf("RESULT %s %.4f\n", key, value);
+    std::fflush(stdout);
+}
+
+} // namespace zn4bench

@@ -1,0 +1,71 @@
+#pragma once
+
+// Detects the first paint of a window from outside it: an application-wide event filter
+// sees the first paint event of the window or of any widget inside it (a window fully
+// covered by opaque children gets none itself), then a queued call, which runs once the
+// whole paint and its flush are done, prints "SHOWN <ms since t0>" and ends the event loop.
+
+#include "BenchUtil.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace zn4bench {
+
+// Takes "--t0 <CLOCK_MONOTONIC ns>" out of argv; 0 when absent (the probe then times
+// from its own construction).
+inline long long takeT0(int &argc, char **argv)
+{
+    long long t0 = 0;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--t0") == 0) {
+            t0 = std::atoll(argv[i + 1]);
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    }
+    return t0;
+}
+
+class FirstPaintProbe : public QObject
+{
+public:
+    FirstPaintProbe(QWidget *window, long long t0) : m_window(window), m_t0(t0 ? t0 : nowNs())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window) {
+            m_seen = true;
+            QCoreApplication::instance()->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [t0 = m_t0] {
+                    std::printf("SHOWN %.3f\n", double(nowNs() - t0) / 1e6);
+                    std::printf("RSS_KB %ld\n", rssKb());
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    long long m_t0;
+    bool m_seen = false;
+};
+
+} // namespace zn4bench

@@ -1,0 +1,163 @@
+// Product lookup against the development server, in one process:
+//  - the request path: the program's HTTP layer performing the product GET, against a
+//    plain libcurl GET of the same URL;
+//  - the whole operation (probe HEAD, settings read, GET, answer loaded into the table),
+//    against a plain libcurl HEAD + GET;
+//  - from "Buscar" to the filled panel in the consultation window, and the program's own
+//    work beyond the two round trips: (Buscar -> panel) - (plain HEAD + plain GET) of the
+//    same round, plus the UI thread's CPU time for the whole lookup.
+// The product query has no deliberate waits; the waits of the other calls are set to 0.
+// Photos are off, so the panel is complete when the lookup's completion has run.
+// Usage: bench_lookup <zn4-devserver> [rounds] [barcode]
+
+#include "BenchUtil.h"
+#include "DevServer.h"
+#include "PlainCurl.h"
+
+#include "HttpClient.h"
+#include "TAnimations.h"
+#include "TFDM.h"
+#include "common/TTipoNota.h"
+#include "tributacao/TFrm_tributacao.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <curl/curl.h>
+
+using namespace zn4bench;
+
+int main(int argc, char **argv)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <zn4-devserver> [rounds] [barcode]\n", argv[0]);
+        return 2;
+    }
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 200;
+    const QString barras = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("7900050003538");
+    TAnimations::setEnabled(false);
+
+    DevServer server(QString::fromLocal8Bit(argv[1]));
+    if (!server.port())
+        return 1;
+    QTemporaryDir docs;
+    auto *fdm = new TFDM;
+    fdm->setDocumentsFolder(docs.path());
+    fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
+    fdm->IpServidor2 = QStringLiteral("127.0.0.1");
+    fdm->Porta2 = server.port();
+    fdm->setProbeUrl(server.baseUrl() + QStringLiteral("/"));
+    fdm->setImageBaseUrl(server.baseUrl() + QStringLiteral("/imagens/"));
+    fdm->setWaitMs(0);
+    const QString email = QStringLiteral("demo@zn4.com.br");
+    fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), email);
+    fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
+
+    const QString nota = zn4::nota::codigoPadrao();
+    const QString url = zn4::http::buildUrl(server.baseUrl(), QStringLiteral("/api/trib/v1/produto"),
+                                            {email, QString::number(fdm->deviceCode()), nota, barras});
+    const QString probe = server.baseUrl() + QStringLiteral("/");
+
+    // The answer must be a product, or every figure below measures an error path.
+    QByteArray body;
+    if (plainCurl(url, false, &body) != 200 || !body.startsWith('[')) {
+        std::fprintf(stderr, "unexpected answer for %s: %s\n", qPrintable(url), body.constData());
+        return 1;
+    }
+    std::printf("# product answer: %lld bytes\n", static_cast<long long>(body.size()));
+
+    zn4::http::Request request;
+    request.url = url;
+    request.headers = {"Accept: application/json", "Accept-Encoding: gzip, deflate"};
+    request.basicAuth = true;
+    request.user = "admin";
+    request.password = "tulipwren";
+    request.receiveTimeoutMs = 20000;
+
+    auto *janela = new TFrm_tributacao;
+    janela->show();
+    auto *edit = janela->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"));
+    auto *botao = janela->findChild<QWidget *>(QStringLiteral("Sbt_pro_buscar"));
+    auto *rotulo = janela->findChild<QWidget *>(QStringLiteral("Lbl_barras"));
+    if (!edit || !botao || !rotulo) {
+        std::fprintf(stderr, "consultation window controls not found\n");
+        return 1;
+    }
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+
+    QList<double> curlGet, curlHead, ourGet, operation, uiTotal, uiCpu, ownWork, ratioGet, ratioOp;
+    const int warmup = 5;
+    for (int i = 0; i < warmup + rounds; ++i) {
+        QByteArray b;
+        double t = nowMs();
+        plainCurl(probe, true, &b);
+        const double head = nowMs() - t;
+        b.clear();
+        t = nowMs();
+        plainCurl(url, false, &b);
+        const double get = nowMs() - t;
+
+        t = nowMs();
+        const zn4::http::Response r = zn4::http::perform(request);
+        const double ours = nowMs() - t;
+        if (r.status != 200)
+            return 1;
+
+        t = nowMs();
+        const auto table = fdm->WebConsultaProduto(barras, nota, QStringLiteral("B"));
+        const double op = nowMs() - t;
+        if (!table || table->IsEmpty())
+            return 1;
+
+        edit->setText(barras);
+        rotulo->setProperty("text", QString());
+        const double c0 = threadCpuMs();
+        t = nowMs();
+        janela->Sbt_pro_buscarClick();
+        while (botao->property("TagString").toString() == QLatin1String("S"))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        const double ui = nowMs() - t;
+        const double cpu = threadCpuMs() - c0;
+        if (rotulo->property("text").toString() != barras) {
+            std::fprintf(stderr, "panel not filled after Buscar\n");
+            return 1;
+        }
+        if (i < warmup)
+            continue;
+        curlHead.append(head);
+        curlGet.append(get);
+        ourGet.append(ours);
+        operation.append(op);
+        uiTotal.append(ui);
+        uiCpu.append(cpu);
+        ownWork.append(ui - head - get);
+        ratioGet.append(ours / get);
+        ratioOp.append(op / (head + get));
+    }
+    result("lookup_rounds", rounds);
+    result("lookup_curl_head_ms", median(curlHead));
+    result("lookup_curl_get_ms", median(curlGet));
+    result("lookup_http_get_ms", median(ourGet));
+    result("lookup_ratio_get", median(ratioGet));
+    result("lookup_operation_ms", median(operation));
+    result("lookup_ratio_operation", median(ratioOp));
+    result("lookup_ui_total_ms", median(uiTotal));
+    result("lookup_ui_total_p90_ms", quantile(uiTotal, 0.9));
+    result("lookup_own_work_ms", median(ownWork));
+    result("lookup_own_work_p90_ms", quantile(ownWork, 0.9));
+    result("lookup_ui_cpu_ms", median(uiCpu));
+    QPointer<TFrm_tributacao> guard(janela);
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete guard.data();
+    QThreadPool::globalInstance()->waitForDone();
+    delete fdm;
+    curl_global_cleanup();
+    return 0;
+}

@@ -1,0 +1,245 @@
+// Memory over a full working run against the development server, in one process:
+// sign in (login check, account query, as the start screen does them), the consultation
+// window with photos on, 50 barcode lookups (each with its product photo), 10 catalogue
+// pages with their photos (the three catalogues in turn, each scrolled to its end), then
+// the window closed. Resident memory and the heap in use are sampled after the first
+// lookup and at each stage; the pictures still held by the catalogue lists are counted
+// against the rows that can be seen.
+// Usage: bench_session <zn4-devserver> <barcodes file>
+
+#include "BenchUtil.h"
+#include "DevServer.h"
+
+#include "TAnimations.h"
+#include "TFDM.h"
+#include "TSlideStack.h"
+#include "tributacao/TCatalogListView.h"
+#include "tributacao/TCatalogModel.h"
+#include "tributacao/TCatalogPage.h"
+#include "tributacao/TFrm_tributacao.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <curl/curl.h>
+#include <malloc.h>
+
+using namespace zn4bench;
+
+namespace {
+
+double heapKb()
+{
+    const struct mallinfo2 mi = mallinfo2();
+    return double(mi.uordblks + mi.hblkhd) / 1024.0;
+}
+
+// Runs the event loop until `done` holds and no background task is left.
+bool settle(const std::function<bool()> &done, int ms = 15000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (done() && QThreadPool::globalInstance()->activeThreadCount() == 0) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (done() && QThreadPool::globalInstance()->activeThreadCount() == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+void sample(const char *stage)
+{
+    std::printf("# %-28s rss %7ld KiB   heap in use %9.0f KiB\n", stage, rssKb(), heapKb());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    int rc = 0;
+    {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <zn4-devserver> <barcodes file>\n", argv[0]);
+        return 2;
+    }
+    TAnimations::setEnabled(false);
+    QFile lista(QString::fromLocal8Bit(argv[2]));
+    QStringList codigos;
+    if (lista.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : lista.readAll().split('\n'))
+            if (!l.trimmed().isEmpty())
+                codigos.append(QString::fromLatin1(l.trimmed()));
+    if (codigos.isEmpty())
+        codigos.append(QStringLiteral("7900050003538"));
+
+    DevServer server(QString::fromLocal8Bit(argv[1]));
+    if (!server.port())
+        return 1;
+    QTemporaryDir docs;
+    auto *fdm = new TFDM;
+    fdm->setDocumentsFolder(docs.path());
+    fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
+    fdm->IpServidor2 = QStringLiteral("127.0.0.1");
+    fdm->Porta2 = server.port();
+    fdm->setProbeUrl(server.baseUrl() + QStringLiteral("/"));
+    fdm->setImageBaseUrl(server.baseUrl() + QStringLiteral("/imagens/"));
+    fdm->setWaitMs(0);
+
+    // ---- Sign in ----
+    const QString email = QStringLiteral("demo@zn4.com.br");
+    const auto login = fdm->Weblogin({email, QStringLiteral("zn4demo")});
+    if (!login || *login != QLatin1String("ACESSO LIBERADO")) {
+        std::fprintf(stderr, "login refused: %s\n", login ? qPrintable(*login) : "(probe)");
+        return 1;
+    }
+    fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), email);
+    fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("SIM"));
+    auto usuario = fdm->WebConsultaUsuario();
+    if (!usuario || usuario->IsEmpty())
+        return 1;
+    usuario->First();
+    // The image store of the development server stands in for the configured one.
+    auto local = [&](QString url) {
+        const int i = url.indexOf(QStringLiteral("/imagens/"));
+        return i < 0 ? url : server.baseUrl() + url.mid(i);
+    };
+    fdm->dir_foto1 = local(usuario->FieldByName(QStringLiteral("foto1")).toString());
+    fdm->dir_foto2 = local(usuario->FieldByName(QStringLiteral("foto2")).toString());
+    std::printf("# photo folders: %s | %s\n", qPrintable(fdm->dir_foto1), qPrintable(fdm->dir_foto2));
+    sample("signed in");
+
+    auto *janela = new TFrm_tributacao;
+    QPointer<TFrm_tributacao> guard(janela);
+    janela->show();
+    settle([] { return true; });
+    if (!janela->photosEnabled()) {
+        std::fprintf(stderr, "photos are off for the demo account\n");
+        return 1;
+    }
+    auto *edit = janela->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"));
+    auto *botao = janela->findChild<QWidget *>(QStringLiteral("Sbt_pro_buscar"));
+    auto *rotulo = janela->findChild<QWidget *>(QStringLiteral("Lbl_barras"));
+
+    // ---- 50 lookups ----
+    double rssFirst = 0, heapFirst = 0, rss10 = 0, heap10 = 0;
+    int found = 0;
+    for (int i = 0; i < 50; ++i) {
+        const QString b = codigos.at(i % codigos.size());
+        edit->setText(b);
+        janela->Sbt_pro_buscarClick();
+        if (!settle([&] { return botao->property("TagString").toString() != QLatin1String("S"); }))
+            std::fprintf(stderr, "lookup %d did not finish\n", i + 1);
+        found += rotulo->property("text").toString() == b;
+        if (i == 0) {
+            rssFirst = double(rssKb());
+            heapFirst = heapKb();
+            sample("after the first lookup");
+        } else if (i == 9) {
+            rss10 = double(rssKb());
+            heap10 = heapKb();
+            sample("after 10 lookups");
+        }
+    }
+    sample("after 50 lookups");
+    const double rss50 = double(rssKb());
+    const double heap50 = heapKb();
+
+    // ---- 10 catalogue pages with photos ----
+    QList<TCatalogPage *> paginas = janela->findChildren<TCatalogPage *>();
+    std::sort(paginas.begin(), paginas.end(),
+              [](TCatalogPage *a, TCatalogPage *b) { return int(a->kind()) < int(b->kind()); });
+    int carregadas = 0;
+    int fotos = 0;
+    for (int k = 0; k < paginas.size() && carregadas < 10; ++k) {
+        TCatalogPage *p = paginas.at(k);
+        janela->tabControl()->setCurrentIndex(1 + int(p->kind()), false);
+        for (int n = 1; carregadas < 10; ++n) {
+            p->Listar(n, QString(), n == 1);
+            auto pronto = [p] {
+                if (p->listView()->tagString() == QLatin1String("S"))
+                    return false;
+                for (int r = 0; r < p->model()->count(); ++r)
+                    if (p->model()->item(r).foto == TCatalogItem::Foto::Pendente)
+                        return false;
+                return true;
+            };
+            if (!settle(pronto, 60000))
+                std::fprintf(stderr, "catalogue page %d did not finish\n", n);
+            ++carregadas;
+            // The user scrolls to the end of what is listed.
+            p->listView()->scrollToBottom();
+            settle([] { return true; }, 200);
+            if (p->listView()->tag() < 0)
+                break; // the last page of this catalogue
+        }
+    }
+    int guardadas = 0, visiveis = 0, linhas = 0;
+    qint64 bytes = 0, pixels = 0;
+    for (TCatalogPage *p : paginas) {
+        const QRect area = p->listView()->viewport()->rect();
+        for (int r = 0; r < p->model()->count(); ++r) {
+            const TCatalogItem &it = p->model()->item(r);
+            ++linhas;
+            fotos += it.foto == TCatalogItem::Foto::Foto;
+            if (!it.thumb.isNull() || !it.fotoBytes.isEmpty()) {
+                ++guardadas;
+                bytes += it.fotoBytes.size();
+                pixels += qint64(it.thumb.width()) * it.thumb.height();
+            }
+            if (p->isVisible() && p->listView()->visualRect(p->model()->index(r)).intersects(area))
+                ++visiveis;
+        }
+    }
+    sample("after 10 catalogue pages");
+    const double rssCat = double(rssKb());
+    const double heapCat = heapKb();
+
+    // ---- Close ----
+    janela->close();
+    settle([&] { return guard.isNull(); });
+    delete guard.data();
+    settle([] { return true; }, 300);
+    sample("after the window closed");
+    const double rssEnd = double(rssKb());
+    const double heapEnd = heapKb();
+
+    result("session_lookups_found", found);
+    result("session_catalogue_pages", carregadas);
+    result("session_catalogue_rows", linhas);
+    result("session_catalogue_photos", fotos);
+    result("session_rss_first_kb", rssFirst);
+    result("session_rss_10_kb", rss10);
+    result("session_rss_50_kb", rss50);
+    result("session_rss_catalogue_kb", rssCat);
+    result("session_rss_end_kb", rssEnd);
+    result("session_rss_end_ratio", rssEnd / rssFirst);
+    result("session_rss_per_lookup_kb", (rss50 - rss10) / 40.0);
+    result("session_heap_first_kb", heapFirst);
+    result("session_heap_10_kb", heap10);
+    result("session_heap_50_kb", heap50);
+    result("session_heap_catalogue_kb", heapCat);
+    result("session_heap_end_kb", heapEnd);
+    result("session_heap_end_ratio", heapEnd / heapFirst);
+    result("session_heap_per_lookup_kb", (heap50 - heap10) / 40.0);
+    result("session_images_held", guardadas);
+    result("session_images_on_screen", visiveis);
+    result("session_image_bytes_held_kb", double(bytes) / 1024.0);
+    result("session_thumb_pixels_held_k", double(pixels) / 1000.0);
+    result("session_peak_rss_kb", double(peakRssKb()));
+    QThreadPool::globalInstance()->waitForDone();
+    delete fdm;
+    }
+    curl_global_cleanup();
+    return rc;
+}

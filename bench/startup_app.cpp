@@ -1,0 +1,50 @@
+// The program's start-up as app/main.cpp runs it (same order, same objects), with one
+// addition that does not change what the user sees: a probe on the start screen that
+// reports its first paint and then ends the event loop. The shutdown is main's as well.
+
+#include "StartupProbe.h"
+#include "TFDM.h"
+#include "edicao/TFrm_edicao.h"
+#include "inicio/TFrm_inicio.h"
+#include "produtos/TFrm_produtos.h"
+#include "tributacao/TFrm_tributacao.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QThreadPool>
+
+#include <curl/curl.h>
+
+int main(int argc, char *argv[])
+{
+    const long long t0 = zn4bench::takeT0(argc, argv);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("ZN4 Tributação"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+        FDM = new TFDM;
+        Frm_inicio = new TFrm_inicio;
+        QObject::connect(Frm_inicio, &TFrm_inicio::fechado, &app, &QApplication::quit, Qt::QueuedConnection);
+        zn4bench::FirstPaintProbe probe(Frm_inicio, t0);
+        Frm_edicao = new TFrm_edicao;
+        if (!Frm_tributacao)
+            Frm_tributacao = new TFrm_tributacao;
+        if (!Frm_produtos)
+            Frm_produtos = new TFrm_produtos;
+        Frm_inicio->show();
+        rc = app.exec();
+
+        delete Frm_produtos;
+        delete Frm_tributacao;
+        delete Frm_edicao;
+        delete Frm_inicio;
+        QThreadPool::globalInstance()->waitForDone();
+        delete FDM;
+    }
+    curl_global_cleanup();
+    return rc;
+}

@@ -1,3 +1,4 @@
+#include "HttpClient.h"
 #include "TFDM.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
         delete Frm_tributacao;
         delete Frm_edicao;
         delete Frm_inicio;
+        zn4::http::abortAllTransfers();
         QThreadPool::globalInstance()->waitForDone();
         delete FDM;
     }

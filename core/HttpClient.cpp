@@ -6,6 +6,7 @@
 #include <curl/curl.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <memory>
 
 namespace zn4::http {
@@ -291,6 +292,8 @@ QString decodeText(const QByteArray &body, const QByteArray &contentType)
 
 namespace {
 
+std::atomic<bool> abortRequested{false};
+
 struct MultiDeleter
 {
     void operator()(CURLM *m) const { curl_multi_cleanup(m); }
@@ -312,6 +315,10 @@ CURLcode run(CURL *c, Transfer &t)
         }
         if (!running)
             break;
+        if (abortRequested.load(std::memory_order_relaxed)) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
         if (t.request->receiveTimeoutMs > 0 && t.idle.elapsed() > t.request->receiveTimeoutMs) {
             t.timedOut = true;
             result = CURLE_OPERATION_TIMEDOUT;
@@ -331,6 +338,11 @@ CURLcode run(CURL *c, Transfer &t)
 }
 
 } // namespace
+
+void abortAllTransfers()
+{
+    abortRequested.store(true, std::memory_order_relaxed);
+}
 
 Response perform(const Request &request)
 {

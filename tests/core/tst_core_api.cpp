@@ -620,6 +620,23 @@ private slots:
         QCOMPARE(mismatches.load(), 0);
         QCOMPARE(apiRequests().size(), 40);
     }
+
+    // Runs last: aborting is one-way for the whole process, as it is on the program's way out.
+    void abortOnExitEndsARunningRequest()
+    {
+        ScriptedServer::Reply slow = text("1.11");
+        slow.delayMs = 5000;
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), slow);
+        QString result;
+        QElapsedTimer clock;
+        clock.start();
+        std::thread worker([&] { result = outcome(*m_fdm, QStringLiteral("versao")); });
+        QTRY_VERIFY(!apiRequests().isEmpty());
+        zn4::http::abortAllTransfers();
+        worker.join();
+        QCOMPARE(result, QStringLiteral("error: ") + kApiError);
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCoreApi)

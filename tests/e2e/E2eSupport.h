@@ -28,6 +28,9 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 #include <memory>
 
 namespace e2e {
@@ -45,6 +48,8 @@ public:
         stop();
         m_proc = std::make_unique<QProcess>();
         m_proc->setProcessChannelMode(QProcess::SeparateChannels);
+        // A test that dies takes its server with it.
+        m_proc->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         QObject::connect(m_proc.get(), &QProcess::readyReadStandardError, [this] {
             m_log += QString::fromUtf8(m_proc->readAllStandardError());
         });

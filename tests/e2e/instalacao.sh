@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Installs the build into a throw-away DESTDIR the way a package does (prefix /usr) and
+# checks that the program, its desktop entry, its SVG icon and its AppStream metadata land
+# in their standard places, that they name each other consistently, and that every shared
+# library the installed program needs is found on this system.
+#
+#   instalacao.sh <cmake> <build folder>
+set -euo pipefail
+
+cmake=${1:?cmake}
+build=${2:?build folder}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+
+DESTDIR="$dest" "$cmake" --install "$build" --prefix /usr >"$dest.log" 2>&1 || { cat "$dest.log" >&2; rm -f "$dest.log"; fail "cmake --install failed"; }
+rm -f "$dest.log"
+root="$dest/usr"
+
+bin="$root/bin/zn4-tributacao"
+desktop="$root/share/applications/zn4-tributacao.desktop"
+icon="$root/share/icons/hicolor/scalable/apps/zn4-tributacao.svg"
+metainfo="$root/share/metainfo/br.com.zn4.Tributacao.metainfo.xml"
+
+[ -x "$bin" ] || fail "no executable program at /usr/bin/zn4-tributacao"
+for f in "$desktop" "$icon" "$metainfo"; do
+  [ -s "$f" ] || fail "missing ${f#"$dest"}"
+done
+
+# The desktop entry starts the installed program and names the installed icon.
+grep -qx '\[Desktop Entry\]' "$desktop" || fail "the desktop entry has no [Desktop Entry] group"
+grep -qx 'Type=Application' "$desktop" || fail "the desktop entry is not of type Application"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1)
+[ "${exec_line%% *}" = "zn4-tributacao" ] || fail "Exec= does not start zn4-tributacao (it says '$exec_line')"
+icon_name=$(sed -n 's/^Icon=//p' "$desktop" | head -n 1)
+[ "$icon_name" = "$(basename "$icon" .svg)" ] || fail "Icon= '$icon_name' is not the installed icon"
+grep -q '^Name=.\+' "$desktop" || fail "the desktop entry has no Name"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$desktop" || fail "desktop-file-validate refused the desktop entry"
+fi
+
+# The icon is an SVG document.
+head -c 512 "$icon" | grep -q '<svg' || fail "the icon is not an SVG document"
+
+# The metainfo names the desktop entry and the binary, and is well-formed XML.
+grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" \
+  || fail "the metainfo does not launch $(basename "$desktop")"
+grep -q '<binary>zn4-tributacao</binary>' "$metainfo" || fail "the metainfo does not provide the binary"
+if command -v python3 >/dev/null; then
+  python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' "$metainfo" \
+    || fail "the metainfo is not well-formed XML"
+fi
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused the metainfo"
+fi
+
+# Every library the installed program loads is found (it runs from anywhere).
+deps=$(ldd "$bin") || fail "ldd cannot read the installed program"
+if echo "$deps" | grep -q 'not found'; then
+  echo "$deps" | grep 'not found' >&2
+  fail "the installed program needs libraries that are not found"
+fi
+for lib in libQt6Widgets libQt6Svg libcurl libsqlite3; do
+  echo "$deps" | grep -q "$lib" || fail "the installed program does not load $lib"
+done
+# It does not lean on the build tree.
+if echo "$deps" | grep -qF "$build"; then
+  fail "the installed program loads libraries from the build folder"
+fi
+if readelf -d "$bin" 2>/dev/null | grep -E 'RPATH|RUNPATH' | grep -qF "$build"; then
+  fail "the installed program keeps a run path into the build folder"
+fi
+
+echo "OK: program, desktop entry, icon and metainfo installed; all libraries resolve"

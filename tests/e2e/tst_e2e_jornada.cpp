@@ -146,8 +146,8 @@ private slots:
         m_fotos = qEnvironmentVariable("ZN4_E2E_FOTOS");
         if (!m_fotos.isEmpty())
             QDir().mkpath(m_fotos);
-        else
-            TAnimations::setEnabled(false);
+        // Every animation jumps to its end: what is checked is what the user ends up seeing.
+        TAnimations::setEnabled(false);
         // Advertisement seconds last 20 ms here, so the close button comes quickly.
         TPropaganda::setMsPorSegundo(20);
         m_server = std::make_unique<DevServer>(m_dir.path());

@@ -73,4 +73,20 @@ if readelf -d "$bin" 2>/dev/null | grep -E 'RPATH|RUNPATH' | grep -qF "$build"; 
   fail "the installed program keeps a run path into the build folder"
 fi
 
+# The Debian package names every package whose library the program links directly (the C
+# and C++ runtimes come with any of them).
+if command -v dpkg >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
+  depends=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_DEPENDS "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+  [ -n "$depends" ] || fail "the package declares no dependencies"
+  for needed in $(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    case "$needed" in libc.so.*|libm.so.*|libgcc_s.so.*|libstdc++.so.*) continue ;; esac
+    path=$(echo "$deps" | awk -v n="$needed" '$1 == n { print $3 }')
+    real=$(readlink -f "$path")
+    pkg=$(dpkg -S "$real" 2>/dev/null || dpkg -S "${real/#\/usr\/lib\//\/lib\/}" 2>/dev/null || true)
+    pkg=${pkg%%:*}
+    [ -n "$pkg" ] || fail "no Debian package owns $needed ($real)"
+    echo ", $depends," | grep -qE ", *$pkg( |,)" || fail "the package does not depend on $pkg (for $needed): $depends"
+  done
+fi
+
 echo "OK: program, desktop entry, icon and metainfo installed; all libraries resolve"

@@ -428,6 +428,29 @@ private slots:
         QTRY_COMPARE(Frm_produtos->tabControl()->currentIndex(), 0);
         QVERIFY(click(Frm_produtos, QStringLiteral("Sbt_pro_voltar1")));
         QTRY_VERIFY(Frm_produtos == nullptr);
+
+        // From the keyboard: move down the list and press Enter to open an item.
+        Frm_tributacao->activateWindow();
+        QTRY_VERIFY(Frm_tributacao->isActiveWindow());
+        lista->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), lista);
+        tecla(Qt::Key_Home);
+        tecla(Qt::Key_Down);
+        const int atual = lista->currentIndex().row();
+        QVERIFY(atual >= 0);
+        if (!seedProduct(modelo->item(atual).barras).value(10).isEmpty())
+            TPropaganda::setMsPorSegundo(1); // its advertisement closes almost at once
+        tecla(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(Frm_produtos && Frm_produtos->isVisible(), kLongo);
+        QCOMPARE(text(Frm_produtos, QStringLiteral("Lbl_produto")), modelo->item(atual).produto);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(produtoPath(QStringLiteral("S000000"),
+                                                              QStringLiteral("A") + modelo->item(atual).barras)),
+                                 kLongo);
+        QTRY_VERIFY_WITH_TIMEOUT(!text(Frm_produtos, QStringLiteral("Lbl_aliq_icms")).isEmpty(), kLongo);
+        fecharAnuncioSeHouver(Frm_produtos);
+        TPropaganda::setMsPorSegundo(20);
+        QVERIFY(click(Frm_produtos, QStringLiteral("Sbt_pro_voltar1")));
+        QTRY_VERIFY(Frm_produtos == nullptr);
     }
 
     void opcaoDeFotosNoMais()

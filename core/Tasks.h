@@ -5,6 +5,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -49,6 +50,20 @@ auto runCaught(Work &work) -> TaskResult<std::invoke_result_t<Work &>>
     }
     return result;
 }
+// Our tasks spend their time waiting on the network (up to the receive time-out). Qt's
+// raster painter splits large fills across the same global pool and the UI thread waits
+// for those pieces, so a pool whose threads all wait on sockets freezes painting. Keep
+// the pool far wider than the core count; idle threads expire after 30 s.
+inline QThreadPool *taskPool()
+{
+    static QThreadPool *const pool = [] {
+        QThreadPool *p = QThreadPool::globalInstance();
+        if (p->maxThreadCount() < 32)
+            p->setMaxThreadCount(32);
+        return p;
+    }();
+    return pool;
+}
 } // namespace detail
 
 // Runs `work()` on Qt's thread pool and then `done(TaskResult<R>)` on the thread of
@@ -71,7 +86,8 @@ void runTask(QObject *context, Work work, Done done)
                          watcher->deleteLater();
                          done(std::move(result));
                      });
-    watcher->setFuture(QtConcurrent::run([work = std::move(work)]() mutable { return detail::runCaught(work); }));
+    watcher->setFuture(
+        QtConcurrent::run(detail::taskPool(), [work = std::move(work)]() mutable { return detail::runCaught(work); }));
 }
 
 } // namespace zn4

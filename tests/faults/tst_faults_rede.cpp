@@ -622,10 +622,8 @@ void TstFaultsRede::sondaPresa()
     }
     QCOMPARE(m_bom->requests().size(), antes); // nothing reached the API
 
-    // Two waits fill Qt's shared thread pool on a two-core machine; the raster painter
-    // uses that pool too, so painting then waits for the network.
-    if (QThreadPool::globalInstance()->maxThreadCount() <= 2)
-        QEXPECT_FAIL("", "background tasks run on Qt's shared pool, which painting needs too (core fix pending)", Abort);
+    // Two waits would fill Qt's shared thread pool on a two-core machine, and the raster
+    // painter uses that pool too: painting must not wait for the network.
     QVERIFY2(pulso.longestGapMs() < 400, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace zn4bench {
 
@@ -38,7 +39,9 @@ inline long long takeT0(int &argc, char **argv)
 class FirstPaintProbe : public QObject
 {
 public:
-    FirstPaintProbe(QWidget *window, long long t0) : m_window(window), m_t0(t0 ? t0 : nowNs())
+    // `after` runs once the figure is printed, before the event loop ends (not timed).
+    FirstPaintProbe(QWidget *window, long long t0, std::function<void()> after = {})
+        : m_window(window), m_t0(t0 ? t0 : nowNs()), m_after(std::move(after))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -51,10 +54,12 @@ public:
             QCoreApplication::instance()->removeEventFilter(this);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
-                [t0 = m_t0] {
+                [t0 = m_t0, after = m_after] {
                     std::printf("SHOWN %.3f\n", double(nowNs() - t0) / 1e6);
                     std::printf("RSS_KB %ld\n", rssKb());
                     std::fflush(stdout);
+                    if (after)
+                        after();
                     QCoreApplication::quit();
                 },
                 Qt::QueuedConnection);
@@ -65,6 +70,7 @@ public:
 private:
     QWidget *m_window;
     long long m_t0;
+    std::function<void()> m_after;
     bool m_seen = false;
 };
 

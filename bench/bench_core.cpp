@@ -138,6 +138,28 @@ void BM_SqliteOpenSelectClose(benchmark::State &state)
 }
 BENCHMARK(BM_SqliteOpenSelectClose)->Unit(benchmark::kMicrosecond);
 
+// Reference: SQLite itself opening the same file, one insert-or-replace, close, with its
+// default journal and synchronisation (what a durable write costs on this disk).
+void BM_SqliteOpenWriteClose(benchmark::State &state)
+{
+    const QByteArray path = settings().fdm.settingsFilePath().toUtf8();
+    int i = 0;
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "insert or replace into configuracoes values (?, ?, ?)", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, "BENCH", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, "TEXTO", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 3, (++i % 2) ? "SIM" : "NAO", -1, SQLITE_STATIC);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            state.SkipWithError("insert failed");
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+}
+BENCHMARK(BM_SqliteOpenWriteClose)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char **argv)

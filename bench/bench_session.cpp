@@ -164,24 +164,29 @@ int main(int argc, char **argv)
     for (int k = 0; k < paginas.size() && carregadas < 10; ++k) {
         TCatalogPage *p = paginas.at(k);
         janela->tabControl()->setCurrentIndex(1 + int(p->kind()), false);
-        for (int n = 1; carregadas < 10; ++n) {
-            p->Listar(n, QString(), n == 1);
-            auto pronto = [p] {
-                if (p->listView()->tagString() == QLatin1String("S"))
+        auto pronto = [p] {
+            if (p->listView()->tagString() == QLatin1String("S"))
+                return false;
+            for (int r = 0; r < p->model()->count(); ++r)
+                if (p->model()->item(r).foto == TCatalogItem::Foto::Pendente)
                     return false;
-                for (int r = 0; r < p->model()->count(); ++r)
-                    if (p->model()->item(r).foto == TCatalogItem::Foto::Pendente)
-                        return false;
-                return true;
-            };
-            if (!settle(pronto, 60000))
-                std::fprintf(stderr, "catalogue page %d did not finish\n", n);
-            ++carregadas;
-            // The user scrolls to the end of what is listed.
+            return true;
+        };
+        p->Listar(1, QString(), true);
+        if (!settle(pronto, 60000))
+            std::fprintf(stderr, "catalogue page 1 did not finish\n");
+        ++carregadas;
+        // Further pages come as the user scrolls to the end of what is listed; the list
+        // asks for the next page by itself.
+        while (carregadas < 10 && p->listView()->tag() > 0) {
+            const int antes = p->model()->count();
             p->listView()->scrollToBottom();
-            settle([] { return true; }, 200);
-            if (p->listView()->tag() < 0)
-                break; // the last page of this catalogue
+            settle([&] { return pronto() && p->model()->count() > antes; }, 5000);
+            if (p->model()->count() == antes) {
+                std::fprintf(stderr, "scrolling to the end loaded no page\n");
+                break;
+            }
+            ++carregadas;
         }
     }
     int guardadas = 0, visiveis = 0, linhas = 0;
@@ -213,6 +218,10 @@ int main(int argc, char **argv)
     sample("after the window closed");
     const double rssEnd = double(rssKb());
     const double heapEnd = heapKb();
+    // What the allocator keeps after the frees, as opposed to memory still in use.
+    malloc_trim(0);
+    sample("same, after malloc_trim");
+    const double rssTrim = double(rssKb());
 
     result("session_lookups_found", found);
     result("session_catalogue_pages", carregadas);
@@ -224,6 +233,8 @@ int main(int argc, char **argv)
     result("session_rss_catalogue_kb", rssCat);
     result("session_rss_end_kb", rssEnd);
     result("session_rss_end_ratio", rssEnd / rssFirst);
+    result("session_rss_trimmed_kb", rssTrim);
+    result("session_rss_trimmed_ratio", rssTrim / rssFirst);
     result("session_rss_per_lookup_kb", (rss50 - rss10) / 40.0);
     result("session_heap_first_kb", heapFirst);
     result("session_heap_10_kb", heap10);

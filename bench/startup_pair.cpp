@@ -2,7 +2,7 @@
 // for each: the time from just before the process is created to its first paint (the
 // program prints it, measured against the --t0 clock reading this launcher passes), the
 // whole process's wall time, and its peak resident memory as the kernel accounts it.
-// Usage: startup_pair <runs> <warmup> <programA> <programB>
+// Usage: startup_pair [--prefix NAME] <runs> <warmup> <"programA [args]"> <"programB [args]">
 // Prints medians and the median of the pairwise ratios A/B as "RESULT <key> <value>".
 
 #include <sys/resource.h>
@@ -33,8 +33,20 @@ struct Run {
     double rssAtShownKb = 0;
 };
 
-Run runOnce(const char *program)
+// `command` is a program path, optionally followed by arguments separated by spaces.
+Run runOnce(const char *command)
 {
+    std::vector<std::string> words;
+    for (const char *p = command; *p;) {
+        while (*p == ' ')
+            ++p;
+        const char *b = p;
+        while (*p && *p != ' ')
+            ++p;
+        if (p > b)
+            words.emplace_back(b, p);
+    }
+    const char *program = words.front().c_str();
     int fds[2];
     if (pipe(fds) != 0) {
         std::perror("pipe");
@@ -47,7 +59,13 @@ Run runOnce(const char *program)
         dup2(fds[1], 1);
         close(fds[0]);
         close(fds[1]);
-        execl(program, program, "--t0", t0Text.c_str(), static_cast<char *>(nullptr));
+        std::vector<char *> args;
+        for (std::string &w : words)
+            args.push_back(w.data());
+        args.push_back(const_cast<char *>("--t0"));
+        args.push_back(const_cast<char *>(t0Text.c_str()));
+        args.push_back(nullptr);
+        execv(program, args.data());
         _exit(127);
     }
     close(fds[1]);
@@ -68,7 +86,7 @@ Run runOnce(const char *program)
     if (const char *p = std::strstr(out.c_str(), "RSS_KB "))
         r.rssAtShownKb = std::atof(p + 7);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || r.shownMs < 0) {
-        std::fprintf(stderr, "startup_pair: %s failed (status %d): %s\n", program, status, out.c_str());
+        std::fprintf(stderr, "startup_pair: %s failed (status %d): %s\n", command, status, out.c_str());
         std::exit(1);
     }
     return r;
@@ -80,22 +98,31 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : (v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
 }
 
+std::string g_prefix;
+
 void report(const char *key, const std::vector<double> &v)
 {
     std::vector<double> s = v;
     std::sort(s.begin(), s.end());
-    std::printf("RESULT %s %.4f\n", key, median(v));
-    std::printf("# %s min %.3f max %.3f (n=%zu)\n", key, s.front(), s.back(), s.size());
+    std::printf("RESULT %s_%s %.4f\n", g_prefix.c_str(), key, median(v));
+    std::printf("# %s_%s min %.3f max %.3f (n=%zu)\n", g_prefix.c_str(), key, s.front(), s.back(), s.size());
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::string prefix = "startup";
+    if (argc > 2 && std::strcmp(argv[1], "--prefix") == 0) {
+        prefix = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s <runs> <warmup> <programA> <programB>\n", argv[0]);
+        std::fprintf(stderr, "usage: startup_pair [--prefix NAME] <runs> <warmup> <programA> <programB>\n");
         return 2;
     }
+    g_prefix = prefix;
     const int runs = std::atoi(argv[1]);
     const int warmup = std::atoi(argv[2]);
     std::vector<double> shownA, shownB, wallA, wallB, rssA, rssB, rssShownA, rssShownB, ratioShown, ratioRss;
@@ -115,16 +142,16 @@ int main(int argc, char **argv)
         ratioShown.push_back(a.shownMs / b.shownMs);
         ratioRss.push_back(a.maxRssKb / b.maxRssKb);
     }
-    report("startup_app_shown_ms", shownA);
-    report("startup_floor_shown_ms", shownB);
-    report("startup_app_wall_ms", wallA);
-    report("startup_floor_wall_ms", wallB);
-    report("startup_app_peak_rss_kb", rssA);
-    report("startup_floor_peak_rss_kb", rssB);
-    report("startup_app_rss_at_shown_kb", rssShownA);
-    report("startup_floor_rss_at_shown_kb", rssShownB);
-    report("startup_ratio_shown", ratioShown);
-    report("startup_ratio_peak_rss", ratioRss);
-    std::printf("RESULT startup_runs %d\n", runs);
+    report("app_shown_ms", shownA);
+    report("floor_shown_ms", shownB);
+    report("app_wall_ms", wallA);
+    report("floor_wall_ms", wallB);
+    report("app_peak_rss_kb", rssA);
+    report("floor_peak_rss_kb", rssB);
+    report("app_rss_at_shown_kb", rssShownA);
+    report("floor_rss_at_shown_kb", rssShownB);
+    report("ratio_shown", ratioShown);
+    report("ratio_peak_rss", ratioRss);
+    std::printf("RESULT %s_runs %d\n", prefix.c_str(), runs);
     return 0;
 }

@@ -212,6 +212,8 @@ void TstFaultsRede::initTestCase()
     m_inicio = new TFrm_inicio;
     Frm_inicio = m_inicio;
     m_inicio->setPausaPrimeiroAcessoMs(0);
+    pointFdmAt(FDM, *m_bom); // the start screen sets the production address when created
+    FDM->setReceiveTimeoutMs(kTempoRecepcao);
     m_inicio->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_inicio));
     QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado() && !m_inicio->primeiro_acesso, 10000);

@@ -1,0 +1,288 @@
+// The settings file in trouble, met through the start screen: a documents folder that is
+// read-only or missing, a file locked by another program, a file that is no database.
+// The user gets a message, can still sign in and look products up, and nothing stored
+// before is lost; the file itself is created readable by its owner only.
+
+#include "FaultKit.h"
+#include "ScriptedServer.h"
+#include "TAnimations.h"
+#include "TFDM.h"
+#include "TFancyDialog.h"
+#include "TLoading.h"
+#include "inicio/TFrm_inicio.h"
+#include "tributacao/TFrm_tributacao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+const QString kArquivo = QStringLiteral("AppZn4_Tributacao.sqlite");
+
+// Makes a folder unwritable even for root (the immutable attribute), or reports that the
+// file system here does not allow it.
+bool imutavel(const QString &pasta, bool ligar)
+{
+    const int fd = ::open(QFile::encodeName(pasta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = ligar ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool gravavel(const QString &pasta)
+{
+    QFile teste(QDir(pasta).filePath(QStringLiteral(".teste")));
+    if (!teste.open(QIODevice::WriteOnly))
+        return false;
+    teste.remove();
+    return true;
+}
+
+// Another program holding the settings file: a second SQLite connection with an exclusive
+// transaction open (SQLite locks the file for every connection alike, in or out of process).
+class Trava
+{
+public:
+    explicit Trava(const QString &arquivo)
+    {
+        sqlite3_open_v2(arquivo.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        m_ok = m_db && sqlite3_exec(m_db, "begin exclusive", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Trava() { solta(); }
+    bool ok() const { return m_ok; }
+    void solta()
+    {
+        if (m_db) {
+            sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+        }
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_ok = false;
+};
+
+} // namespace
+
+class TstFaultsConfig : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void arquivoComProblema_data();
+    void arquivoComProblema();
+    void criadoSoParaODono();
+
+private:
+    void abreInicio();
+    void fechaJanelas();
+    void entrar();
+
+    std::unique_ptr<ScriptedServer> m_server;
+    QString m_imutavel; // a folder to release in cleanup
+    TFrm_inicio *m_inicio = nullptr;
+};
+
+void TstFaultsConfig::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    TAnimations::setEnabled(false);
+    FDM = new TFDM;
+    m_server = std::make_unique<ScriptedServer>();
+    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"), Reply{200, "Sem Registro", "text/plain", {}, 0});
+    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), Reply{200, "1.10", "text/plain", {}, 0});
+    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), Reply{200, "ACESSO LIBERADO", "text/plain", {}, 0});
+    pointFdmAt(FDM, *m_server);
+}
+
+void TstFaultsConfig::cleanupTestCase()
+{
+    QThreadPool::globalInstance()->waitForDone(20000);
+    m_server.reset();
+    delete FDM;
+}
+
+void TstFaultsConfig::cleanup()
+{
+    fechaJanelas();
+    if (!m_imutavel.isEmpty())
+        imutavel(m_imutavel, false);
+    m_imutavel.clear();
+}
+
+void TstFaultsConfig::fechaJanelas()
+{
+    if (m_inicio) {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado(), 20000);
+        TLoading::Hide();
+        delete m_inicio;
+        m_inicio = nullptr;
+    }
+    delete Frm_tributacao;
+    QThreadPool::globalInstance()->waitForDone(20000);
+    QCoreApplication::processEvents();
+}
+
+void TstFaultsConfig::abreInicio()
+{
+    m_inicio = new TFrm_inicio;
+    Frm_inicio = m_inicio;
+    m_inicio->setPausaPrimeiroAcessoMs(0);
+    pointFdmAt(FDM, *m_server); // the start screen sets the production address when created
+    m_inicio->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_inicio));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado() && !m_inicio->primeiro_acesso, 20000);
+}
+
+void TstFaultsConfig::entrar()
+{
+    // A message from the start-up may still be up: the user closes it first.
+    if (m_inicio->fancy->isShown()) {
+        QTest::mouseClick(m_inicio->findChild<QWidget *>(QStringLiteral("RectBtn1")), Qt::LeftButton);
+        QTRY_VERIFY(!m_inicio->fancy->isShown());
+    }
+    QTRY_COMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
+    m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))->setText(QStringLiteral("ana@loja.com.br"));
+    m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))->setText(QStringLiteral("segredo"));
+    QTest::mouseClick(m_inicio->findChild<QPushButton *>(QStringLiteral("Sbt_tab2_acessar")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado() && !TLoading::isShown(), 20000);
+}
+
+void TstFaultsConfig::arquivoComProblema_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("documents folder read-only") << QStringLiteral("somente leitura");
+    QTest::newRow("documents folder missing, cannot be created") << QStringLiteral("sem pasta");
+    QTest::newRow("file locked by another program") << QStringLiteral("travado");
+    QTest::newRow("file is no database") << QStringLiteral("corrompido");
+}
+
+void TstFaultsConfig::arquivoComProblema()
+{
+    QFETCH(QString, caso);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    const QString docs = base.filePath(QStringLiteral("Documentos"));
+    QVERIFY(QDir().mkpath(docs));
+    const QString arquivo = QDir(docs).filePath(kArquivo);
+    FDM->setDocumentsFolder(docs);
+    // What an earlier run remembered.
+    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
+    FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
+
+    std::unique_ptr<Trava> trava;
+    QByteArray conteudo;
+    if (caso == QLatin1String("somente leitura")) {
+        ::chmod(QFile::encodeName(docs).constData(), 0500);
+        if (gravavel(docs)) {
+            if (!imutavel(docs, true))
+                QSKIP("this file system cannot make a folder read-only for this user");
+            m_imutavel = docs;
+        }
+        QVERIFY(!gravavel(docs));
+    } else if (caso == QLatin1String("sem pasta")) {
+        QVERIFY(QFile::remove(arquivo));
+        QVERIFY(QDir(docs).rmdir(docs));
+        const QString pai = base.path();
+        ::chmod(QFile::encodeName(pai).constData(), 0500);
+        if (gravavel(pai)) {
+            if (!imutavel(pai, true))
+                QSKIP("this file system cannot make a folder read-only for this user");
+            m_imutavel = pai;
+        }
+    } else if (caso == QLatin1String("travado")) {
+        trava = std::make_unique<Trava>(arquivo);
+        QVERIFY(trava->ok());
+    } else {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conteudo = QByteArray("SQLite format 2\0", 16) + QByteArray(4000, '\x5a');
+        f.write(conteudo);
+    }
+
+    Heartbeat pulso;
+    abreInicio();
+    if (QTest::currentTestFailed())
+        return;
+    const QString mensagemInicio = m_inicio->fancy->isShown() ? m_inicio->fancy->mensagem() : QString();
+    qInfo("start-up message: %s", qPrintable(mensagemInicio));
+    // Reading at start either works (read-only folder) or is reported in a dialog.
+    if (caso != QLatin1String("somente leitura"))
+        QVERIFY2(!mensagemInicio.isEmpty(), "the trouble at start-up went unreported");
+
+    entrar();
+    const bool entrou = Frm_tributacao && Frm_tributacao->isVisible();
+    const QString mensagemLogin = m_inicio->fancy->isShown() ? m_inicio->fancy->mensagem() : QString();
+    qInfo("sign-in: %s, message: %s", entrou ? "signed in" : "not signed in", qPrintable(mensagemLogin));
+
+    // Nothing remembered before is lost, whatever the trouble was.
+    trava.reset();
+    if (!m_imutavel.isEmpty())
+        imutavel(m_imutavel, false);
+    m_imutavel.clear();
+    ::chmod(QFile::encodeName(base.path()).constData(), 0700);
+    ::chmod(QFile::encodeName(docs).constData(), 0700);
+    if (caso == QLatin1String("corrompido")) {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), conteudo); // kept as it was for whoever can repair it
+    } else if (caso != QLatin1String("sem pasta")) {
+        QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("NAO"));
+        QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()), QStringLiteral("ana@loja.com.br"));
+    }
+    QVERIFY(!TLoading::isShown());
+    QVERIFY2(pulso.longestGapMs() < 6000, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+
+    // The settings are a convenience: failing to remember them must not keep the user out.
+    QEXPECT_FAIL("", "the start screen stops the sign-in when the e-mail cannot be stored (screens/inicio fix pending)",
+                 Abort);
+    QVERIFY2(entrou, qPrintable(mensagemLogin));
+}
+
+void TstFaultsConfig::criadoSoParaODono()
+{
+    // Even with a permissive umask the file holding the remembered password is the user's only.
+    QTemporaryDir base;
+    FDM->setDocumentsFolder(base.path());
+    const mode_t antes = ::umask(0);
+    abreInicio();
+    entrar();
+    ::umask(antes);
+    QVERIFY2(!m_inicio->fancy->isShown(), qPrintable(m_inicio->fancy->mensagem()));
+    const QString arquivo = QDir(base.path()).filePath(kArquivo);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString()), QStringLiteral("segredo"));
+    QVERIFY(Frm_tributacao && Frm_tributacao->isVisible());
+}
+
+QTEST_MAIN(TstFaultsConfig)
+#include "tst_faults_config.moc"

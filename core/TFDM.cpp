@@ -560,6 +560,10 @@ bool TFDM::WebNovoUsuario(const TUsuario &usuario)
         answer = send(request);
     }
     bodyOf(answer, QStringLiteral("Erro API Usuário: "), true);
+    // An error status whose body is no refusal text (a server's error page, the client's
+    // own credentials refused) did not save the account: never report it as saved.
+    if (answer.status >= 400)
+        throw ZnError(QStringLiteral("Erro API Usuário: ") + answer.statusText);
     return true;
 }
 

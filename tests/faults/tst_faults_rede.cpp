@@ -267,14 +267,11 @@ void TstFaultsRede::matriz(Op op)
     QTest::addColumn<Op>("op");
     QTest::addColumn<Falha>("falha");
     QTest::addColumn<QString>("mensagem");  // the dialog's text; empty: the answer is used
-    QTest::addColumn<QString>("pendencia"); // why the sound outcome is not there yet
 
     const QString p = prefixo(op);
     const bool consulta = op == Op::Produto || op == Op::Catalogo;
     const QString corpoInvalido = QStringLiteral("Invalid body");
-    auto linha = [&](const char *nome, Falha f, const QString &msg, const QString &pendente = {}) {
-        QTest::newRow(nome) << op << f << msg << pendente;
-    };
+    auto linha = [&](const char *nome, Falha f, const QString &msg) { QTest::newRow(nome) << op << f << msg; };
 
     linha("connection refused", Falha::Recusada, kServidor);
     linha("accepted, never answered", Falha::Muda, kServidor);
@@ -299,10 +296,9 @@ void TstFaultsRede::matriz(Op op)
         linha("500 with HTML", Falha::Html500, QString());
         linha("401 always", Falha::NaoAutorizado, QString());
     } else {
-        const QString falta = QStringLiteral("the account save takes an error status with a body that is no "
-                                             "refusal text for a saved account (core fix pending)");
-        linha("500 with HTML", Falha::Html500, p + QStringLiteral("Internal Server Error"), falta);
-        linha("401 always", Falha::NaoAutorizado, p + QStringLiteral("Unauthorized"), falta);
+        // An error status with no refusal text did not save anything: never "Sucesso".
+        linha("500 with HTML", Falha::Html500, p + QStringLiteral("Internal Server Error"));
+        linha("401 always", Falha::NaoAutorizado, p + QStringLiteral("Unauthorized"));
     }
 }
 
@@ -482,7 +478,6 @@ void TstFaultsRede::executa()
     QFETCH(Op, op);
     QFETCH(Falha, falha);
     QFETCH(QString, mensagem);
-    QFETCH(QString, pendencia);
 
     TFancyDialog *f = dialogo(op);
     aponta(falha);
@@ -506,8 +501,6 @@ void TstFaultsRede::executa()
     const bool campo = falha == Falha::TipoTexto || falha == Falha::TipoInteiro || falha == Falha::TipoReal;
     if (!mensagem.isEmpty()) {
         QVERIFY(f->isShown());
-        if (!pendencia.isEmpty())
-            QEXPECT_FAIL("", qPrintable(pendencia), Abort);
         QCOMPARE(f->titulo(), titulo(op));
         QCOMPARE(f->icon(), TIconDialog::Error);
         if (campo) // the loader names the field that could not be read

@@ -79,7 +79,8 @@ if command -v dpkg >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
   depends=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_DEPENDS "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
   [ -n "$depends" ] || fail "the package declares no dependencies"
   for needed in $(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    case "$needed" in libc.so.*|libm.so.*|libgcc_s.so.*|libstdc++.so.*) continue ;; esac
+    # The C and C++ runtimes, and the sanitizer runtimes of a checking build (never packaged).
+    case "$needed" in libc.so.*|libm.so.*|libgcc_s.so.*|libstdc++.so.*|libasan.so.*|libubsan.so.*|libtsan.so.*|liblsan.so.*) continue ;; esac
     path=$(echo "$deps" | awk -v n="$needed" '$1 == n { print $3 }')
     real=$(readlink -f "$path")
     pkg=$(dpkg -S "$real" 2>/dev/null || dpkg -S "${real/#\/usr\/lib\//\/lib\/}" 2>/dev/null || true)

@@ -1245,6 +1245,8 @@ void TFrm_inicio::Lbl_aceitoClick()
 
 void TFrm_inicio::Sbt_tab3_salvarClick()
 {
+    if (m_gravacaoEmCurso)
+        return;
     const QString pergunta = !Lyt_tab3_linha_senha->isHidden()
         ? QStringLiteral("Deseja atualizar as configurações feitas?")
         : QStringLiteral("Deseja salvar as configurações feitas?");
@@ -1255,6 +1257,10 @@ void TFrm_inicio::Sbt_tab3_salvarClick()
 
 void TFrm_inicio::ClikSim_Atualiza_Config()
 {
+    // The overlay keeps the mouse away while a save runs, not the keyboard: a second
+    // "Sim" then sends nothing.
+    if (m_gravacaoEmCurso)
+        return;
     auto erro = [this](const QString &msg) {
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), msg, QStringLiteral("OK"));
     };
@@ -1289,11 +1295,13 @@ void TFrm_inicio::ClikSim_Atualiza_Config()
     u.CEP = Lbl_tab3_cep->text();
 
     TLoading::Show(this, QStringLiteral("Gravando Usuário"));
+    m_gravacaoEmCurso = true;
     ++m_tarefas;
     zn4::runTask(
         this, [u] { return FDM->WebNovoUsuario(u); },
         [this](zn4::TaskResult<bool> r) {
             --m_tarefas;
+            m_gravacaoEmCurso = false;
             Fim_Grava_Usuario(r.ok, r.error, r.ok && r.value);
         });
 }

@@ -107,6 +107,7 @@ private:
     int m_pausaMs;
     int m_tarefas = 0;
     bool m_loginEmCurso = false;
+    bool m_gravacaoEmCurso = false; // an account save runs: another press starts nothing
     QTimer *m_pausa = nullptr;
     QString m_codigoAparelho;
 

@@ -395,9 +395,6 @@ void TstFaultsJanelas::cliquesRepetidos()
     QTest::qWait(kAtraso);
     esperaTudo();
     QVERIFY(!TLoading::isShown());
-    // The overlay keeps the mouse off the button, but the keyboard still reaches it.
-    if (botao == QLatin1String("Sbt_tab3_gravar"))
-        QEXPECT_FAIL("", "the account save starts again while one runs (screens/inicio fix pending)", Abort);
     QCOMPARE(contar(), 1);
 }
 

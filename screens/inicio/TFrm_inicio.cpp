@@ -1005,9 +1005,9 @@ void TFrm_inicio::Sbt_tab2_acessarClick()
     try {
         if (!Usuario_Carregado() && Lbl_tab3_email->text().isEmpty())
             FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), kTexto, Edt_tab2_usuario->text());
-    } catch (const ZnError &e) {
-        fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), e.message(), QStringLiteral("OK"));
-        return;
+    } catch (const ZnError &) {
+        // The settings file only remembers the e-mail for next time: a file that cannot be
+        // written must not keep the user out. A successful sign-in writes again and says so.
     }
     if (Edt_tab2_usuario->text().isEmpty() || Edt_tab2_senha->text().isEmpty())
         return;
@@ -1045,20 +1045,28 @@ void TFrm_inicio::Fim_Login(bool ok, const QString &erro, bool semRequisicao)
         return;
     }
     Sbt_tab2_configuracoes->show();
+    QString falhaConfig;
     try {
         FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), kTexto, Edt_tab2_usuario->text());
         FDM->Grava_TabConfig(QStringLiteral("USUARIO SENHA"), kTexto, Edt_tab2_senha->text());
         if (FDM->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()).isEmpty())
             FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), kTexto, QStringLiteral("SIM"));
     } catch (const ZnError &e) {
-        fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), e.message(), QStringLiteral("OK"));
-        return;
+        falhaConfig = e.message();
     }
+    // The server has accepted the user: the consultation opens even when the settings file
+    // could not remember the sign-in, and the user is told what was not kept.
     if (!Frm_tributacao)
         Frm_tributacao = new TFrm_tributacao();
     Frm_tributacao->show();
     Frm_tributacao->raise();
     Frm_tributacao->activateWindow();
+    if (!falhaConfig.isEmpty() && Frm_tributacao->fancyDialog())
+        Frm_tributacao->fancyDialog()->Show(
+            TIconDialog::Error, QStringLiteral("Erro"),
+            QStringLiteral("O acesso foi liberado, mas o e-mail e a senha não puderam ser gravados neste computador: ")
+                + falhaConfig,
+            QStringLiteral("OK"));
 }
 
 void TFrm_inicio::Mostra_Aviso_Login()

@@ -238,9 +238,16 @@ void TstFaultsConfig::arquivoComProblema()
         QVERIFY2(!mensagemInicio.isEmpty(), "the trouble at start-up went unreported");
 
     entrar();
-    const bool entrou = Frm_tributacao && Frm_tributacao->isVisible();
-    const QString mensagemLogin = m_inicio->fancy->isShown() ? m_inicio->fancy->mensagem() : QString();
-    qInfo("sign-in: %s, message: %s", entrou ? "signed in" : "not signed in", qPrintable(mensagemLogin));
+    // The settings are a convenience: failing to remember them must not keep the user out,
+    // and the user is told what was not kept.
+    QVERIFY2(Frm_tributacao && Frm_tributacao->isVisible(),
+             qPrintable(m_inicio->fancy->isShown() ? m_inicio->fancy->mensagem() : QString()));
+    TFancyDialog *aviso = Frm_tributacao->fancyDialog();
+    QVERIFY(aviso->isShown());
+    QCOMPARE(aviso->icon(), TIconDialog::Error);
+    QVERIFY2(aviso->mensagem().startsWith(QStringLiteral("O acesso foi liberado, mas o e-mail e a senha não puderam ser "
+                                                         "gravados neste computador: ")),
+             qPrintable(aviso->mensagem()));
 
     // Nothing remembered before is lost, whatever the trouble was.
     trava.reset();
@@ -258,12 +265,8 @@ void TstFaultsConfig::arquivoComProblema()
         QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()), QStringLiteral("ana@loja.com.br"));
     }
     QVERIFY(!TLoading::isShown());
+    // A locked file is waited for a moment on each use, not for good.
     QVERIFY2(pulso.longestGapMs() < 6000, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
-
-    // The settings are a convenience: failing to remember them must not keep the user out.
-    QEXPECT_FAIL("", "the start screen stops the sign-in when the e-mail cannot be stored (screens/inicio fix pending)",
-                 Abort);
-    QVERIFY2(entrou, qPrintable(mensagemLogin));
 }
 
 void TstFaultsConfig::criadoSoParaODono()

@@ -22,6 +22,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -54,6 +55,23 @@ bool settle(const std::function<bool()> &done, int ms = 15000)
         }
     }
     return false;
+}
+
+// Objects under a window, by class name.
+QMap<QString, int> census(QObject *root)
+{
+    QMap<QString, int> n;
+    for (QObject *o : root->findChildren<QObject *>())
+        ++n[QString::fromLatin1(o->metaObject()->className())];
+    return n;
+}
+
+int total(const QMap<QString, int> &m)
+{
+    int t = 0;
+    for (int v : m)
+        t += v;
+    return t;
 }
 
 void sample(const char *stage)
@@ -133,6 +151,7 @@ int main(int argc, char **argv)
 
     // ---- 50 lookups ----
     double rssFirst = 0, heapFirst = 0, rss10 = 0, heap10 = 0;
+    QMap<QString, int> objetos10;
     int found = 0;
     for (int i = 0; i < 50; ++i) {
         const QString b = codigos.at(i % codigos.size());
@@ -148,10 +167,16 @@ int main(int argc, char **argv)
         } else if (i == 9) {
             rss10 = double(rssKb());
             heap10 = heapKb();
+            objetos10 = census(janela);
             sample("after 10 lookups");
         }
     }
     sample("after 50 lookups");
+    const QMap<QString, int> objetos50 = census(janela);
+    for (auto it = objetos50.cbegin(); it != objetos50.cend(); ++it)
+        if (it.value() != objetos10.value(it.key()))
+            std::printf("# objects of class %s in the window: %d after 10 lookups, %d after 50\n", qPrintable(it.key()),
+                        objetos10.value(it.key()), it.value());
     const double rss50 = double(rssKb());
     const double heap50 = heapKb();
 
@@ -224,6 +249,8 @@ int main(int argc, char **argv)
     const double rssTrim = double(rssKb());
 
     result("session_lookups_found", found);
+    result("session_objects_10", total(objetos10));
+    result("session_objects_50", total(objetos50));
     result("session_catalogue_pages", carregadas);
     result("session_catalogue_rows", linhas);
     result("session_catalogue_photos", fotos);

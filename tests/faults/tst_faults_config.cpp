@@ -10,6 +10,7 @@
 #include "TFancyDialog.h"
 #include "TLoading.h"
 #include "inicio/TFrm_inicio.h"
+#include "tributacao/TCatalogListView.h"
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QDir>
@@ -99,6 +100,7 @@ private slots:
     void arquivoComProblema_data();
     void arquivoComProblema();
     void criadoSoParaODono();
+    void usoSimultaneo();
 
 private:
     void abreInicio();
@@ -285,6 +287,62 @@ void TstFaultsConfig::criadoSoParaODono()
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
     QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString()), QStringLiteral("segredo"));
     QVERIFY(Frm_tributacao && Frm_tributacao->isVisible());
+}
+
+void TstFaultsConfig::usoSimultaneo()
+{
+    // Lookups and catalogue pages read the remembered e-mail on their workers while the UI
+    // thread switches the photo option (a write) over and over: every query gets the
+    // e-mail, every write lands (and ThreadSanitizer, in make test-tsan, sees no race).
+    QTemporaryDir base;
+    FDM->setDocumentsFolder(base.path());
+    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
+    const QByteArray produto = R"([{"produto":"ARROZ","barras":"7891000100103","ncm":"10063021"}])";
+    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), Reply{200, produto, "application/json", {}, 20});
+    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/produtos"), Reply{200, produto, "application/json", {}, 20});
+    m_server->clearRequests();
+    Frm_tributacao = new TFrm_tributacao;
+    TFrm_tributacao *w = Frm_tributacao;
+    w->show();
+    auto *sim = w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_sim"));
+    auto *nao = w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao"));
+    auto *buscar = w->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar"));
+    w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(QStringLiteral("7891000100103"));
+    QList<QPushButton *> catalogos;
+    for (const char *nome : {"Sbt_aco_buscar", "Sbt_hor_buscar", "Sbt_pad_buscar"}) {
+        catalogos << w->findChild<QPushButton *>(QString::fromLatin1(nome));
+        catalogos.last()->parentWidget()->findChild<QLineEdit *>()->setText(QStringLiteral("arroz"));
+    }
+
+    constexpr int kRodadas = 20;
+    for (int i = 0; i < kRodadas; ++i) {
+        buscar->click();
+        for (QPushButton *b : catalogos)
+            b->click();
+        for (int j = 0; j < 5; ++j)
+            w->Img_tab5_pro_simClick((i + j) % 2 ? sim : nao);
+        auto ocupada = [w] {
+            for (auto *lista : w->findChildren<TCatalogListView *>())
+                if (!lista->tagString().isEmpty())
+                    return true;
+            return w->consultando();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!ocupada() && !TLoading::isShown(), 10000);
+        QVERIFY2(!w->fancyDialog()->isShown(), qPrintable(w->fancyDialog()->mensagem()));
+    }
+    const auto pedidos = m_server->requests();
+    int consultas = 0;
+    for (const Request &r : pedidos) {
+        for (const QString &caminho : {QStringLiteral("/api/trib/v1/produto"), QStringLiteral("/api/trib/produtos")}) {
+            if (r.path.startsWith(caminho)) {
+                ++consultas;
+                QCOMPARE(r.segmentsAfter(caminho).value(0), QStringLiteral("ana@loja.com.br"));
+            }
+        }
+    }
+    QCOMPARE(consultas, 4 * kRodadas);
+    // The last switch of the last round came from the ticked box ((19 + 4) % 2): off.
+    QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("NAO"));
 }
 
 QTEST_MAIN(TstFaultsConfig)

@@ -7,6 +7,15 @@
 #include <QObject>
 #include <QTimer>
 
+// How much slower the sanitizer builds run: time limits of the suites are multiplied by it.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kLentidao = 10;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr int kLentidao = 4;
+#else
+constexpr int kLentidao = 1;
+#endif
+
 // A loopback port where a listening socket takes connections (the kernel completes them)
 // and never reads or answers: requests hang until the client gives up.
 class SilentListener

@@ -268,7 +268,7 @@ void TstFaultsConfig::arquivoComProblema()
     }
     QVERIFY(!TLoading::isShown());
     // A locked file is waited for a moment on each use, not for good.
-    QVERIFY2(pulso.longestGapMs() < 6000, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < 6000 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 }
 
 void TstFaultsConfig::criadoSoParaODono()

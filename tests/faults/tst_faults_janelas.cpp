@@ -456,7 +456,7 @@ void TstFaultsJanelas::fotoRuim()
         QVERIFY(!foto->mostraBitmap());
         QCOMPARE(foto->recurso(), semFoto->recurso());
     }
-    QVERIFY2(parada < 500, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(parada)));
+    QVERIFY2(parada < 500 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(parada)));
     QVERIFY(!w->fancyDialog()->isShown()); // pictures that fail are not reported
 }
 
@@ -479,7 +479,7 @@ void TstFaultsJanelas::lojaLenta()
                        resposta(produtos(1).replace(kBarras.toUtf8(), "7891000100110"), "application/json"));
     buscaProduto(w, QStringLiteral("7891000100110"));
     QTRY_VERIFY(!w->consultando());
-    QVERIFY2(relogio.elapsed() < 1000, qPrintable(QStringLiteral("second lookup took %1 ms").arg(relogio.elapsed())));
+    QVERIFY2(relogio.elapsed() < 1000 * kLentidao, qPrintable(QStringLiteral("second lookup took %1 ms").arg(relogio.elapsed())));
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Lbl_barras"))->text(), QStringLiteral("7891000100110"));
     w->tabControl()->setCurrentIndex(4, false);
     w->tabControl()->setCurrentIndex(0, false);
@@ -489,7 +489,7 @@ void TstFaultsJanelas::lojaLenta()
     auto *foto = w->painelProduto()->findChild<TFoto *>(QStringLiteral("Img_produto"));
     QTRY_VERIFY_WITH_TIMEOUT(foto->mostraBitmap(), 5000);
     w->grab();
-    QVERIFY2(pulso.longestGapMs() < 400, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < 400 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Lbl_barras"))->text(), QStringLiteral("7891000100110"));
 }
 

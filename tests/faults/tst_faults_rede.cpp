@@ -494,9 +494,9 @@ void TstFaultsRede::executa()
 
     // Every fault ends in bounded time, with the overlay gone, the busy flag clear and a
     // UI thread that never stalled.
-    QVERIFY2(duracao < 6000, qPrintable(QStringLiteral("took %1 ms").arg(duracao)));
+    QVERIFY2(duracao < 6000 * kLentidao, qPrintable(QStringLiteral("took %1 ms").arg(duracao)));
     QVERIFY(!TLoading::isShown());
-    QVERIFY2(pulso.longestGapMs() < 400, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < 400 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 
     const bool campo = falha == Falha::TipoTexto || falha == Falha::TipoInteiro || falha == Falha::TipoReal;
     if (!mensagem.isEmpty()) {
@@ -607,7 +607,7 @@ void TstFaultsRede::sondaPresa()
     QTRY_VERIFY_WITH_TIMEOUT(!ocupado(naConsulta) && !ocupado(noInicio), 20000);
     const qint64 duracao = relogio.elapsed();
 
-    QVERIFY2(duracao < 12000, qPrintable(QStringLiteral("the wait took %1 ms").arg(duracao)));
+    QVERIFY2(duracao < 12000 * kLentidao, qPrintable(QStringLiteral("the wait took %1 ms").arg(duracao)));
     QVERIFY(!TLoading::isShown());
     for (Op op : {naConsulta, noInicio}) {
         TFancyDialog *f = dialogo(op);
@@ -619,7 +619,7 @@ void TstFaultsRede::sondaPresa()
 
     // Two waits would fill Qt's shared thread pool on a two-core machine, and the raster
     // painter uses that pool too: painting must not wait for the network.
-    QVERIFY2(pulso.longestGapMs() < 400, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < 400 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 }
 
 QTEST_MAIN(TstFaultsRede)

@@ -3,7 +3,7 @@
 // reports its first paint and then ends the event loop. The shutdown is main's as well.
 // With --defer-hidden the windows that wait hidden (field editor, consultation, detail)
 // are created only after the start screen's first paint: what start-up would take if
-// main created them then.
+// main created them then. Keep this file in step with app/main.cpp.
 
 #include "StartupProbe.h"
 #include "TFDM.h"

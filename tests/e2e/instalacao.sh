@@ -56,17 +56,18 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused the metainfo"
 fi
 
-# Every library the installed program loads is found (it runs from anywhere).
+# Every library the installed program loads is found (it runs from anywhere). Here-strings,
+# not pipes: an early `grep -q` would fail the pipe under pipefail.
 deps=$(ldd "$bin") || fail "ldd cannot read the installed program"
-if echo "$deps" | grep -q 'not found'; then
+if grep -q 'not found' <<<"$deps"; then
   echo "$deps" | grep 'not found' >&2
   fail "the installed program needs libraries that are not found"
 fi
 for lib in libQt6Widgets libQt6Svg libcurl libsqlite3; do
-  echo "$deps" | grep -q "$lib" || fail "the installed program does not load $lib"
+  grep -q "$lib" <<<"$deps" || fail "the installed program does not load $lib"
 done
 # It does not lean on the build tree.
-if echo "$deps" | grep -qF "$build"; then
+if grep -qF "$build" <<<"$deps"; then
   fail "the installed program loads libraries from the build folder"
 fi
 if readelf -d "$bin" 2>/dev/null | grep -E 'RPATH|RUNPATH' | grep -qF "$build"; then
@@ -75,18 +76,21 @@ fi
 
 # The Debian package names every package whose library the program links directly (the C
 # and C++ runtimes come with any of them).
-if command -v dpkg >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
+# A sanitizer build is for checking, never packaged: its extra links say nothing.
+needed_all=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+if grep -qE '^lib(a|t|ub|l)san\.so' <<<"$needed_all"; then
+  echo "sanitizer build: package dependencies not checked"
+elif command -v dpkg >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
   depends=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_DEPENDS "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
   [ -n "$depends" ] || fail "the package declares no dependencies"
-  for needed in $(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
-    # The C and C++ runtimes, and the sanitizer runtimes of a checking build (never packaged).
-    case "$needed" in libc.so.*|libm.so.*|libgcc_s.so.*|libstdc++.so.*|libasan.so.*|libubsan.so.*|libtsan.so.*|liblsan.so.*) continue ;; esac
+  for needed in $needed_all; do
+    case "$needed" in libc.so.*|libm.so.*|libgcc_s.so.*|libstdc++.so.*) continue ;; esac
     path=$(echo "$deps" | awk -v n="$needed" '$1 == n { print $3 }')
     real=$(readlink -f "$path")
     pkg=$(dpkg -S "$real" 2>/dev/null || dpkg -S "${real/#\/usr\/lib\//\/lib\/}" 2>/dev/null || true)
     pkg=${pkg%%:*}
     [ -n "$pkg" ] || fail "no Debian package owns $needed ($real)"
-    echo ", $depends," | grep -qE ", *$pkg( |,)" || fail "the package does not depend on $pkg (for $needed): $depends"
+    grep -qE ", *$pkg( |,)" <<<", $depends," || fail "the package does not depend on $pkg (for $needed): $depends"
   done
 fi
 

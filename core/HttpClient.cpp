@@ -292,7 +292,8 @@ QString decodeText(const QByteArray &body, const QByteArray &contentType)
 
 namespace {
 
-std::atomic<bool> abortRequested{false};
+// Bumped by abortAllTransfers; a transfer gives up when it no longer matches its start value.
+std::atomic<unsigned> abortGeneration{0};
 
 struct MultiDeleter
 {
@@ -303,6 +304,7 @@ struct MultiDeleter
 // perform only reports progress about once a second).
 CURLcode run(CURL *c, Transfer &t)
 {
+    const unsigned generation = abortGeneration.load(std::memory_order_relaxed);
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK)
         return CURLE_OUT_OF_MEMORY;
@@ -315,7 +317,7 @@ CURLcode run(CURL *c, Transfer &t)
         }
         if (!running)
             break;
-        if (abortRequested.load(std::memory_order_relaxed)) {
+        if (abortGeneration.load(std::memory_order_relaxed) != generation) {
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
@@ -341,7 +343,7 @@ CURLcode run(CURL *c, Transfer &t)
 
 void abortAllTransfers()
 {
-    abortRequested.store(true, std::memory_order_relaxed);
+    abortGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
 Response perform(const Request &request)

@@ -56,9 +56,9 @@ struct Response
 // Content-Encoding other than gzip, deflate or identity.
 Response perform(const Request &request);
 
-// Makes every running and later transfer give up at its next 50 ms step, with a
-// TransportError. The program calls it on its way out, so it does not linger for a server
-// that answers slowly.
+// Makes every transfer running now give up at its next 50 ms step, with a TransportError;
+// transfers started afterwards run normally. The program calls it on its way out, so it
+// does not linger for a server that answers slowly.
 void abortAllTransfers();
 
 // Undoes a Content-Encoding list ("gzip", "deflate", "identity", comma separated, applied in

@@ -621,7 +621,7 @@ private slots:
         QCOMPARE(apiRequests().size(), 40);
     }
 
-    // Runs last: aborting is one-way for the whole process, as it is on the program's way out.
+    // On the program's way out running requests end at once; later ones are not affected.
     void abortOnExitEndsARunningRequest()
     {
         ScriptedServer::Reply slow = text("1.11");
@@ -636,6 +636,8 @@ private slots:
         worker.join();
         QCOMPARE(result, QStringLiteral("error: ") + kApiError);
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("1.11"));
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("versao")), QStringLiteral("1.11"));
     }
 };
 

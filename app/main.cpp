@@ -1,13 +1,8 @@
-#include "HttpClient.h"
-#include "TFDM.h"
-#include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
-#include "produtos/TFrm_produtos.h"
-#include "tributacao/TFrm_tributacao.h"
+#include "inicio/TPrograma.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QThreadPool>
 
 #include <curl/curl.h>
 
@@ -22,29 +17,14 @@ int main(int argc, char *argv[])
         QApplication::setQuitOnLastWindowClosed(false);
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
-        FDM = new TFDM;
+        TPrograma::Cria_Dados();
+        TPrograma::Cria_Janela_Inicial();
+        TPrograma::Cria_Janelas_Ocultas();
         // The start screen is the main window: closing it ends the program.
-        Frm_inicio = new TFrm_inicio;
         QObject::connect(Frm_inicio, &TFrm_inicio::fechado, &app, &QApplication::quit, Qt::QueuedConnection);
-        Frm_edicao = new TFrm_edicao;
-        // The consultation and detail windows wait hidden; they free themselves when closed
-        // and are created again when needed.
-        if (!Frm_tributacao)
-            Frm_tributacao = new TFrm_tributacao;
-        if (!Frm_produtos)
-            Frm_produtos = new TFrm_produtos;
         Frm_inicio->show();
         rc = app.exec();
-
-        // Windows first (their late completions are dropped with them), then wait for the
-        // background work still using the data module, then the data module.
-        delete Frm_produtos;
-        delete Frm_tributacao;
-        delete Frm_edicao;
-        delete Frm_inicio;
-        zn4::http::abortAllTransfers();
-        QThreadPool::globalInstance()->waitForDone();
-        delete FDM;
+        TPrograma::Libera();
     }
     curl_global_cleanup();
     return rc;

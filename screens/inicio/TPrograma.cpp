@@ -1,0 +1,44 @@
+#include "TPrograma.h"
+
+#include "HttpClient.h"
+#include "TFDM.h"
+#include "edicao/TFrm_edicao.h"
+#include "inicio/TFrm_inicio.h"
+#include "produtos/TFrm_produtos.h"
+#include "tributacao/TFrm_tributacao.h"
+
+#include <QThreadPool>
+
+namespace TPrograma {
+
+void Cria_Dados()
+{
+    FDM = new TFDM;
+}
+
+void Cria_Janela_Inicial()
+{
+    Frm_inicio = new TFrm_inicio;
+}
+
+void Cria_Janelas_Ocultas()
+{
+    Frm_edicao = new TFrm_edicao;
+    if (!Frm_tributacao)
+        Frm_tributacao = new TFrm_tributacao;
+    if (!Frm_produtos)
+        Frm_produtos = new TFrm_produtos;
+}
+
+void Libera()
+{
+    delete Frm_produtos;
+    delete Frm_tributacao;
+    delete Frm_edicao;
+    delete Frm_inicio;
+    zn4::http::abortAllTransfers();
+    QThreadPool::globalInstance()->waitForDone();
+    delete FDM;
+}
+
+} // namespace TPrograma

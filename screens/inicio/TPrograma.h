@@ -1,0 +1,22 @@
+#pragma once
+
+// The program's objects, created and released in their fixed order. main() builds the
+// program through it, and so do the end-to-end tests and the start-up measurement, so the
+// three never drift apart.
+namespace TPrograma {
+
+// The data module FDM.
+void Cria_Dados();
+
+// The start screen Frm_inicio, the main window. Not shown here.
+void Cria_Janela_Inicial();
+
+// Then, in order, the windows that wait hidden: Frm_edicao, Frm_tributacao and
+// Frm_produtos. The last two free themselves when closed and are created again when needed.
+void Cria_Janelas_Ocultas();
+
+// The windows first (late completions of their tasks are dropped with them), then the
+// requests still running are ended, the background tasks awaited, and the data module freed.
+void Libera();
+
+} // namespace TPrograma

@@ -50,6 +50,13 @@ public:
         m_proc->setProcessChannelMode(QProcess::SeparateChannels);
         // A test that dies takes its server with it.
         m_proc->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // In a ThreadSanitizer build the server is only a fixture: its own reports (about
+        // the HTTP library's uninstrumented threads) must not stop it mid-test.
+        if (qEnvironmentVariableIsSet("TSAN_OPTIONS")) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TSAN_OPTIONS"), QStringLiteral("report_bugs=0 halt_on_error=0 exitcode=0"));
+            m_proc->setProcessEnvironment(env);
+        }
         QObject::connect(m_proc.get(), &QProcess::readyReadStandardError, [this] {
             m_log += QString::fromUtf8(m_proc->readAllStandardError());
         });

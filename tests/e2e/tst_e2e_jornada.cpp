@@ -174,7 +174,7 @@ private slots:
         QVERIFY(!shown(Frm_inicio, QStringLiteral("Rct_atualizacao")));
         QVERIFY(!shown(Frm_inicio, QStringLiteral("Sbt_tab2_configuracoes")));
         QVERIFY(shown(Frm_inicio, QStringLiteral("Img_tab2_conectado_nao")));
-        QVERIFY(m_server->logged(QStringLiteral("GET /api/trib/versao/")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("GET /api/trib/versao/")), kLongo);
         foto(Frm_inicio, QStringLiteral("login"));
     }
 
@@ -216,7 +216,7 @@ private slots:
                         QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada no e-mail cadastrado. "
                                        "Verifique a caixa de Spam.")),
             qPrintable(dialogText(Frm_inicio)), kLongo);
-        QVERIFY(m_server->logged(QStringLiteral("POST /api/trib/usuario 200")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("POST /api/trib/usuario 200")), kLongo);
         const auto cfg = settings();
         QCOMPARE(cfg.value(QStringLiteral("USUARIO EMAIL")), kEmail);
         QCOMPARE(cfg.value(QStringLiteral("FOTO PRODUTO")), QStringLiteral("SIM"));
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(cfg.value(QStringLiteral("USUARIO EMAIL")), kEmail);
         QCOMPARE(cfg.value(QStringLiteral("USUARIO SENHA")), m_senha);
         // The request log keeps the password out.
-        QVERIFY(m_server->logged(QStringLiteral("/***/402 200")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("/***/402 200")), kLongo);
         QVERIFY(!m_server->logged(m_senha));
     }
 
@@ -275,11 +275,11 @@ private slots:
         QVERIFY(!shown(Frm_tributacao, QStringLiteral("Img_SemProduto")));
         QVERIFY(!shown(Frm_tributacao, QStringLiteral("Lyt_inicialPro_ajuda")));
         QVERIFY(!shown(Frm_tributacao, QStringLiteral("Rct_propaganda")));
-        QVERIFY(m_server->logged(produtoPath(QStringLiteral("S000000"), kSuco)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(produtoPath(QStringLiteral("S000000"), kSuco)), kLongo);
         // The photo comes from the server's image store.
         auto *foto1 = find<TFoto>(Frm_tributacao, QStringLiteral("Img_produto"));
         QTRY_VERIFY_WITH_TIMEOUT(foto1->mostraBitmap(), kLongo);
-        QVERIFY(m_server->logged(QStringLiteral("GET /imagens/JPG/%1.jpg 200").arg(kSuco)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("GET /imagens/JPG/%1.jpg 200").arg(kSuco)), kLongo);
         foto(Frm_tributacao, QStringLiteral("consulta_produto"));
     }
 
@@ -350,7 +350,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown(Frm_tributacao, QStringLiteral("Rct_propaganda")), kLongo);
         QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_produto")), seedProduct(kCafe).at(1));
         QTRY_VERIFY_WITH_TIMEOUT(find<TFoto>(Frm_tributacao, QStringLiteral("Img_propaganda"))->mostraBitmap(), kLongo);
-        QVERIFY(m_server->logged(QStringLiteral("GET /imagens/ZN4_PROPAGANDA_REZOVA/%1.png 200").arg(seedProduct(kCafe).at(10))));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("GET /imagens/ZN4_PROPAGANDA_REZOVA/%1.png 200").arg(seedProduct(kCafe).at(10))), kLongo);
         QTRY_VERIFY_WITH_TIMEOUT(shown(Frm_tributacao, QStringLiteral("Img_propaganda_cancelar")), kLongo);
         foto(Frm_tributacao, QStringLiteral("anuncio"));
         QVERIFY(click(Frm_tributacao, QStringLiteral("Img_propaganda_cancelar")));
@@ -371,7 +371,7 @@ private slots:
         TCatalogModel *modelo = pagina->model();
         TCatalogListView *lista = pagina->listView();
         QTRY_COMPARE_WITH_TIMEOUT(modelo->count(), 20, kLongo);
-        QVERIFY(m_server->logged(QStringLiteral("/1/A/BOVIN 200")));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("/1/A/BOVIN 200")), kLongo);
         QVERIFY(!shown(Frm_tributacao, QStringLiteral("Lyt_inicialAco_ajuda")));
         // Photos arrive from the image store one after the other.
         QTRY_VERIFY_WITH_TIMEOUT(modelo->data(modelo->index(0), TCatalogModel::FotoStateRole).toInt()
@@ -489,7 +489,7 @@ private slots:
         QVERIFY(pressDialog(Frm_inicio, 1));
         QTRY_VERIFY2_WITH_TIMEOUT(dialogShows(Frm_inicio, QStringLiteral("Sucesso"), QStringLiteral("Configurações salvas com sucesso.")),
                                   qPrintable(dialogText(Frm_inicio)), kLongo);
-        QCOMPARE(m_server->count(QStringLiteral("POST /api/trib/usuario 200")), posts + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(QStringLiteral("POST /api/trib/usuario 200")), posts + 1, kLongo);
         QVERIFY(pressDialog(Frm_inicio, 1));
         QTRY_VERIFY_WITH_TIMEOUT(!Frm_inicio->ocupado(), kLongo);
         // What the refresh brought back from the server is the new name.
@@ -646,8 +646,10 @@ private slots:
         QVERIFY(!shown(Frm_tributacao, QStringLiteral("Img_SemProduto")));
         QVERIFY(!dialogOf(Frm_tributacao)->isShown());
 
+        const int entradas = m_server->count(QStringLiteral("/api/trib/login/demo@zn4.com.br/***/402 200"));
         entrar(kDemo, kDemoSenha);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("/api/trib/login/")), kLongo);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(QStringLiteral("/api/trib/login/demo@zn4.com.br/***/402 200")),
+                                  entradas + 1, kLongo);
         QTRY_VERIFY(!Frm_inicio->ocupado());
         QVERIFY2(!Frm_inicio->fancy->isShown(), qPrintable(dialogText(Frm_inicio)));
     }

@@ -117,41 +117,18 @@ QVariant toInteger(const TField &field, double d, const QString &shown)
 
 } // namespace
 
-QVariant TMemTable::convert(const TField &field, const QVariant &value)
+namespace {
+
+// A text value into a field: kept as is for text, parsed with the C locale for numbers
+// (surrounding blanks allowed, an empty text is null).
+QVariant convertText(const TField &field, const QString &text)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    const int type = value.metaType().id();
-    const bool isText = type == QMetaType::QString || type == QMetaType::QChar;
-    const bool isInteger = type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
-                           || type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort
-                           || type == QMetaType::Long || type == QMetaType::ULong;
-    const bool isFloat = type == QMetaType::Double || type == QMetaType::Float;
-
-    if (!isText && !isInteger && !isFloat)
-        conversionError(field, QStringLiteral("tipo %1 não suportado").arg(QLatin1String(value.typeName())));
-
     switch (field.kind) {
     case TField::Text:
-        if (isText)
-            return QVariant(value.toString());
-        if (isInteger)
-            return QVariant(type == QMetaType::ULongLong ? QString::number(value.toULongLong())
-                                                         : QString::number(value.toLongLong()));
-        return QVariant(textOfNumber(value.toDouble()));
+        return QVariant(text);
 
     case TField::Integer: {
-        if (isInteger) {
-            if (type == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint32>::max()))
-                conversionError(field, value.toString());
-            const qlonglong v = value.toLongLong();
-            if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
-                conversionError(field, value.toString());
-            return QVariant(int(v));
-        }
-        if (isFloat)
-            return toInteger(field, value.toDouble(), textOfNumber(value.toDouble()));
-        const QString s = value.toString().trimmed();
+        const QString s = text.trimmed();
         if (s.isEmpty())
             return {};
         bool ok = false;
@@ -168,21 +145,62 @@ QVariant TMemTable::convert(const TField &field, const QVariant &value)
     }
 
     case TField::Float: {
-        if (isInteger)
-            return QVariant(value.toDouble());
-        if (isFloat) {
-            const double d = value.toDouble();
-            if (!std::isfinite(d))
-                conversionError(field, textOfNumber(d));
-            return QVariant(d);
-        }
-        const QString s = value.toString().trimmed();
+        const QString s = text.trimmed();
         if (s.isEmpty())
             return {};
         bool ok = false;
         const double d = cLocale().toDouble(s, &ok);
         if (!ok || !std::isfinite(d))
             conversionError(field, describe(s));
+        return QVariant(d);
+    }
+    }
+    return {};
+}
+
+} // namespace
+
+QVariant TMemTable::convert(const TField &field, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const int type = value.metaType().id();
+    const bool isText = type == QMetaType::QString || type == QMetaType::QChar;
+    const bool isInteger = type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
+                           || type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort
+                           || type == QMetaType::Long || type == QMetaType::ULong;
+    const bool isFloat = type == QMetaType::Double || type == QMetaType::Float;
+
+    if (!isText && !isInteger && !isFloat)
+        conversionError(field, QStringLiteral("tipo %1 não suportado").arg(QLatin1String(value.typeName())));
+    if (isText)
+        return convertText(field, value.toString());
+
+    switch (field.kind) {
+    case TField::Text:
+        if (isInteger)
+            return QVariant(type == QMetaType::ULongLong ? QString::number(value.toULongLong())
+                                                         : QString::number(value.toLongLong()));
+        return QVariant(textOfNumber(value.toDouble()));
+
+    case TField::Integer: {
+        if (isInteger) {
+            if (type == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint32>::max()))
+                conversionError(field, value.toString());
+            const qlonglong v = value.toLongLong();
+            if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+                conversionError(field, value.toString());
+            return QVariant(int(v));
+        }
+        return toInteger(field, value.toDouble(), textOfNumber(value.toDouble()));
+    }
+
+    case TField::Float: {
+        if (isInteger)
+            return QVariant(value.toDouble());
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            conversionError(field, textOfNumber(d));
         return QVariant(d);
     }
     }
@@ -219,31 +237,80 @@ void TMemTable::LoadFromJson(const QByteArray &utf8)
     if (!doc.isArray())
         throw ZnError(zn4::msg::invalidBody() + QStringLiteral(": JSON array expected"));
 
+    // The keys are the field names in lower case, worked out once per load. Field names are
+    // plain ASCII, so the look-ups compare Latin-1 keys and build no string per record.
+    struct Key
+    {
+        QByteArray latin1;
+        QString text;
+        bool isLatin1;
+    };
+    QList<Key> keys;
+    keys.reserve(m_fields.size());
+    for (const TField &field : std::as_const(m_fields)) {
+        const QString lower = field.name.toLower();
+        bool isLatin1 = true;
+        for (const QChar c : lower)
+            isLatin1 = isLatin1 && c.unicode() < 0x80;
+        keys.append({isLatin1 ? lower.toLatin1() : QByteArray(), lower, isLatin1});
+    }
+
+    QStringList layoutKeys;
+    QList<qsizetype> position(m_fields.size(), -1);
+
     const QJsonArray array = doc.array();
+    m_rows.reserve(m_rows.size() + array.size());
     qsizetype index = 0;
-    for (const QJsonValue &element : array) {
+    for (const QJsonValue element : array) {
         if (!element.isObject())
             throw ZnError(QStringLiteral("Registro %1 inválido: objeto JSON esperado.").arg(index + 1));
         const QJsonObject object = element.toObject();
+        // The records of an answer usually carry the same keys, and an object's keys come
+        // sorted, so where each field sits is worked out for the first record and reused
+        // while the next records have exactly the same keys (checked key by key).
+        bool sameLayout = object.size() == layoutKeys.size();
+        if (sameLayout) {
+            qsizetype k = 0;
+            for (auto it = object.constBegin(), end = object.constEnd(); it != end && sameLayout; ++it, ++k)
+                sameLayout = it.key() == layoutKeys.at(k);
+        }
+        if (!sameLayout) {
+            layoutKeys = object.keys();
+            for (qsizetype f = 0; f < m_fields.size(); ++f) {
+                const Key &key = keys.at(f);
+                const auto it = key.isLatin1 ? object.constFind(QLatin1StringView(key.latin1)) : object.constFind(key.text);
+                position[f] = it == object.constEnd() ? -1 : it - object.constBegin();
+            }
+        }
+        const auto begin = object.constBegin();
         QVariantList row;
         row.reserve(m_fields.size());
-        for (const TField &field : std::as_const(m_fields)) {
-            const auto it = object.constFind(field.name.toLower());
-            if (it == object.constEnd() || it->isNull() || it->isUndefined()) {
+        for (qsizetype f = 0; f < m_fields.size(); ++f) {
+            const TField &field = m_fields.at(f);
+            if (position.at(f) < 0) {
                 row.append(QVariant());
                 continue;
             }
-            switch (it->type()) {
+            const QJsonValueConstRef value = *(begin + position.at(f));
+            switch (value.type()) {
+            case QJsonValue::Null:
+            case QJsonValue::Undefined:
+                row.append(QVariant());
+                break;
+            case QJsonValue::String:
+                row.append(convertText(field, value.toString()));
+                break;
+            case QJsonValue::Double:
+                // Numbers keep the variant's integer/float distinction of the parser.
+                row.append(convert(field, value.toVariant()));
+                break;
             case QJsonValue::Bool:
-                conversionError(field, it->toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+                conversionError(field, value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
             case QJsonValue::Array:
                 conversionError(field, QStringLiteral("array"));
             case QJsonValue::Object:
                 conversionError(field, QStringLiteral("object"));
-            default:
-                break;
             }
-            row.append(convert(field, it->toVariant()));
         }
         m_rows.append(std::move(row));
         m_cursor = int(m_rows.size()) - 1;

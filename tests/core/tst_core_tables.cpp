@@ -148,6 +148,31 @@ private slots:
         QCOMPARE(t.RecordCount(), rows);
     }
 
+    // Records of one answer with different key sets, some of the same size: each record's
+    // values land in their own fields, whatever the record before it carried.
+    void recordsWithDifferentKeys()
+    {
+        TMemTable t = TMemTable::produtosConsLayout();
+        const QString message = load(t, R"([{"ncm":"1","cst":"10"},{"ncm":"2","icms":"ST"},{"zz":"x","cst":"30"},)"
+                                        R"({"cst":"40","ncm":"4"},{"ncm":"5","cst":"50","aliq_icms":"7.5"},{"cst":"60","zz":"y"}])");
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QCOMPARE(t.RecordCount(), 6);
+        const auto at = [&t](int row, const char *field) { return t.value(row, QString::fromLatin1(field)); };
+        QCOMPARE(at(0, "cst").toString(), QStringLiteral("10"));
+        QVERIFY(at(0, "icms").isNull());
+        QCOMPARE(at(1, "icms").toString(), QStringLiteral("ST"));
+        QVERIFY(at(1, "cst").isNull());
+        QVERIFY(at(2, "ncm").isNull());
+        QCOMPARE(at(2, "cst").toString(), QStringLiteral("30"));
+        QCOMPARE(at(3, "ncm").toString(), QStringLiteral("4"));
+        QCOMPARE(at(3, "cst").toString(), QStringLiteral("40"));
+        QCOMPARE(at(4, "aliq_icms"), QVariant(7.5));
+        QCOMPARE(at(4, "cst").toString(), QStringLiteral("50"));
+        QCOMPARE(at(5, "cst").toString(), QStringLiteral("60"));
+        QVERIFY(at(5, "ncm").isNull());
+        QVERIFY(at(5, "aliq_icms").isNull());
+    }
+
     void loadsManyRowsQuickly()
     {
         QByteArray json = "[";

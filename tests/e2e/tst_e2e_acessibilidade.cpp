@@ -102,7 +102,13 @@ private slots:
         Frm_inicio->show();
     }
 
-    void cleanupTestCase() { m_program.destroy(); }
+    void cleanupTestCase()
+    {
+        // The start screen's first refresh and version query end before the windows go.
+        QTRY_VERIFY_WITH_TIMEOUT(!Frm_inicio->ocupado(), 15000);
+        QThreadPool::globalInstance()->waitForDone();
+        m_program.destroy();
+    }
 
     void nomesAcessiveis_data()
     {

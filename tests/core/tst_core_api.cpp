@@ -552,7 +552,8 @@ private slots:
         RawServer api(raw);
         m_fdm->Porta2 = api.port();
         QCOMPARE(outcome(*m_fdm, op), expected);
-        QVERIFY(api.connections() >= 1);
+        // The raw server counts a connection once it has sent its bytes; the client may be done first.
+        QTRY_VERIFY(api.connections() >= 1);
     }
 
     void serverDown()

@@ -4,6 +4,8 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPromise>
+#include <QRunnable>
 #include <QString>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -11,6 +13,10 @@
 #include <exception>
 #include <type_traits>
 #include <utility>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace zn4 {
 
@@ -64,6 +70,42 @@ inline QThreadPool *taskPool()
     }();
     return pool;
 }
+// Qt's pool and event queue synchronise inside Qt, which ThreadSanitizer cannot see in a
+// Qt that was not built for it. The task announces its two hand-overs itself: the job
+// built here to the worker, and the worker's result back to the completion.
+inline void handOver([[maybe_unused]] void *key)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(key);
+#endif
+}
+inline void takeOver([[maybe_unused]] void *key)
+{
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(key);
+#endif
+}
+
+template <typename Work, typename Result>
+class Job : public QRunnable
+{
+public:
+    Job(Work work, void *resultKey) : m_work(std::move(work)), m_resultKey(resultKey) {}
+    QFuture<Result> future() { return m_promise.future(); }
+    void run() override
+    {
+        takeOver(this);
+        m_promise.start();
+        m_promise.addResult(runCaught(m_work));
+        handOver(m_resultKey);
+        m_promise.finish();
+    }
+
+private:
+    Work m_work;
+    void *m_resultKey;
+    QPromise<Result> m_promise;
+};
 } // namespace detail
 
 // Runs `work()` on Qt's thread pool and then `done(TaskResult<R>)` on the thread of
@@ -79,6 +121,7 @@ void runTask(QObject *context, Work work, Done done)
     auto *watcher = new QFutureWatcher<Result>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, done = std::move(done)]() mutable {
+                         detail::takeOver(watcher);
                          Result result = watcher->result();
                          // `done` may destroy the context (close the window): detach the
                          // watcher first so it is not deleted while it emits.
@@ -86,8 +129,10 @@ void runTask(QObject *context, Work work, Done done)
                          watcher->deleteLater();
                          done(std::move(result));
                      });
-    watcher->setFuture(
-        QtConcurrent::run(detail::taskPool(), [work = std::move(work)]() mutable { return detail::runCaught(work); }));
+    auto *job = new detail::Job<Work, Result>(std::move(work), watcher); // the pool deletes it
+    watcher->setFuture(job->future());
+    detail::handOver(job);
+    detail::taskPool()->start(job);
 }
 
 } // namespace zn4

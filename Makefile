@@ -37,11 +37,12 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j$(JOBS) -LE bench
 
 # Thread sanitizer on the suites where threads meet: core, windows, end-to-end and faults.
-# Suppressions cover only Qt's own uninstrumented internals (see tests/tsan-qt.supp).
+# Suppressions cover only Qt's own uninstrumented internals (see tests/tsan-qt.supp);
+# die_after_fork=0: the end-to-end suites start the development server with QProcess.
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZN4_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j$(JOBS)
-	cd $(TSAN_BUILD) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan-qt.supp halt_on_error=1 second_deadlock_stack=1" \
+	cd $(TSAN_BUILD) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan-qt.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" \
 	  ctest --output-on-failure -j$(JOBS) -L 'core|screens|e2e|faults'
 
 bench: build

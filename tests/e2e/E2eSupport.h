@@ -11,6 +11,7 @@
 #include "TFancyDialog.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
+#include "inicio/TPrograma.h"
 #include "produtos/TFrm_produtos.h"
 #include "tributacao/TFrm_tributacao.h"
 
@@ -272,22 +273,17 @@ inline bool editField(QWidget *host, const QString &icon, const QString &value)
     return QTest::qWaitFor([&] { return !Frm_edicao->isVisible(); }, 5000);
 }
 
-// The program as main() builds it: the data module, then the four windows in their order;
-// then the data module is pointed at the test's servers and settings folder.
+// The program as main() builds it (TPrograma: the data module, then the four windows in
+// their order); the data module is pointed at the test's settings folder before the windows
+// exist and at the test's servers after the start screen has set its fixed address.
 struct Program
 {
     void create(const QString &documents, int apiPort, const QString &probeBase)
     {
-        FDM = new TFDM;
+        TPrograma::Cria_Dados();
         FDM->setDocumentsFolder(documents);
-        Frm_inicio = new TFrm_inicio;
-        Frm_edicao = new TFrm_edicao;
-        if (!Frm_tributacao)
-            Frm_tributacao = new TFrm_tributacao;
-        if (!Frm_produtos)
-            Frm_produtos = new TFrm_produtos;
-        // The start screen sets the fixed API address when it is created; the test servers
-        // listen elsewhere.
+        TPrograma::Cria_Janela_Inicial();
+        TPrograma::Cria_Janelas_Ocultas();
         pointAt(apiPort, probeBase);
         FDM->setWaitMs(0);
     }
@@ -300,15 +296,7 @@ struct Program
         FDM->setImageBaseUrl(QStringLiteral("http://127.0.0.1:%1/imagens/").arg(apiPort));
     }
 
-    void destroy()
-    {
-        delete Frm_produtos;
-        delete Frm_tributacao;
-        delete Frm_edicao;
-        delete Frm_inicio;
-        QThreadPool::globalInstance()->waitForDone();
-        delete FDM;
-    }
+    void destroy() { TPrograma::Libera(); }
 };
 
 } // namespace e2e

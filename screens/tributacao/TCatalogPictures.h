@@ -1,7 +1,7 @@
 #pragma once
 
 // Pictures of the catalogue pages, rendered from the compiled-in SVGs at the screen's
-// pixel ratio. Not cached here: whoever paints a picture often keeps its own copy.
+// pixel ratio. Each picture is rendered once per size and pixel ratio and shared.
 
 #include <QPixmap>
 #include <QSize>

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace {
@@ -58,10 +59,18 @@ void TFoto::setPixmap(const QPixmap &pixmap)
 
 void TFoto::copiaDe(const TFoto &outra)
 {
-    if (outra.mostraBitmap())
+    if (outra.mostraBitmap()) {
+        if (m_recurso.isEmpty() && m_pixmap.cacheKey() == outra.m_pixmap.cacheKey())
+            return; // the same bitmap already: the painted picture stays
         setPixmap(outra.pixmap());
-    else
+    } else {
+        if (!mostraBitmap() && m_recurso == outra.recurso())
+            return; // the same picture already: the painted picture stays
         setRecurso(outra.recurso());
+    }
+    if (m_ajuste == outra.m_ajuste && size() == outra.size() && !outra.m_pintado.isNull()
+        && qFuzzyCompare(devicePixelRatioF(), outra.devicePixelRatioF()))
+        m_pintado = outra.m_pintado;
 }
 
 void TFoto::setAjuste(Ajuste ajuste)
@@ -92,11 +101,26 @@ void TFoto::paintEvent(QPaintEvent *)
     const qreal dpr = devicePixelRatioF();
     const QSize tamanho = (QSizeF(size()) * dpr).toSize();
     if (m_pintado.size() != tamanho && !tamanho.isEmpty()) {
-        m_pintado = QPixmap(tamanho);
-        m_pintado.setDevicePixelRatio(dpr);
-        m_pintado.fill(Qt::transparent);
-        QPainter c(&m_pintado);
-        pinta(c);
+        // SVG pictures come back often (the no-photo picture after every lookup without a
+        // photo): rendered once per resource, size, fit and pixel ratio, and shared.
+        const QString chave = m_svg ? QStringLiteral("zn4-foto|%1|%2x%3|%4|%5")
+                                          .arg(m_recurso)
+                                          .arg(tamanho.width())
+                                          .arg(tamanho.height())
+                                          .arg(dpr)
+                                          .arg(int(m_ajuste))
+                                    : QString();
+        if (chave.isEmpty() || !QPixmapCache::find(chave, &m_pintado)) {
+            m_pintado = QPixmap(tamanho);
+            m_pintado.setDevicePixelRatio(dpr);
+            m_pintado.fill(Qt::transparent);
+            {
+                QPainter c(&m_pintado);
+                pinta(c);
+            }
+            if (!chave.isEmpty())
+                QPixmapCache::insert(chave, m_pintado);
+        }
     }
     QPainter p(this);
     if (m_pressionado)

@@ -16,6 +16,7 @@
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPage.h"
+#include "tributacao/TCatalogTheme.h"
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QApplication>
@@ -214,18 +215,24 @@ int main(int argc, char **argv)
             ++carregadas;
         }
     }
-    int guardadas = 0, visiveis = 0, linhas = 0;
+    // Pictures held: decoded thumbnails (the lists' bounded caches) and, separately, the
+    // rows that keep their photo's compressed bytes (for the detail window and for decoding
+    // the thumbnail again when the row comes back into view).
+    int guardadas = 0, visiveis = 0, linhas = 0, comprimidas = 0, limite = 0;
     qint64 bytes = 0, pixels = 0;
     for (TCatalogPage *p : paginas) {
         const QRect area = p->listView()->viewport()->rect();
+        guardadas += p->model()->thumbsHeld();
+        pixels += p->model()->thumbPixelsHeld();
+        if (p->isVisible())
+            limite += zn4::catalog::kThumbCacheRows;
         for (int r = 0; r < p->model()->count(); ++r) {
             const TCatalogItem &it = p->model()->item(r);
             ++linhas;
             fotos += it.foto == TCatalogItem::Foto::Foto;
-            if (!it.thumb.isNull() || !it.fotoBytes.isEmpty()) {
-                ++guardadas;
+            if (!it.fotoBytes.isEmpty()) {
+                ++comprimidas;
                 bytes += it.fotoBytes.size();
-                pixels += qint64(it.thumb.width()) * it.thumb.height();
             }
             if (p->isVisible() && p->listView()->visualRect(p->model()->index(r)).intersects(area))
                 ++visiveis;
@@ -272,6 +279,8 @@ int main(int argc, char **argv)
     result("session_heap_per_lookup_kb", (heap50 - heap10) / 40.0);
     result("session_images_held", guardadas);
     result("session_images_on_screen", visiveis);
+    result("session_images_cache_bound", limite);
+    result("session_images_compressed", comprimidas);
     result("session_image_bytes_held_kb", double(bytes) / 1024.0);
     result("session_thumb_pixels_held_k", double(pixels) / 1000.0);
     result("session_peak_rss_kb", double(peakRssKb()));

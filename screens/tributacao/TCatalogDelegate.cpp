@@ -5,6 +5,7 @@
 #include "TCatalogTheme.h"
 
 #include <QPainter>
+#include <QWidget>
 
 using namespace zn4::catalog;
 
@@ -74,10 +75,14 @@ void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     // Photo: the downloaded picture kept inside its box, or the no-photo picture; nothing
     // while the download is pending.
     const QRect photo = l.rect(TCatalogObject::Photo);
-    if (it.foto == TCatalogItem::Foto::Foto && !it.thumb.isNull()) {
-        const QSizeF s = it.thumb.deviceIndependentSize();
+    const QPixmap thumb = it.foto == TCatalogItem::Foto::Foto
+                              ? model->thumb(index.row(), option.widget ? option.widget->devicePixelRatioF()
+                                                                        : p->device()->devicePixelRatioF())
+                              : QPixmap();
+    if (!thumb.isNull()) {
+        const QSizeF s = thumb.deviceIndependentSize();
         const QPointF at(photo.x() + (photo.width() - s.width()) / 2, photo.y() + (photo.height() - s.height()) / 2);
-        p->drawPixmap(at, it.thumb);
+        p->drawPixmap(at, thumb);
     } else if (it.foto == TCatalogItem::Foto::SemFoto) {
         p->drawPixmap(photo.topLeft(), m_semFoto);
     }

@@ -1,8 +1,21 @@
 #include "TCatalogModel.h"
 
+#include "TCatalogTheme.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 
-TCatalogModel::TCatalogModel(QObject *parent) : QAbstractListModel(parent) {}
+TCatalogModel::TCatalogModel(QObject *parent) : QAbstractListModel(parent), m_thumbs(zn4::catalog::kThumbCacheRows) {}
+
+namespace {
+
+qreal screenRatio()
+{
+    return qApp ? qApp->devicePixelRatio() : 1.0;
+}
+
+} // namespace
 
 int TCatalogModel::rowCount(const QModelIndex &parent) const
 {
@@ -33,7 +46,7 @@ QVariant TCatalogModel::data(const QModelIndex &index, int role) const
     case FotoStateRole:
         return int(it.foto);
     case ThumbRole:
-        return it.thumb;
+        return thumb(index.row(), screenRatio());
     case IdRole:
         return it.id;
     default:
@@ -96,6 +109,7 @@ void TCatalogModel::clear()
         return;
     beginResetModel();
     m_items.clear();
+    m_thumbs.clear();
     endResetModel();
 }
 
@@ -127,14 +141,55 @@ void TCatalogModel::setFoto(quint64 id, const QByteArray &bytes, const QPixmap &
     if (thumb.isNull()) {
         it.foto = TCatalogItem::Foto::SemFoto;
         it.fotoBytes.clear();
-        it.thumb = QPixmap();
+        m_thumbs.remove(id);
     } else {
         it.foto = TCatalogItem::Foto::Foto;
         it.fotoBytes = bytes;
-        it.thumb = thumb;
+        if (it.fotoBytes.isEmpty()) {
+            // Nothing to decode again later: the thumbnail itself is kept, losslessly.
+            QBuffer buf(&it.fotoBytes);
+            buf.open(QIODevice::WriteOnly);
+            thumb.save(&buf, "PNG");
+        }
+        m_thumbs.insert(id, new QPixmap(thumb));
     }
     const QModelIndex idx = index(row);
     emit dataChanged(idx, idx, {FotoStateRole, ThumbRole});
+}
+
+QImage TCatalogModel::thumbFrom(const QImage &picture, qreal dpr)
+{
+    const int lado = qRound(zn4::catalog::kPhoto.width() * dpr);
+    QImage t = picture.scaled(lado, lado, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    t.setDevicePixelRatio(dpr);
+    return t;
+}
+
+QPixmap TCatalogModel::thumb(int row, qreal dpr) const
+{
+    if (row < 0 || row >= m_items.size())
+        return {};
+    const TCatalogItem &it = m_items.at(row);
+    if (it.foto != TCatalogItem::Foto::Foto)
+        return {};
+    if (const QPixmap *held = m_thumbs.object(it.id); held && qFuzzyCompare(held->devicePixelRatio(), dpr))
+        return *held;
+    const QImage picture = QImage::fromData(it.fotoBytes);
+    if (picture.isNull())
+        return {};
+    QPixmap pm = QPixmap::fromImage(thumbFrom(picture, dpr));
+    m_thumbs.insert(it.id, new QPixmap(pm));
+    return pm;
+}
+
+qint64 TCatalogModel::thumbPixelsHeld() const
+{
+    qint64 pixels = 0;
+    for (const quint64 id : m_thumbs.keys()) {
+        const QPixmap *pm = m_thumbs.object(id);
+        pixels += qint64(pm->width()) * pm->height();
+    }
+    return pixels;
 }
 
 QPixmap TCatalogModel::fotoPixmap(int row, const QPixmap &semFoto) const
@@ -149,7 +204,7 @@ QPixmap TCatalogModel::fotoPixmap(int row, const QPixmap &semFoto) const
         QPixmap pm;
         if (pm.loadFromData(it.fotoBytes))
             return pm;
-        return it.thumb;
+        return thumb(row, screenRatio());
     }
     case TCatalogItem::Foto::Pendente:
         break;

@@ -5,6 +5,8 @@
 
 #include <QAbstractListModel>
 #include <QByteArray>
+#include <QCache>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -20,8 +22,7 @@ struct TCatalogItem {
     QString icms;
     QString fotoUrl;    // the photo object's text tag: address still to fetch
     Foto foto = Foto::Pendente;
-    QByteArray fotoBytes; // the downloaded picture as received (decoded on demand)
-    QPixmap thumb;        // the picture scaled to the item's photo box
+    QByteArray fotoBytes; // the downloaded picture, compressed (decoded on demand)
 };
 
 class TCatalogModel : public QAbstractListModel {
@@ -35,7 +36,7 @@ public:
         IcmsRole,
         FotoUrlRole,
         FotoStateRole, // int of TCatalogItem::Foto
-        ThumbRole,     // QPixmap, null unless a photo arrived
+        ThumbRole,     // QPixmap at the screen's pixel ratio, null unless a photo arrived
         IdRole,
     };
 
@@ -63,9 +64,20 @@ public:
     // Takes the pending photo address of a row and clears it in one step, so that no
     // other photo walk fetches it again. Empty when nothing is pending.
     QString takeFotoUrl(int row);
-    // Gives an item its downloaded photo (bytes as received and the scaled thumbnail),
+    // Gives an item its downloaded photo (compressed bytes and the scaled thumbnail),
     // or the no-photo picture when `thumb` is null. Items no longer listed are ignored.
     void setFoto(quint64 id, const QByteArray &bytes, const QPixmap &thumb);
+
+    // The thumbnail of a row for its photo box at pixel ratio `dpr`; null unless a photo
+    // arrived. Only the thumbnails of recently painted rows are kept decoded (a bounded
+    // cache); the others are decoded again from the item's bytes when asked for.
+    QPixmap thumb(int row, qreal dpr) const;
+    int thumbsHeld() const { return int(m_thumbs.count()); }
+    void releaseThumbs() { m_thumbs.clear(); } // the list is out of sight
+    qint64 thumbPixelsHeld() const;
+
+    // A picture scaled to the item's photo box at pixel ratio `dpr`.
+    static QImage thumbFrom(const QImage &picture, qreal dpr);
 
     // The picture of a row as the detail window shows it: the photo decoded from what
     // was received, the no-photo picture, or a null pixmap while the photo is pending.
@@ -76,4 +88,5 @@ private:
     QList<TCatalogItem> m_pending;
     int m_batch = 0;
     quint64 m_nextId = 1;
+    mutable QCache<quint64, QPixmap> m_thumbs;
 };

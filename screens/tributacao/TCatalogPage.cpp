@@ -18,6 +18,7 @@
 
 #include <QBuffer>
 #include <QEvent>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,7 +87,7 @@ QLabel *pictureLabel(QWidget *parent, const QString &objectName, const QString &
 }
 
 // A downloaded photo as the list keeps it: the picture re-encoded at a bounded size (the
-// detail window decodes it again) and the thumbnail for the item's 70 x 70 box.
+// detail window and the list decode it again) and the thumbnail for the item's 70 x 70 box.
 struct TFotoBaixada {
     QByteArray bytes;
     QImage thumb;
@@ -103,9 +104,7 @@ TFotoBaixada preparaFoto(const QImage &original, qreal dpr)
     QBuffer buf(&f.bytes);
     buf.open(QIODevice::WriteOnly);
     guardada.save(&buf, guardada.hasAlphaChannel() ? "PNG" : "JPG", 90);
-    const int lado = qRound(kPhoto.width() * dpr);
-    f.thumb = original.scaled(lado, lado, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    f.thumb.setDevicePixelRatio(dpr);
+    f.thumb = TCatalogModel::thumbFrom(original, dpr);
     return f;
 }
 
@@ -445,6 +444,13 @@ void TCatalogPage::fotoPasso(quint64 geracao, int index, int n)
             });
         return;
     }
+}
+
+void TCatalogPage::hideEvent(QHideEvent *event)
+{
+    // A page out of sight keeps its photos compressed only.
+    m_model->releaseThumbs();
+    QWidget::hideEvent(event);
 }
 
 void TCatalogPage::pagingCheck()

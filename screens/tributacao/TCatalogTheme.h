@@ -60,5 +60,8 @@ inline constexpr QRgb kSeparator = 0xFFE8F1F4;
 
 // Photos are kept at most this large (the detail window shows them 170 high).
 inline constexpr int kPhotoKeepMax = 340;
+// Decoded thumbnails kept per list: about three screens of rows (a screen shows 7). The
+// other photos are kept compressed and decoded again when their rows come back into view.
+inline constexpr int kThumbCacheRows = 24;
 
 } // namespace zn4::catalog

@@ -16,6 +16,7 @@
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFutureWatcherBase>
 #include <QJsonArray>
@@ -152,6 +153,7 @@ int main(int argc, char **argv)
     list.setItemDelegate(&delegate);
     const qreal dpr = host.devicePixelRatioF();
     QList<QPixmap> fotos;
+    QList<QByteArray> bytes;
     for (int c = 0; c < 8; ++c) {
         QImage img(240, 240, QImage::Format_RGB32);
         img.fill(QColor::fromHsv(c * 40, 160, 220));
@@ -159,6 +161,11 @@ int main(int argc, char **argv)
         p.setBrush(Qt::white);
         p.drawEllipse(60, 60, 120, 120);
         p.end();
+        QByteArray jpeg;
+        QBuffer buf(&jpeg);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "JPEG", 90);
+        bytes.append(jpeg);
         QImage thumb = img.scaled(int(70 * dpr), int(70 * dpr), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         thumb.setDevicePixelRatio(dpr);
         fotos.append(QPixmap::fromImage(thumb));
@@ -176,7 +183,7 @@ int main(int argc, char **argv)
     }
     model.endBatch();
     for (int i = 0; i < 500; ++i)
-        model.setFoto(ids.at(i), QByteArray("x"), fotos.at(i % fotos.size()));
+        model.setFoto(ids.at(i), bytes.at(i % bytes.size()), fotos.at(i % fotos.size()));
     host.show();
     if (!QTest::qWaitForWindowExposed(&host))
         return 1;

@@ -559,7 +559,7 @@ void tst_Catalogo::photos()
     QTRY_VERIFY(todasResolvidas());
     QCOMPARE(model->item(3).foto, TCatalogItem::Foto::SemFoto);
     QCOMPARE(model->item(0).foto, TCatalogItem::Foto::Foto);
-    QVERIFY(!model->item(0).thumb.isNull());
+    QVERIFY(!model->thumb(0, page->devicePixelRatioF()).isNull());
 
     // The next page's walk fetches only its own pending photos.
     rolaPara(page->listView(), page->listView()->verticalScrollBar()->maximum());

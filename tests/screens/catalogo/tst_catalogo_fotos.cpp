@@ -1,0 +1,190 @@
+// Pictures of the catalogue list and of the product windows: shared renders, thumbnails
+// kept decoded only for a bounded number of rows, copies of a picture control.
+
+#include "common/TFoto.h"
+#include "tributacao/TCatalogModel.h"
+#include "tributacao/TCatalogPictures.h"
+#include "tributacao/TCatalogTheme.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+QImage photo(int c)
+{
+    QImage img(160, 120, QImage::Format_RGB32);
+    img.fill(QColor::fromHsv((c * 53) % 360, 140, 220));
+    QPainter p(&img);
+    p.setBrush(QColor::fromHsv((c * 53 + 180) % 360, 200, 120));
+    p.drawEllipse(20, 10, 90, 70);
+    return img;
+}
+
+QByteArray jpeg(const QImage &img)
+{
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPEG", 90);
+    return bytes;
+}
+
+// Largest difference of any colour channel between two images of the same size.
+int maxDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int worst = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        for (int c = 0; c < x.width(); ++c) {
+            const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
+            worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+class tst_CatalogoFotos : public QObject {
+    Q_OBJECT
+private slots:
+    void picturesAreRenderedOncePerSize();
+    void thumbnailsAreBoundedAndComeBack();
+    void photoWithoutBytesKeepsItsThumbnail();
+    void copiedPictureShowsWhatTheSourceShows();
+};
+
+void tst_CatalogoFotos::picturesAreRenderedOncePerSize()
+{
+    const QPixmap a = zn4::catalog::picture(QStringLiteral("ajuda"), QSize(120, 90));
+    const QPixmap b = zn4::catalog::picture(QStringLiteral("ajuda"), QSize(120, 90));
+    const QPixmap c = zn4::catalog::picture(QStringLiteral("ajuda"), QSize(60, 45));
+    QVERIFY(!a.isNull());
+    QCOMPARE(a.cacheKey(), b.cacheKey()); // the same render, shared
+    QVERIFY(c.cacheKey() != a.cacheKey());
+    QCOMPARE(c.deviceIndependentSize().toSize(), QSize(60, 45));
+    // A render of its own matches the shared one.
+    QPixmapCache::clear();
+    const QPixmap again = zn4::catalog::picture(QStringLiteral("ajuda"), QSize(120, 90));
+    QVERIFY(again.cacheKey() != a.cacheKey());
+    QCOMPARE(again.toImage(), a.toImage());
+}
+
+void tst_CatalogoFotos::thumbnailsAreBoundedAndComeBack()
+{
+    TCatalogModel model;
+    const qreal dpr = 1.0;
+    const int n = 3 * zn4::catalog::kThumbCacheRows;
+    QList<quint64> ids;
+    QList<QImage> thumbs;
+    for (int i = 0; i < n; ++i) {
+        TCatalogItem it;
+        it.produto = QStringLiteral("ITEM %1").arg(i);
+        ids.append(model.append(it));
+    }
+    for (int i = 0; i < n; ++i) {
+        const QByteArray bytes = jpeg(photo(i));
+        // As the download does it: the thumbnail from the received picture.
+        const QImage t = TCatalogModel::thumbFrom(QImage::fromData(bytes), dpr);
+        thumbs.append(t);
+        model.setFoto(ids.at(i), bytes, QPixmap::fromImage(t));
+        QVERIFY(model.thumbsHeld() <= zn4::catalog::kThumbCacheRows);
+    }
+    QCOMPARE(model.thumbsHeld(), zn4::catalog::kThumbCacheRows);
+    QVERIFY(model.thumbPixelsHeld() <= qint64(zn4::catalog::kThumbCacheRows) * 70 * 70);
+
+    // Rows scrolled back into view show their photo again, as it was.
+    for (const int row : {0, 1, n / 2, n - 1}) {
+        const QPixmap pm = model.thumb(row, dpr);
+        QVERIFY2(!pm.isNull(), qPrintable(QString::number(row)));
+        QCOMPARE(pm.toImage().size(), thumbs.at(row).size());
+        QCOMPARE(maxDifference(pm.toImage(), thumbs.at(row)), 0);
+        QCOMPARE(model.data(model.index(row), TCatalogModel::ThumbRole).value<QPixmap>().toImage().size(),
+                 thumbs.at(row).size());
+    }
+    QVERIFY(model.thumbsHeld() <= zn4::catalog::kThumbCacheRows);
+    // The detail window still gets the whole picture.
+    QCOMPARE(model.fotoPixmap(0, QPixmap()).size(), QSize(160, 120));
+
+    // A higher pixel ratio gets a sharper thumbnail, not the held one stretched.
+    QCOMPARE(model.thumb(0, 2.0).size(), QSize(140, 105));
+    QCOMPARE(model.thumb(0, 2.0).devicePixelRatio(), 2.0);
+
+    model.releaseThumbs();
+    QCOMPARE(model.thumbsHeld(), 0);
+    QVERIFY(!model.thumb(5, dpr).isNull());
+
+    // No photo, or one still pending: no thumbnail.
+    model.setFoto(ids.at(2), QByteArray(), QPixmap());
+    QVERIFY(model.thumb(2, dpr).isNull());
+    QCOMPARE(model.item(2).foto, TCatalogItem::Foto::SemFoto);
+    QVERIFY(model.item(2).fotoBytes.isEmpty());
+    TCatalogItem pendente;
+    const int rowPendente = model.rowOfId(model.append(pendente));
+    QVERIFY(model.thumb(rowPendente, dpr).isNull());
+    model.clear();
+    QCOMPARE(model.thumbsHeld(), 0);
+}
+
+void tst_CatalogoFotos::photoWithoutBytesKeepsItsThumbnail()
+{
+    TCatalogModel model;
+    QList<quint64> ids;
+    for (int i = 0; i <= zn4::catalog::kThumbCacheRows; ++i)
+        ids.append(model.append(TCatalogItem{}));
+    const QImage t = TCatalogModel::thumbFrom(photo(1), 1.0);
+    model.setFoto(ids.at(0), QByteArray(), QPixmap::fromImage(t));
+    for (int i = 1; i < ids.size(); ++i)
+        model.setFoto(ids.at(i), jpeg(photo(i)), QPixmap::fromImage(TCatalogModel::thumbFrom(photo(i), 1.0)));
+    // Evicted, then shown again from what was kept.
+    const QPixmap back = model.thumb(0, 1.0);
+    QVERIFY(!back.isNull());
+    QCOMPARE(maxDifference(back.toImage(), t), 0);
+}
+
+void tst_CatalogoFotos::copiedPictureShowsWhatTheSourceShows()
+{
+    QWidget host;
+    host.resize(300, 100);
+    auto *semFoto = new TFoto(&host);
+    auto *comFoto = new TFoto(&host);
+    auto *alvo = new TFoto(&host);
+    for (TFoto *f : {semFoto, comFoto, alvo})
+        f->setFixedSize(90, 90);
+    semFoto->move(0, 0);
+    comFoto->move(100, 0);
+    alvo->move(200, 0);
+    semFoto->setRecurso(QStringLiteral(":/assets/common/sem_foto.svg"));
+    comFoto->setPixmap(QPixmap::fromImage(photo(3)));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const QImage imgSem = semFoto->grab().toImage();
+    const QImage imgCom = comFoto->grab().toImage();
+    QVERIFY(imgSem != imgCom);
+
+    // Photo, no photo, the same again, photo again: each copy shows its source.
+    for (TFoto *fonte : {comFoto, semFoto, semFoto, comFoto, semFoto}) {
+        alvo->copiaDe(*fonte);
+        QCOMPARE(alvo->recurso(), fonte->recurso());
+        QCOMPARE(alvo->mostraBitmap(), fonte->mostraBitmap());
+        QCOMPARE(alvo->grab().toImage(), fonte == semFoto ? imgSem : imgCom);
+    }
+    // A picture control of another size renders the picture at its own size.
+    alvo->setFixedSize(60, 60);
+    alvo->copiaDe(*comFoto);
+    alvo->copiaDe(*semFoto);
+    TFoto referencia(&host);
+    referencia.setFixedSize(60, 60);
+    referencia.setRecurso(QStringLiteral(":/assets/common/sem_foto.svg"));
+    QCOMPARE(alvo->grab().toImage(), referencia.grab().toImage());
+}
+
+QTEST_MAIN(tst_CatalogoFotos)
+#include "tst_catalogo_fotos.moc"

@@ -42,7 +42,7 @@ const QString kCatalogo = QStringLiteral("/api/trib/produtos");
 const QString kLogin = QStringLiteral("/api/trib/login");
 const QString kUsuario = QStringLiteral("/api/trib/usuario");
 const QString kRecusa = QStringLiteral("ERRO(404) Senha Inválida.");
-const int kTempoRecepcao = 400; // the receive time-out while a server keeps silent
+const int kTempoRecepcao = 400 * kLentidao; // the receive time-out while a server keeps silent
 
 enum class Op { Produto, Catalogo, Login, Salvar };
 enum class Falha {

@@ -327,35 +327,17 @@ TFDM::Snapshot TFDM::snapshot() const
 
 // ---- Tables ----
 
-TMemTable TFDM::tmpUsuario() const
+TMemTable TFDM::copyOf(const TMemTable &slot) const
 {
     QMutexLocker lock(&m_mutex);
-    return m_tmpUsuario;
+    return slot;
 }
 
-TMemTable TFDM::tmpProdutosCons() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_tmpProdutosCons;
-}
-
-TMemTable TFDM::tmpAcougueCons() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_tmpAcougueCons;
-}
-
-TMemTable TFDM::tmpHortiCons() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_tmpHortiCons;
-}
-
-TMemTable TFDM::tmpPadariaCons() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_tmpPadariaCons;
-}
+TMemTable TFDM::tmpUsuario() const { return copyOf(m_tmpUsuario); }
+TMemTable TFDM::tmpProdutosCons() const { return copyOf(m_tmpProdutosCons); }
+TMemTable TFDM::tmpAcougueCons() const { return copyOf(m_tmpAcougueCons); }
+TMemTable TFDM::tmpHortiCons() const { return copyOf(m_tmpHortiCons); }
+TMemTable TFDM::tmpPadariaCons() const { return copyOf(m_tmpPadariaCons); }
 
 void TFDM::store(TMemTable *slot, const TMemTable &table)
 {

@@ -101,6 +101,7 @@ private:
     Snapshot snapshot() const;
     TMemTable *slotFor(const QString &grupo);
     void store(TMemTable *slot, const TMemTable &table);
+    TMemTable copyOf(const TMemTable &slot) const;
 
     mutable QMutex m_settingsMutex;
     QString m_documentsFolder;

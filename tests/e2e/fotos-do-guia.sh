@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates the pictures of docs/user-guide.md: runs the end-to-end journey with picture
+# Regenerates the pictures of docs/guia-do-usuario.md: runs the end-to-end journey with picture
 # taking on (the program against the development server, offscreen) and stores each window
 # picture, reduced, under docs/images/.
 #

@@ -274,11 +274,17 @@ QByteArray charsetOf(const QByteArray &contentType)
 
 } // namespace
 
-QString decodeText(const QByteArray &body, const QByteArray &contentType)
+bool declaresUtf8(const QByteArray &contentType)
 {
     const QByteArray cs = charsetOf(contentType);
-    if (cs.isEmpty() || cs == "utf-8" || cs == "utf8")
+    return cs.isEmpty() || cs == "utf-8" || cs == "utf8";
+}
+
+QString decodeText(const QByteArray &body, const QByteArray &contentType)
+{
+    if (declaresUtf8(contentType))
         return QString::fromUtf8(body);
+    const QByteArray cs = charsetOf(contentType);
     if (cs == "iso-8859-1" || cs == "iso8859-1" || cs == "latin1" || cs == "latin-1" || cs == "l1"
         || cs == "us-ascii" || cs == "ascii")
         return QString::fromLatin1(body);

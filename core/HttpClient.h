@@ -69,4 +69,7 @@ QByteArray decodeContent(const QByteArray &body, const QByteArray &contentEncodi
 // Invalid sequences become replacement characters.
 QString decodeText(const QByteArray &body, const QByteArray &contentType);
 
+// True when the Content-Type names UTF-8 or no charset at all.
+bool declaresUtf8(const QByteArray &contentType);
+
 } // namespace zn4::http

@@ -1,6 +1,7 @@
 #include "TFDM.h"
 
 #include "HttpClient.h"
+#include "TResposta.h"
 #include "zn4_config.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@ TFDM *FDM = nullptr;
 namespace {
 
 const QString kSettingsFile = QStringLiteral("AppZn4_Tributacao.sqlite");
-const QString kSemRegistro = QStringLiteral("Sem Registro");
 constexpr qint64 kMaxImageBytes = 20 * 1024 * 1024;
 
 // ---- Settings file --------------------------------------------------------------------------
@@ -146,18 +146,6 @@ Response send(Request request)
     } catch (...) {
         throw ZnError(zn4::msg::servidor());
     }
-}
-
-// Shared steps 4 and 5: a broken answer raises the operation's prefix and status text; an
-// empty body or one starting with "ERRO" (any case) raises the body.
-QString bodyOf(const Response &answer, const QString &prefix, bool erroRule)
-{
-    if (answer.failed)
-        throw ZnError(prefix + answer.statusText);
-    const QString body = zn4::http::decodeText(answer.body, answer.contentType);
-    if (erroRule && (body.isEmpty() || body.left(4).toUpper() == QLatin1String("ERRO")))
-        throw ZnError(body);
-    return body;
 }
 
 } // namespace
@@ -411,7 +399,7 @@ std::optional<QString> TFDM::WebConsultaVersao(const TVersaoInput &in)
     const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/versao"),
                                         {in.versao + QStringLiteral(" *** ") + in.sistema, in.email},
                                         s.receiveTimeoutMs));
-    return bodyOf(answer, QStringLiteral("Erro API Versão: "), true);
+    return zn4::resposta::texto(answer, QStringLiteral("Erro API Versão: "), true);
 }
 
 std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
@@ -422,7 +410,7 @@ std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
     pause(s.waitMs);
     const Response answer = send(
         apiGet(s.base, QStringLiteral("/api/trib/login"), {in.email, in.senha, s.device}, s.receiveTimeoutMs));
-    return bodyOf(answer, QStringLiteral("Erro API Login: "), false);
+    return zn4::resposta::texto(answer, QStringLiteral("Erro API Login: "), false);
 }
 
 std::optional<TMemTable> TFDM::WebConsultaUsuario()
@@ -442,14 +430,11 @@ std::optional<TMemTable> TFDM::WebConsultaUsuario()
     }
     const Response answer =
         send(apiGet(s.base, QStringLiteral("/api/trib/usuario"), {email, s.device}, s.receiveTimeoutMs));
-    const QString body = bodyOf(answer, QString(), true);
-    if (body != kSemRegistro) {
-        try {
-            table.LoadFromJson(body);
-        } catch (...) {
-            store(&m_tmpUsuario, table);
-            throw;
-        }
+    try {
+        zn4::resposta::carrega(answer, table);
+    } catch (...) {
+        store(&m_tmpUsuario, table);
+        throw;
     }
     store(&m_tmpUsuario, table);
     return table;
@@ -473,14 +458,11 @@ std::optional<TMemTable> TFDM::WebConsultaProduto(const QString &busca, const QS
     }
     const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/v1/produto"),
                                         {email, s.device, nota, search}, s.receiveTimeoutMs));
-    const QString body = bodyOf(answer, QString(), true);
-    if (body != kSemRegistro) {
-        try {
-            table.LoadFromJson(body);
-        } catch (...) {
-            store(&m_tmpProdutosCons, table);
-            throw;
-        }
+    try {
+        zn4::resposta::carrega(answer, table);
+    } catch (...) {
+        store(&m_tmpProdutosCons, table);
+        throw;
     }
     store(&m_tmpProdutosCons, table);
     return table;
@@ -507,14 +489,11 @@ std::optional<TMemTable> TFDM::WebConsultaProdutos(const QString &pagina, const 
     }
     const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/produtos"),
                                         {email, s.device, pagina, grupo, busca}, s.receiveTimeoutMs));
-    const QString body = bodyOf(answer, QString(), true);
-    if (body != kSemRegistro) {
-        try {
-            table.LoadFromJson(body);
-        } catch (...) {
-            store(slot, table);
-            throw;
-        }
+    try {
+        zn4::resposta::carrega(answer, table);
+    } catch (...) {
+        store(slot, table);
+        throw;
     }
     store(slot, table);
     return table;
@@ -541,7 +520,7 @@ bool TFDM::WebNovoUsuario(const TUsuario &usuario)
         request.password = zn4::config::apiPassword;
         answer = send(request);
     }
-    bodyOf(answer, QStringLiteral("Erro API Usuário: "), true);
+    zn4::resposta::texto(answer, QStringLiteral("Erro API Usuário: "), true);
     // An error status whose body is no refusal text (a server's error page, the client's
     // own credentials refused) did not save the account: never report it as saved.
     if (answer.status >= 400)

@@ -1,4 +1,5 @@
 #include "TMemTable.h"
+#include "TResposta.h"
 #include "TUsuario.h"
 #include "TextHelpers.h"
 #include "ZnError.h"
@@ -146,6 +147,66 @@ private slots:
         QCOMPARE(message, error);
         QVERIFY(t.Active());
         QCOMPARE(t.RecordCount(), rows);
+    }
+
+    // An answer becomes the table it carries, a refusal or "no record"; the UTF-8 bytes
+    // handed straight to the loader give what the decoded text gives.
+    void answerIntoTable_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("firstName");
+        const QByteArray utf8 = "application/json; charset=utf-8";
+        const QByteArray record = R"([{"produto":"Pão de queijo","ncm":"19059090"}])";
+        QTest::newRow("utf-8 record") << record << utf8 << false << QString() << 1 << QStringLiteral("Pão de queijo");
+        QTest::newRow("no charset") << record << QByteArray("application/json") << false << QString() << 1
+                                    << QStringLiteral("Pão de queijo");
+        QTest::newRow("latin-1 record") << QByteArray(R"([{"produto":"P)") + char(0xE3) + QByteArray(R"(o"}])")
+                                        << QByteArray("application/json; charset=ISO-8859-1") << false << QString() << 1
+                                        << QStringLiteral("Pão");
+        QTest::newRow("invalid utf-8 becomes replacement")
+            << QByteArray(R"([{"produto":"P)") + char(0xE3) + QByteArray(R"(o"}])") << utf8 << false << QString() << 1
+            << QStringLiteral("P�o");
+        QTest::newRow("no record") << QByteArray("Sem Registro") << utf8 << false << QString() << 0 << QString();
+        QTest::newRow("refusal any case") << QByteArray("erro(404) E-mail não cadastrado.") << utf8 << false
+                                          << QStringLiteral("erro(404) E-mail não cadastrado.") << 0 << QString();
+        QTest::newRow("empty body") << QByteArray() << utf8 << false << QString() << 0 << QString();
+        QTest::newRow("broken answer") << record << utf8 << true << QStringLiteral("Internal Server Error") << 0 << QString();
+        QTest::newRow("not json") << QByteArray("<html>oops</html>") << utf8 << false << QStringLiteral("Invalid body")
+                                  << 0 << QString();
+    }
+    void answerIntoTable()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, failed);
+        QFETCH(QString, error);
+        QFETCH(int, rows);
+        QFETCH(QString, firstName);
+        zn4::http::Response answer;
+        answer.status = failed ? 500 : 200;
+        answer.statusText = QStringLiteral("Internal Server Error");
+        answer.contentType = contentType;
+        answer.body = body;
+        answer.failed = failed;
+        TMemTable t = TMemTable::catalogoLayout(u'P');
+        t.Open();
+        QString message;
+        bool threw = false;
+        try {
+            zn4::resposta::carrega(answer, t);
+        } catch (const ZnError &e) {
+            threw = true;
+            message = e.message();
+        }
+        QCOMPARE(threw, !error.isEmpty() || body.isEmpty());
+        QCOMPARE(message, error);
+        QCOMPARE(t.RecordCount(), rows);
+        if (rows)
+            QCOMPARE(t.value(0, QStringLiteral("produto")).toString(), firstName);
     }
 
     // Records of one answer with different key sets, some of the same size: each record's

@@ -1,0 +1,46 @@
+#include "TResposta.h"
+
+#include "ZnError.h"
+
+namespace zn4::resposta {
+
+namespace {
+
+const QString kSemRegistro = QStringLiteral("Sem Registro");
+
+bool startsWithErro(const QString &body)
+{
+    return body.left(4).toUpper() == QLatin1String("ERRO");
+}
+
+} // namespace
+
+QString texto(const zn4::http::Response &answer, const QString &prefixo, bool regraErro)
+{
+    if (answer.failed)
+        throw ZnError(prefixo + answer.statusText);
+    const QString body = zn4::http::decodeText(answer.body, answer.contentType);
+    if (regraErro && (body.isEmpty() || startsWithErro(body)))
+        throw ZnError(body);
+    return body;
+}
+
+void carrega(const zn4::http::Response &answer, TMemTable &tabela)
+{
+    // Valid UTF-8 decodes to the same characters the loader would see after re-encoding,
+    // so the bytes can go straight to it; the checks need only the first characters.
+    if (!answer.failed && zn4::http::declaresUtf8(answer.contentType) && answer.body.isValidUtf8()) {
+        const QString head = QString::fromUtf8(answer.body.left(16));
+        if (answer.body.isEmpty() || startsWithErro(head))
+            throw ZnError(QString::fromUtf8(answer.body));
+        if (answer.body == QByteArrayView("Sem Registro"))
+            return;
+        tabela.LoadFromJson(answer.body);
+        return;
+    }
+    const QString body = texto(answer, QString(), true);
+    if (body != kSemRegistro)
+        tabela.LoadFromJson(body);
+}
+
+} // namespace zn4::resposta

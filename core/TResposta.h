@@ -1,0 +1,21 @@
+#pragma once
+
+#include "HttpClient.h"
+#include "TMemTable.h"
+
+#include <QString>
+
+// What the operations make of an answer. Pure functions of the answer, safe on any thread.
+namespace zn4::resposta {
+
+// The answer's text. A message that broke off after its status line raises `prefixo` plus
+// the status text; with `regraErro`, an empty body or one starting with "ERRO" (any case)
+// raises the body itself.
+QString texto(const zn4::http::Response &answer, const QString &prefixo, bool regraErro);
+
+// The same rules (no prefix, "ERRO" rule on); then "Sem Registro" leaves the table as it is
+// and any other body is loaded as a JSON array of records. A UTF-8 body goes to the loader
+// as it came, without a round trip through text.
+void carrega(const zn4::http::Response &answer, TMemTable &tabela);
+
+} // namespace zn4::resposta

@@ -24,6 +24,9 @@
 #include <cmath>
 
 using namespace zn4::edicao;
+using zn4::teclado::dinheiro;
+using zn4::teclado::lerFator;
+using zn4::teclado::lerNumero;
 
 TFrm_edicao *Frm_edicao = nullptr;
 
@@ -43,35 +46,6 @@ namespace {
 QString cor(const QColor &c)
 {
     return c.name(QColor::HexRgb);
-}
-
-QString dinheiro(double v)
-{
-    if (!std::isfinite(v))
-        v = 0.0;
-    return QStringLiteral("R$ ") + QLocale().toString(v, 'f', 2);
-}
-
-// A number as the user's settings write it ("12,50", "1.250,00", "3").
-bool lerNumero(const QString &text, double *out)
-{
-    bool ok = false;
-    const double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        return false;
-    *out = v;
-    return true;
-}
-
-// "R$ 2,50" -> 2.5; the currency sign and the thousands points go first.
-double lerFator(QString text)
-{
-    text.remove(QStringLiteral("R$ "));
-    text.remove(QLatin1Char('.'));
-    double v = 0.0;
-    if (!lerNumero(text, &v))
-        v = 0.0;
-    return v;
 }
 
 bool lerInteiro(const QString &text, int *out)
@@ -550,7 +524,7 @@ bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &tit
         }
         lbl_Produto->setText(textprompt);
         lbl_Produto->setVisible(!textprompt.isEmpty());
-        lbl_valor->setText(formatoValor(valorInicial));
+        lbl_valor->setText(zn4::teclado::formatoValor(tipo, valorInicial));
         Ajustar_Fonte_Visor();
     } else {
         Lbl_titulo->setText(titulo);
@@ -709,20 +683,6 @@ void TFrm_edicao::keyReleaseEvent(QKeyEvent *event)
 // ---------------------------------------------------------------------------------------
 // Keypad
 
-QString TFrm_edicao::formatoValor(double v) const
-{
-    QLocale loc;
-    loc.setNumberOptions(QLocale::OmitGroupSeparator);
-    switch (tipo) {
-    case TTipoCampo::Valor:
-        return loc.toString(v, 'f', 3);
-    case TTipoCampo::Moeda:
-        return loc.toString(v, 'f', 2);
-    default:
-        return loc.toString(std::round(v), 'f', 0);
-    }
-}
-
 void TFrm_edicao::lbl_teclaClick(const QString &tecla)
 {
     Digitar_Tecla(tecla);
@@ -734,38 +694,16 @@ void TFrm_edicao::Digitar_Tecla(const QString &k)
         primeiraTecla = true;
         img_limparClick();
     }
-    QString digitos = lbl_valor->text();
-    digitos.remove(QLatin1Char('.'));
-    digitos.remove(QLatin1Char(','));
-    Mostrar_Valor(digitos + k);
+    lbl_valor->setText(zn4::teclado::digitar(tipo, lbl_valor->text(), k));
+    Ajustar_Fonte_Visor();
     Atualizar_Calculadora();
 }
 
 void TFrm_edicao::Apagar_Digito()
 {
-    QString digitos = lbl_valor->text();
-    digitos.remove(QLatin1Char('.'));
-    digitos.remove(QLatin1Char(','));
-    if (digitos.size() < 2)
-        digitos = QStringLiteral("0");
-    else
-        digitos.chop(1);
-    Mostrar_Valor(digitos);
-    Atualizar_Calculadora();
-}
-
-void TFrm_edicao::Mostrar_Valor(const QString &digitos)
-{
-    bool ok = false;
-    double n = QLocale::c().toDouble(digitos, &ok);
-    if (!ok)
-        n = 0.0;
-    if (tipo == TTipoCampo::Valor)
-        n /= 1000.0;
-    else if (tipo == TTipoCampo::Moeda)
-        n /= 100.0;
-    lbl_valor->setText(formatoValor(n));
+    lbl_valor->setText(zn4::teclado::apagar(tipo, lbl_valor->text()));
     Ajustar_Fonte_Visor();
+    Atualizar_Calculadora();
 }
 
 void TFrm_edicao::Ajustar_Fonte_Visor()
@@ -790,17 +728,7 @@ void TFrm_edicao::img_backspaceClick()
 
 void TFrm_edicao::img_limparClick()
 {
-    switch (tipo) {
-    case TTipoCampo::Valor:
-        lbl_valor->setText(QStringLiteral("0,000"));
-        break;
-    case TTipoCampo::Moeda:
-        lbl_valor->setText(QStringLiteral("0,00"));
-        break;
-    default:
-        lbl_valor->setText(QStringLiteral("0"));
-        break;
-    }
+    lbl_valor->setText(zn4::teclado::visorLimpo(tipo));
     Ajustar_Fonte_Visor();
     if (zn4TagString(Lbl_msg1) == QLatin1String("qtd"))
         Lbl_msg2->setText(QStringLiteral("R$ 0,00"));
@@ -808,15 +736,10 @@ void TFrm_edicao::img_limparClick()
 
 void TFrm_edicao::Atualizar_Calculadora()
 {
-    const QString modo = zn4TagString(Lbl_msg1);
-    double n = 0.0;
-    if (!lerNumero(lbl_valor->text(), &n))
-        n = 0.0;
-    const double f = Lbl_msg1->property("TagFloat").toDouble();
-    if (modo == QLatin1String("qtd") || modo == QLatin1String("preco"))
-        Lbl_msg2->setText(QStringLiteral("Total: ") + dinheiro(f * n));
-    else if (modo == QLatin1String("total"))
-        Lbl_msg2->setText(QStringLiteral("Preco: ") + dinheiro(f != 0.0 ? n / f : 0.0));
+    const std::optional<QString> linha = zn4::teclado::linhaCalculadora(
+        zn4TagString(Lbl_msg1), Lbl_msg1->property("TagFloat").toDouble(), lbl_valor->text());
+    if (linha)
+        Lbl_msg2->setText(*linha);
 }
 
 // ---------------------------------------------------------------------------------------

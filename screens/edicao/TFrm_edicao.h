@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TTeclado.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -14,9 +16,6 @@ class QPlainTextEdit;
 class QToolButton;
 class TClickLabel;
 class TFancyDialog;
-
-// The kind of value the field editor edits.
-enum class TTipoCampo { Edit, Data, Senha, Memo, Valor, Inteiro, Moeda };
 
 // Called with the edited object once the new value has been written into it.
 using TExecuteOnClose = std::function<void(QObject *Sender)>;
@@ -72,7 +71,6 @@ private:
 
     void Digitar_Tecla(const QString &k);
     void Apagar_Digito();
-    void Mostrar_Valor(const QString &digitos);
     void Atualizar_Calculadora();
     void Ajustar_Fonte_Visor();
     void Marcar_Mes(int mes);
@@ -83,7 +81,6 @@ private:
 
     int anoCaixa() const;
     void setAnoCaixa(int ano);
-    QString formatoValor(double v) const;
     QString valorVisivel() const;
 
     TFancyDialog *fancy = nullptr;

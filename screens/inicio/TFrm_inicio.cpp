@@ -8,6 +8,7 @@
 #include "TInicioTema.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
+#include "TValidacao.h"
 #include "Tasks.h"
 #include "edicao/TClickLabel.h"
 #include "edicao/TFrm_edicao.h"
@@ -101,20 +102,6 @@ void pintarFundo(QWidget *w, const QColor &c)
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, c);
     w->setPalette(pal);
-}
-
-// Characters the phone and postal-code rows accept, and how many digits they hold.
-bool soPermitidos(const QString &texto, const QString &permitidos, int *digitos)
-{
-    int n = 0;
-    for (const QChar c : texto) {
-        if (!permitidos.contains(c))
-            return false;
-        if (c.isDigit())
-            ++n;
-    }
-    *digitos = n;
-    return true;
 }
 
 // A row's value: a long text ends in an ellipsis instead of running under the edit icon.
@@ -1214,9 +1201,7 @@ void TFrm_inicio::Valida_Celular(QObject *Sender)
     auto *l = qobject_cast<QLabel *>(Sender);
     if (!l)
         return;
-    int digitos = 0;
-    if (soPermitidos(l->text(), QStringLiteral("1234567890.-( )"), &digitos) && digitos >= 10
-        && digitos <= 15)
+    if (zn4::validacao::celularValido(l->text()))
         return;
     l->clear();
     fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), QStringLiteral("Campo \"Celular\" inválido."),
@@ -1228,8 +1213,7 @@ void TFrm_inicio::Valida_Cep(QObject *Sender)
     auto *l = qobject_cast<QLabel *>(Sender);
     if (!l)
         return;
-    int digitos = 0;
-    if (soPermitidos(l->text(), QStringLiteral("1234567890.-"), &digitos) && digitos == 8)
+    if (zn4::validacao::cepValido(l->text()))
         return;
     l->clear();
     fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), QStringLiteral("Campo \"Cep\" inválido."),

@@ -1,0 +1,114 @@
+#include "TTeclado.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace zn4::teclado {
+
+namespace {
+
+// The digits of a display ("1.234,50" -> "123450").
+QString digitosDoVisor(QString visor)
+{
+    visor.remove(QLatin1Char('.'));
+    visor.remove(QLatin1Char(','));
+    return visor;
+}
+
+QString mostrar(TTipoCampo tipo, const QString &digitos)
+{
+    bool ok = false;
+    double n = QLocale::c().toDouble(digitos, &ok);
+    if (!ok)
+        n = 0.0;
+    if (tipo == TTipoCampo::Valor)
+        n /= 1000.0;
+    else if (tipo == TTipoCampo::Moeda)
+        n /= 100.0;
+    return formatoValor(tipo, n);
+}
+
+} // namespace
+
+QString dinheiro(double v)
+{
+    if (!std::isfinite(v))
+        v = 0.0;
+    return QStringLiteral("R$ ") + QLocale().toString(v, 'f', 2);
+}
+
+bool lerNumero(const QString &text, double *out)
+{
+    bool ok = false;
+    const double v = QLocale().toDouble(text.trimmed(), &ok);
+    if (!ok)
+        return false;
+    *out = v;
+    return true;
+}
+
+double lerFator(QString text)
+{
+    text.remove(QStringLiteral("R$ "));
+    text.remove(QLatin1Char('.'));
+    double v = 0.0;
+    if (!lerNumero(text, &v))
+        v = 0.0;
+    return v;
+}
+
+QString formatoValor(TTipoCampo tipo, double v)
+{
+    QLocale loc;
+    loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    switch (tipo) {
+    case TTipoCampo::Valor:
+        return loc.toString(v, 'f', 3);
+    case TTipoCampo::Moeda:
+        return loc.toString(v, 'f', 2);
+    default:
+        return loc.toString(std::round(v), 'f', 0);
+    }
+}
+
+QString visorLimpo(TTipoCampo tipo)
+{
+    switch (tipo) {
+    case TTipoCampo::Valor:
+        return QStringLiteral("0,000");
+    case TTipoCampo::Moeda:
+        return QStringLiteral("0,00");
+    default:
+        return QStringLiteral("0");
+    }
+}
+
+QString digitar(TTipoCampo tipo, const QString &visor, const QString &tecla)
+{
+    return mostrar(tipo, digitosDoVisor(visor) + tecla);
+}
+
+QString apagar(TTipoCampo tipo, const QString &visor)
+{
+    QString digitos = digitosDoVisor(visor);
+    if (digitos.size() < 2)
+        digitos = QStringLiteral("0");
+    else
+        digitos.chop(1);
+    return mostrar(tipo, digitos);
+}
+
+std::optional<QString> linhaCalculadora(const QString &modo, double fator, const QString &visor)
+{
+    double n = 0.0;
+    if (!lerNumero(visor, &n))
+        n = 0.0;
+    if (modo == QLatin1String("qtd") || modo == QLatin1String("preco"))
+        return QStringLiteral("Total: ") + dinheiro(fator * n);
+    if (modo == QLatin1String("total"))
+        return QStringLiteral("Preco: ") + dinheiro(fator != 0.0 ? n / fator : 0.0);
+    return std::nullopt;
+}
+
+} // namespace zn4::teclado

@@ -4,10 +4,12 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan test-tsan package bench format clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz package bench format clean
 
 all: build
 
@@ -44,6 +46,16 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j$(JOBS)
 	cd $(TSAN_BUILD) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan-qt.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" \
 	  ctest --output-on-failure -j$(JOBS) -L 'core|screens|e2e|faults'
+
+# libFuzzer targets (clang, address + undefined behaviour), each run FUZZ_TIME seconds over its
+# corpus in fuzz/corpus/<target>; fails on any finding (inputs kept in $(FUZZ_BUILD)/fuzz-artifacts).
+fuzz: deps
+	./scripts/install-fuzz-deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZN4_SANITIZE=address,undefined,fuzzer-no-link \
+	  -DZN4_BUILD_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
+	./fuzz/run-all $(FUZZ_BUILD) $(FUZZ_TIME)
 
 bench: build
 	./bench/run-all $(BUILD)

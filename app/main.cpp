@@ -19,7 +19,7 @@ int main(int argc, char *argv[])
 
         TPrograma::Cria_Dados();
         TPrograma::Cria_Janela_Inicial();
-        TPrograma::Cria_Janelas_Ocultas();
+        TPrograma::Cria_Janelas_Ocultas_Apos_Pintura(Frm_inicio);
         // The start screen is the main window: closing it ends the program.
         QObject::connect(Frm_inicio, &TFrm_inicio::fechado, &app, &QApplication::quit, Qt::QueuedConnection);
         Frm_inicio->show();

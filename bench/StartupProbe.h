@@ -3,7 +3,8 @@
 // Detects the first paint of a window from outside it: an application-wide event filter
 // sees the first paint event of the window or of any widget inside it (a window fully
 // covered by opaque children gets none itself), then a queued call, which runs once the
-// whole paint and its flush are done, prints "SHOWN <ms since t0>" and ends the event loop.
+// whole paint and its flush are done, prints "SHOWN <ms since t0>" and ends the event loop
+// once the calls queued before its own (work the program defers past the paint) have run.
 
 #include "BenchUtil.h"
 
@@ -60,7 +61,8 @@ public:
                     std::fflush(stdout);
                     if (after)
                         after();
-                    QCoreApplication::quit();
+                    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                              Qt::QueuedConnection);
                 },
                 Qt::QueuedConnection);
         }

@@ -1,9 +1,9 @@
 // The program's start-up as app/main.cpp runs it (the same TPrograma steps), with one
 // addition that does not change what the user sees: a probe on the start screen that
 // reports its first paint and then ends the event loop. The shutdown is main's as well.
-// With --defer-hidden the windows that wait hidden (field editor, consultation, detail)
-// are created only after the start screen's first paint: what start-up would take if
-// main created them then.
+// The probe is installed after the program's own first-paint watcher, so it reports the
+// paint before the hidden windows are created; it ends the loop only after them, so the
+// peak memory includes them.
 
 #include "StartupProbe.h"
 #include "inicio/TFrm_inicio.h"
@@ -17,9 +17,6 @@
 int main(int argc, char *argv[])
 {
     const long long t0 = zn4bench::takeT0(argc, argv);
-    bool deferHidden = false;
-    for (int i = 1; i < argc; ++i)
-        deferHidden = deferHidden || std::strcmp(argv[i], "--defer-hidden") == 0;
     curl_global_init(CURL_GLOBAL_DEFAULT);
     int rc = 0;
     {
@@ -31,10 +28,8 @@ int main(int argc, char *argv[])
         TPrograma::Cria_Dados();
         TPrograma::Cria_Janela_Inicial();
         QObject::connect(Frm_inicio, &TFrm_inicio::fechado, &app, &QApplication::quit, Qt::QueuedConnection);
-        zn4bench::FirstPaintProbe probe(Frm_inicio, t0,
-                                        deferHidden ? std::function<void()>(TPrograma::Cria_Janelas_Ocultas) : nullptr);
-        if (!deferHidden)
-            TPrograma::Cria_Janelas_Ocultas();
+        TPrograma::Cria_Janelas_Ocultas_Apos_Pintura(Frm_inicio);
+        zn4bench::FirstPaintProbe probe(Frm_inicio, t0);
         Frm_inicio->show();
         rc = app.exec();
         TPrograma::Libera();

@@ -283,26 +283,23 @@ void TMemTable::LoadFromJson(const QByteArray &utf8)
             }
         }
         const auto begin = object.constBegin();
-        QVariantList row;
-        row.reserve(m_fields.size());
+        QVariantList row(m_fields.size()); // null cells; the fields present are filled in
+        QVariant *cells = row.data();
         for (qsizetype f = 0; f < m_fields.size(); ++f) {
             const TField &field = m_fields.at(f);
-            if (position.at(f) < 0) {
-                row.append(QVariant());
+            if (position.at(f) < 0)
                 continue;
-            }
             const QJsonValueConstRef value = *(begin + position.at(f));
             switch (value.type()) {
             case QJsonValue::Null:
             case QJsonValue::Undefined:
-                row.append(QVariant());
                 break;
             case QJsonValue::String:
-                row.append(convertText(field, value.toString()));
+                cells[f] = convertText(field, value.toString());
                 break;
             case QJsonValue::Double:
                 // Numbers keep the variant's integer/float distinction of the parser.
-                row.append(convert(field, value.toVariant()));
+                cells[f] = convert(field, value.toVariant());
                 break;
             case QJsonValue::Bool:
                 conversionError(field, value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));

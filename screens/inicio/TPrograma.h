@@ -3,6 +3,8 @@
 // The program's objects, created and released in their fixed order. main() builds the
 // program through it, and so do the end-to-end tests and the start-up measurement, so the
 // three never drift apart.
+class QWidget;
+
 namespace TPrograma {
 
 // The data module FDM.
@@ -12,8 +14,14 @@ void Cria_Dados();
 void Cria_Janela_Inicial();
 
 // Then, in order, the windows that wait hidden: Frm_edicao, Frm_tributacao and
-// Frm_produtos. The last two free themselves when closed and are created again when needed.
+// Frm_produtos (each one not created yet). The last two free themselves when closed and
+// are created again when needed.
 void Cria_Janelas_Ocultas();
+
+// Cria_Janelas_Ocultas, once `janela` has painted for the first time: the start screen
+// appears without waiting for windows nobody can reach yet. Whatever opens one of them
+// earlier creates it on the spot.
+void Cria_Janelas_Ocultas_Apos_Pintura(QWidget *janela);
 
 // The windows first (late completions of their tasks are dropped with them), then the
 // requests still running are ended, the background tasks awaited, and the data module freed.

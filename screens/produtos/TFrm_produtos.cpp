@@ -7,6 +7,7 @@
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "common/TFoto.h"
+#include "common/TMemoriaLivre.h"
 #include "TLoading.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
@@ -137,6 +138,7 @@ TFrm_produtos::~TFrm_produtos()
     fancy = nullptr;
     if (TLoading::host() == this)
         TLoading::Hide();
+    Devolve_Memoria_Livre();
     if (Frm_produtos == this)
         Frm_produtos = nullptr;
 }

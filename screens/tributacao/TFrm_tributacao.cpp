@@ -7,6 +7,7 @@
 #include "TFDM.h"
 #include "common/TFoto.h"
 #include "common/TImagemDownload.h"
+#include "common/TMemoriaLivre.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
@@ -160,6 +161,7 @@ TFrm_tributacao::~TFrm_tributacao()
     fancy = nullptr;
     if (TLoading::host() == this)
         TLoading::Hide();
+    Devolve_Memoria_Livre();
     if (Frm_tributacao == this)
         Frm_tributacao = nullptr;
 }

@@ -3,8 +3,8 @@
 // follows, then n bytes of operand, then one byte per key (digits, "00", backspace, clear).
 //
 // After every key the display reads as the kind's format, holds exactly the digits typed (a
-// cash register filling from the right), never more than the display can hold; the operand
-// and the calculator line stay finite numbers.
+// cash register filling from the right) and never more than the display holds (a key past that
+// is ignored); the operand and the calculator line stay finite numbers.
 #include "edicao/TTeclado.h"
 
 #include <QLocale>
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool primeiraTecla = true;
     if (data[1] & 4) {
         double inicial = 0.0;
-        if (zn4::teclado::lerNumero(operando, &inicial)) {
+        // A value the display cannot hold is refused at opening, like one that is no number.
+        if (zn4::teclado::lerNumero(operando, &inicial) && zn4::teclado::cabeNoVisor(tipo, inicial)) {
             visor = zn4::teclado::formatoValor(tipo, inicial);
             primeiraTecla = false;
         }
@@ -98,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 esperado.clear();
             }
             visor = zn4::teclado::digitar(tipo, visor, tecla);
-            esperado = significativos(esperado + tecla);
+            if (significativos(esperado + tecla).size() <= zn4::teclado::maxDigitos)
+                esperado = significativos(esperado + tecla);
         } else if (k == 11) {
             visor = zn4::teclado::apagar(tipo, visor);
             esperado.chop(1);
@@ -111,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             falha("display out of its format", visor);
         if (significativos(visor) != esperado)
             falha("display does not show the digits typed", visor);
+        if (esperado.size() > zn4::teclado::maxDigitos)
+            falha("display holds more digits than it can", visor);
         double mostrado = 0.0;
         if (!zn4::teclado::lerNumero(visor, &mostrado) || !std::isfinite(mostrado) || mostrado < 0.0)
             falha("display does not read as a number", visor);

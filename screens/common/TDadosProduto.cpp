@@ -4,6 +4,7 @@
 #include "TextHelpers.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -11,10 +12,12 @@ QString numeroDuasCasas(double valor)
 {
     QLocale local;
     local.setNumberOptions(local.numberOptions() | QLocale::OmitGroupSeparator);
-    // -0.00 would read oddly; a rate is never negative zero.
-    if (valor == 0.0)
-        valor = 0.0;
-    return local.toString(valor, 'f', 2);
+    // -0,00 would read oddly: a rate that rounds to zero shows as zero, whatever its sign.
+    QString mostrado = local.toString(valor, 'f', 2);
+    static const QRegularExpression digitoNaoZero(QStringLiteral("[1-9]"));
+    if (mostrado.startsWith(QLatin1Char('-')) && !mostrado.contains(digitoNaoZero))
+        mostrado.remove(0, 1);
+    return mostrado;
 }
 
 QString texto(const TMemTable &t, const char *campo)

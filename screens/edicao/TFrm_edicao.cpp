@@ -443,7 +443,8 @@ bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &tit
     case TTipoCampo::Valor:
     case TTipoCampo::Inteiro:
     case TTipoCampo::Moeda:
-        if (!texto_padrao.trimmed().isEmpty() && !lerNumero(texto_padrao, &valorInicial))
+        if (!texto_padrao.trimmed().isEmpty()
+            && (!lerNumero(texto_padrao, &valorInicial) || !zn4::teclado::cabeNoVisor(Tipo_campo, valorInicial)))
             return false;
         break;
     }

@@ -36,8 +36,8 @@ public:
 
     // Configures the editor for one edit and shows it; returns at once. Returns false (and
     // shows nothing) when the caller's arguments cannot be used: a length that is not a
-    // whole number, a keypad default that is not a number, a default date that is not a
-    // valid yyyy-mm-dd date.
+    // whole number, a keypad default that is not a number or has more digits than the
+    // display holds, a default date that is not a valid yyyy-mm-dd date.
     bool Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &titulo, const QString &textprompt,
         const QString &texto_padrao, bool ind_obrigatorio, const QString &tam_max,
         TExecuteOnClose ExecuteOnClose);

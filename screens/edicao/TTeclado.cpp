@@ -16,6 +16,17 @@ QString digitosDoVisor(QString visor)
     return visor;
 }
 
+// Digits of the value, leading zeros aside ("0001" holds one).
+int contaDigitos(const QString &digitos)
+{
+    qsizetype i = 0;
+    while (i < digitos.size() && !digitos.at(i).isDigit())
+        ++i;
+    while (i < digitos.size() && digitos.at(i) == QLatin1Char('0'))
+        ++i;
+    return int(digitos.size() - i);
+}
+
 QString mostrar(TTipoCampo tipo, const QString &digitos)
 {
     bool ok = false;
@@ -72,6 +83,11 @@ QString formatoValor(TTipoCampo tipo, double v)
     }
 }
 
+bool cabeNoVisor(TTipoCampo tipo, double v)
+{
+    return std::isfinite(v) && contaDigitos(digitosDoVisor(formatoValor(tipo, v))) <= maxDigitos;
+}
+
 QString visorLimpo(TTipoCampo tipo)
 {
     switch (tipo) {
@@ -86,7 +102,10 @@ QString visorLimpo(TTipoCampo tipo)
 
 QString digitar(TTipoCampo tipo, const QString &visor, const QString &tecla)
 {
-    return mostrar(tipo, digitosDoVisor(visor) + tecla);
+    const QString digitos = digitosDoVisor(visor) + tecla;
+    if (contaDigitos(digitos) > maxDigitos)
+        return visor;
+    return mostrar(tipo, digitos);
 }
 
 QString apagar(TTipoCampo tipo, const QString &visor)

@@ -12,6 +12,14 @@ enum class TTipoCampo { Edit, Data, Senha, Memo, Valor, Inteiro, Moeda };
 
 namespace zn4::teclado {
 
+// The display holds at most this many digits (leading zeros aside): a double keeps every one
+// of them, so what is shown is always exactly what was typed. A key that would go past it is
+// ignored, and a keypad cannot open with a value longer than that.
+constexpr int maxDigitos = 15;
+
+// Whether the display can show `v` in the kind's format within maxDigitos digits.
+bool cabeNoVisor(TTipoCampo tipo, double v);
+
 // "R$ " followed by the amount with two decimals and thousands points; a value that is not
 // finite reads as zero.
 QString dinheiro(double v);
@@ -32,7 +40,7 @@ QString formatoValor(TTipoCampo tipo, double v);
 QString visorLimpo(TTipoCampo tipo);
 
 // The display after the digit key `tecla` ("0".."9" or "00"), filling from the right like a
-// cash register.
+// cash register; unchanged when the display is full.
 QString digitar(TTipoCampo tipo, const QString &visor, const QString &tecla);
 
 // The display after the backspace key.

@@ -133,6 +133,8 @@ private slots:
                                            << "";
         QTest::newRow("money default not a number") << int(TTipoCampo::Moeda) << "doze"
                                                     << "";
+        QTest::newRow("money default longer than the display") << int(TTipoCampo::Moeda) << "12345678901234,5"
+                                                               << "";
         QTest::newRow("date that does not exist") << int(TTipoCampo::Data) << "2023-02-30"
                                                   << "99";
         QTest::newRow("date in another form") << int(TTipoCampo::Data) << "05/03/2023"
@@ -256,6 +258,24 @@ private slots:
         QTest::newRow("no grouping of thousands")
             << int(TTipoCampo::Moeda) << "1234,5" << QStringList { "1", "2", "3", "4", "5", "6" }
             << QStringList { "1234,50", "0,01", "0,12", "1,23", "12,34", "123,45", "1234,56" };
+        // Past fifteen digits a key is ignored: the display never shows digits nobody typed.
+        QStringList noves(17, QStringLiteral("9"));
+        QStringList cheio { QStringLiteral("0,00") };
+        for (int i = 1; i <= 15; ++i)
+            cheio << (i < 3 ? QStringLiteral("0,") + QString(2 - i, QLatin1Char('0')) + QString(i, QLatin1Char('9'))
+                            : QString(i - 2, QLatin1Char('9')) + QStringLiteral(",99"));
+        cheio << cheio.last() << cheio.last();
+        QTest::newRow("money stops at fifteen digits") << int(TTipoCampo::Moeda) << "0" << noves << cheio;
+        QStringList teclas, visor { QStringLiteral("0") };
+        for (const QChar c : QStringLiteral("12345678901234")) {
+            teclas << QString(c);
+            visor << visor.last().mid(visor.size() == 1 ? 1 : 0) + c;
+        }
+        teclas << QStringLiteral("00") << QStringLiteral("5") << QStringLiteral("<") << QStringLiteral("6");
+        visor << QStringLiteral("12345678901234") << QStringLiteral("123456789012345")
+              << QStringLiteral("12345678901234") << QStringLiteral("123456789012346");
+        QTest::newRow("whole number stops at fifteen digits, 00 included")
+            << int(TTipoCampo::Inteiro) << "0" << teclas << visor;
     }
     void teclado()
     {

@@ -402,6 +402,10 @@ void TstTributacao::mapeamento_data()
     QTest::newRow("reducao with a point")
         << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("33.33")}}
         << QStringList{QStringLiteral("Lbl_reducao")} << QStringList{QStringLiteral("33,33")};
+    QTest::newRow("negative rates that round to zero show no sign")
+        << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("-0.001")}, {QStringLiteral("aliq_icms"), -0.004}}
+        << QStringList{QStringLiteral("Lbl_reducao"), QStringLiteral("Lbl_aliq_icms")}
+        << QStringList{QStringLiteral("0,00"), QStringLiteral("0,00")};
     QTest::newRow("reducao that is no number")
         << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("isento")}}
         << QStringList{QStringLiteral("Lbl_reducao")} << QStringList{QStringLiteral("0,00")};

@@ -6,10 +6,15 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 
 QString numeroDuasCasas(double valor)
 {
+    // "nan" and "inf" read as numbers under the regional reader; a rate is never either.
+    if (!std::isfinite(valor))
+        valor = 0.0;
     QLocale local;
     local.setNumberOptions(local.numberOptions() | QLocale::OmitGroupSeparator);
     // -0,00 would read oddly: a rate that rounds to zero shows as zero, whatever its sign.

@@ -38,8 +38,9 @@ struct TDadosProduto {
 };
 
 // A number text shown with exactly two decimals under the default locale (in Brazil
-// "18" -> "18,00", "33,33" -> "33,33"); text that does not read as a number under the
-// default locale counts as 0. No thousands separator.
+// "18" -> "18,00", "33,33" -> "33,33"); text that does not read as a finite number under
+// the default locale counts as 0. No thousands separator, no sign on a zero.
 QString Formata_Duas_Casas(const QString &texto);
-// The same for a value that is already a number (a float field); null counts as 0.
+// The same for a value that is already a number (a float field); null, NaN and infinity
+// count as 0.
 QString Formata_Duas_Casas(const QVariant &valor);

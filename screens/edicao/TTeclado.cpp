@@ -53,7 +53,8 @@ bool lerNumero(const QString &text, double *out)
 {
     bool ok = false;
     const double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    // The regional reader also takes "nan" and "inf", which are no amounts.
+    if (!ok || !std::isfinite(v))
         return false;
     *out = v;
     return true;

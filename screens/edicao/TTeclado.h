@@ -25,11 +25,11 @@ bool cabeNoVisor(TTipoCampo tipo, double v);
 QString dinheiro(double v);
 
 // A number as the regional settings write it ("12,50", "1.250,00", "3"); false when the
-// text is no number.
+// text is no finite number.
 bool lerNumero(const QString &text, double *out);
 
 // The calculator operand: "R$ 2,50" -> 2.5 (the currency sign and the thousands points go
-// first); anything else that is no number reads as zero.
+// first); anything else that is no finite number reads as zero.
 double lerFator(QString text);
 
 // The value as the display shows it for the kind: three decimals (Valor), two (Moeda) or

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+#include <cmath>
+
 // The field editor: every kind, confirm, back, required values, the keypad's cash-register
 // entry with its calculator line, and the calendar's month and year strip.
 class TstEdicao : public QObject
@@ -375,6 +377,15 @@ private slots:
                                                                   << "5"
                                                                   << "0,05"
                                                                   << "Preco: R$ 0,00";
+        QTest::newRow("* a price that is not a finite number counts as zero") << int(TTipoCampo::Inteiro) << "*Qtd"
+                                                                       << "nan"
+                                                                       << "2"
+                                                                       << "2"
+                                                                       << "Preço: nan"
+                                                                       << "Total: R$ 0,00"
+                                                                       << "3"
+                                                                       << "3"
+                                                                       << "Total: R$ 0,00";
     }
     void marcadores()
     {
@@ -394,6 +405,7 @@ private slots:
         QCOMPARE(valor(), visor0);
         QCOMPARE(msg1(), esquerda);
         QCOMPARE(msg2(), direita0);
+        QVERIFY(std::isfinite(filho<QLabel>("Lbl_msg1")->property("TagFloat").toDouble()));
         clicarTecla(tecla);
         QCOMPARE(valor(), visor1);
         QCOMPARE(msg2(), direita1);

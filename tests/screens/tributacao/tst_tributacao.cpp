@@ -406,6 +406,10 @@ void TstTributacao::mapeamento_data()
         << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("-0.001")}, {QStringLiteral("aliq_icms"), -0.004}}
         << QStringList{QStringLiteral("Lbl_reducao"), QStringLiteral("Lbl_aliq_icms")}
         << QStringList{QStringLiteral("0,00"), QStringLiteral("0,00")};
+    QTest::newRow("rates that read as NaN or infinity show zero")
+        << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("nan")}, {QStringLiteral("aliq_icms_nota"), QStringLiteral("inf")}}
+        << QStringList{QStringLiteral("Lbl_reducao"), QStringLiteral("Lbl_aliq_icms_nota")}
+        << QStringList{QStringLiteral("0,00"), QStringLiteral("0,00")};
     QTest::newRow("reducao that is no number")
         << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("isento")}}
         << QStringList{QStringLiteral("Lbl_reducao")} << QStringList{QStringLiteral("0,00")};

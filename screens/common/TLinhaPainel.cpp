@@ -1,6 +1,7 @@
 #include "TLinhaPainel.h"
 
 #include "TConsultaTema.h"
+#include "TRotuloQuebrado.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,21 +16,18 @@ TLinhaPainel::TLinhaPainel(const QString &titulo, const QString &nomeValor, QWid
     linha->setContentsMargins(8, 5, 12, 6);
     linha->setSpacing(10);
 
-    m_titulo = new QLabel(titulo, this);
+    m_titulo = new TRotuloQuebrado(titulo, this);
     m_titulo->setFixedWidth(larguraTituloLinha);
     m_titulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_titulo->setWordWrap(true);
     QFont ft = m_titulo->font();
     ft.setPixelSize(12);
     ft.setBold(true);
     m_titulo->setFont(ft);
     m_titulo->setStyleSheet(QStringLiteral("color: #018ABE;"));
 
-    m_valor = new QLabel(this);
+    m_valor = new TRotuloQuebrado(this);
     m_valor->setObjectName(nomeValor);
     m_valor->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_valor->setWordWrap(true);
-    m_valor->setTextFormat(Qt::PlainText);
     m_valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont fv = m_valor->font();
     fv.setPixelSize(13);

@@ -5,6 +5,7 @@
 #include "TFoto.h"
 #include "TLinhaPainel.h"
 #include "TPainelProduto.h"
+#include "TRotuloQuebrado.h"
 #include "TTipoNota.h"
 
 #include <QHBoxLayout>
@@ -59,10 +60,8 @@ TPainelNota::TPainelNota(QWidget *parent)
     Img_produto_nota->setObjectName(QStringLiteral("Img_produto_nota"));
     Img_produto_nota->setFixedSize(96, 96);
     Img_produto_nota->setRecurso(QStringLiteral(":/assets/common/sem_foto.svg"));
-    Lbl_produto_nota = new QLabel(topo);
+    Lbl_produto_nota = new TRotuloQuebrado(topo);
     Lbl_produto_nota->setObjectName(QStringLiteral("Lbl_produto_nota"));
-    Lbl_produto_nota->setWordWrap(true);
-    Lbl_produto_nota->setTextFormat(Qt::PlainText);
     Lbl_produto_nota->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Lbl_produto_nota->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont fp = Lbl_produto_nota->font();
@@ -98,11 +97,9 @@ TPainelNota::TPainelNota(QWidget *parent)
     f1.setBold(true);
     Lbl_tit_produto_nota1->setFont(f1);
     Lbl_tit_produto_nota1->setStyleSheet(QStringLiteral("color: #02457A;"));
-    Lbl_tit_produto_nota2 = new QLabel(tit);
+    Lbl_tit_produto_nota2 = new TRotuloQuebrado(tit);
     Lbl_tit_produto_nota2->setObjectName(QStringLiteral("Lbl_tit_produto_nota2"));
     Lbl_tit_produto_nota2->setAlignment(Qt::AlignCenter);
-    Lbl_tit_produto_nota2->setWordWrap(true);
-    Lbl_tit_produto_nota2->setTextFormat(Qt::PlainText);
     QFont f2 = Lbl_tit_produto_nota2->font();
     f2.setPixelSize(13);
     Lbl_tit_produto_nota2->setFont(f2);

@@ -4,6 +4,7 @@
 #include "TFoto.h"
 #include "TLinhaPainel.h"
 #include "TRotuloAjustado.h"
+#include "TRotuloQuebrado.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,11 +74,9 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     Img_produto->setAccessibleName(QStringLiteral("Foto do produto"));
     col->addWidget(Img_produto, 0, Qt::AlignHCenter);
 
-    Lbl_produto = new QLabel(this);
+    Lbl_produto = new TRotuloQuebrado(this);
     Lbl_produto->setObjectName(QStringLiteral("Lbl_produto"));
     Lbl_produto->setAlignment(Qt::AlignCenter);
-    Lbl_produto->setWordWrap(true);
-    Lbl_produto->setTextFormat(Qt::PlainText);
     Lbl_produto->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Lbl_produto->setContentsMargins(16, 8, 16, 8);
     QFont fp = Lbl_produto->font();
@@ -102,11 +101,9 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     Lbl_cst_ent_sai = linha(QStringLiteral("CST Ent. / Sai.:"), QStringLiteral("Lbl_cst_ent_sai"));
     Lbl_receita = linha(QStringLiteral("Nat. Receita:"), QStringLiteral("Lbl_receita"));
 
-    Lbl_pis_cof = new QLabel(this);
+    Lbl_pis_cof = new TRotuloQuebrado(this);
     Lbl_pis_cof->setObjectName(QStringLiteral("Lbl_pis_cof"));
     Lbl_pis_cof->setAlignment(Qt::AlignCenter);
-    Lbl_pis_cof->setWordWrap(true);
-    Lbl_pis_cof->setTextFormat(Qt::PlainText);
     Lbl_pis_cof->setContentsMargins(16, 8, 16, 4);
     QFont fn = Lbl_pis_cof->font();
     fn.setPixelSize(10);

@@ -9,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     // Once, before any thread exists.
+    TPrograma::Prepara_Processo();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     int rc = 0;
     {

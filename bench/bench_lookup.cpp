@@ -19,6 +19,7 @@
 #include "TFDM.h"
 #include "common/TTipoNota.h"
 #include "tributacao/TFrm_tributacao.h"
+#include "inicio/TPrograma.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,6 +33,7 @@ using namespace zn4bench;
 
 int main(int argc, char **argv)
 {
+    TPrograma::Prepara_Processo(); // as main does
     curl_global_init(CURL_GLOBAL_DEFAULT);
     QApplication app(argc, argv);
     if (argc < 2) {

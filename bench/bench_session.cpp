@@ -13,6 +13,7 @@
 #include "TAnimations.h"
 #include "TFDM.h"
 #include "TSlideStack.h"
+#include "inicio/TPrograma.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPage.h"
@@ -84,6 +85,7 @@ void sample(const char *stage)
 
 int main(int argc, char **argv)
 {
+    TPrograma::Prepara_Processo(); // as main does
     curl_global_init(CURL_GLOBAL_DEFAULT);
     int rc = 0;
     {

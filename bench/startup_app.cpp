@@ -17,6 +17,7 @@
 int main(int argc, char *argv[])
 {
     const long long t0 = zn4bench::takeT0(argc, argv);
+    TPrograma::Prepara_Processo();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     int rc = 0;
     {

@@ -14,3 +14,10 @@ void Devolve_Memoria_Livre()
         QMetaObject::invokeMethod(app, [] { malloc_trim(0); }, Qt::QueuedConnection);
 #endif
 }
+
+void Limita_Arenas_De_Memoria()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 2);
+#endif
+}

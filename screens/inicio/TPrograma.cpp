@@ -2,6 +2,7 @@
 
 #include "HttpClient.h"
 #include "TFDM.h"
+#include "common/TMemoriaLivre.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
 #include "produtos/TFrm_produtos.h"
@@ -45,6 +46,11 @@ private:
 };
 
 } // namespace
+
+void Prepara_Processo()
+{
+    Limita_Arenas_De_Memoria();
+}
 
 void Cria_Dados()
 {

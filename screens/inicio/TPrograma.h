@@ -7,6 +7,9 @@ class QWidget;
 
 namespace TPrograma {
 
+// Process-wide settings made first, before any thread exists.
+void Prepara_Processo();
+
 // The data module FDM.
 void Cria_Dados();
 

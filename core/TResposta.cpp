@@ -30,10 +30,14 @@ void carrega(const zn4::http::Response &answer, TMemTable &tabela)
     // Valid UTF-8 decodes to the same characters the loader would see after re-encoding,
     // so the bytes can go straight to it; the checks need only the first characters.
     if (!answer.failed && zn4::http::declaresUtf8(answer.contentType) && answer.body.isValidUtf8()) {
-        const QString head = QString::fromUtf8(answer.body.left(16));
-        if (answer.body.isEmpty() || startsWithErro(head))
+        // The decoded text drops a leading byte-order mark, so the checks do too.
+        QByteArrayView semMarca(answer.body);
+        if (semMarca.startsWith("\xEF\xBB\xBF"))
+            semMarca = semMarca.sliced(3);
+        const QString head = QString::fromUtf8(semMarca.first(qMin<qsizetype>(16, semMarca.size())));
+        if (semMarca.isEmpty() || startsWithErro(head))
             throw ZnError(QString::fromUtf8(answer.body));
-        if (answer.body == QByteArrayView("Sem Registro"))
+        if (semMarca == QByteArrayView("Sem Registro"))
             return;
         tabela.LoadFromJson(answer.body);
         return;

@@ -171,6 +171,10 @@ private slots:
             << QByteArray(R"([{"produto":"P)") + char(0xE3) + QByteArray(R"(o"}])") << utf8 << false << QString() << 1
             << QStringLiteral("P�o");
         QTest::newRow("no record") << QByteArray("Sem Registro") << utf8 << false << QString() << 0 << QString();
+        QTest::newRow("no record after a byte-order mark")
+            << QByteArray("\xEF\xBB\xBFSem Registro") << utf8 << false << QString() << 0 << QString();
+        QTest::newRow("only a byte-order mark is an empty body")
+            << QByteArray("\xEF\xBB\xBF") << utf8 << false << QString() << 0 << QString();
         QTest::newRow("refusal any case") << QByteArray("erro(404) E-mail não cadastrado.") << utf8 << false
                                           << QStringLiteral("erro(404) E-mail não cadastrado.") << 0 << QString();
         QTest::newRow("empty body") << QByteArray() << utf8 << false << QString() << 0 << QString();
@@ -202,7 +206,8 @@ private slots:
             threw = true;
             message = e.message();
         }
-        QCOMPARE(threw, !error.isEmpty() || body.isEmpty());
+        // An empty body (a byte-order mark alone is one) raises an empty message.
+        QCOMPARE(threw, !error.isEmpty() || QString::fromUtf8(body).isEmpty());
         QCOMPARE(message, error);
         QCOMPARE(t.RecordCount(), rows);
         if (rows)

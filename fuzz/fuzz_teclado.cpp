@@ -22,11 +22,12 @@ namespace {
     __builtin_trap();
 }
 
-// The digits of a display without its leading zeros ("0,07" -> "7", "0" -> "").
+// The digits of a display without its sign and leading zeros ("0,07" -> "7", "0" -> "").
 QString significativos(QString visor)
 {
     visor.remove(QLatin1Char(','));
     visor.remove(QLatin1Char('.'));
+    visor.remove(QLatin1Char('-'));
     qsizetype i = 0;
     while (i < visor.size() && visor.at(i) == QLatin1Char('0'))
         ++i;
@@ -35,9 +36,10 @@ QString significativos(QString visor)
 
 const QRegularExpression &formato(TTipoCampo tipo)
 {
-    static const QRegularExpression valor(QStringLiteral("^[0-9]+,[0-9]{3}$"));
-    static const QRegularExpression moeda(QStringLiteral("^[0-9]+,[0-9]{2}$"));
-    static const QRegularExpression inteiro(QStringLiteral("^[0-9]+$"));
+    // A sign only from a negative value the keypad opened with.
+    static const QRegularExpression valor(QStringLiteral("^-?[0-9]+,[0-9]{3}$"));
+    static const QRegularExpression moeda(QStringLiteral("^-?[0-9]+,[0-9]{2}$"));
+    static const QRegularExpression inteiro(QStringLiteral("^-?[0-9]+$"));
     return tipo == TTipoCampo::Valor ? valor : tipo == TTipoCampo::Moeda ? moeda : inteiro;
 }
 
@@ -88,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     QString esperado = significativos(visor); // the significant digits shown so far
+    bool negativo = visor.startsWith(QLatin1Char('-'));
     for (size_t i = 0; i < quantas; ++i) {
         const int k = teclas[i] % 13;
         if (k <= 10) {
@@ -97,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 primeiraTecla = true;
                 visor = zn4::teclado::visorLimpo(tipo);
                 esperado.clear();
+                negativo = false;
             }
             visor = zn4::teclado::digitar(tipo, visor, tecla);
             if (significativos(esperado + tecla).size() <= zn4::teclado::maxDigitos)
@@ -107,16 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         } else {
             visor = zn4::teclado::visorLimpo(tipo);
             esperado.clear();
+            negativo = false;
         }
 
         if (!formato(tipo).match(visor).hasMatch())
             falha("display out of its format", visor);
+        if (visor.startsWith(QLatin1Char('-')) && (esperado.isEmpty() || !negativo))
+            falha("display shows a sign it was not given, or on a zero", visor);
         if (significativos(visor) != esperado)
             falha("display does not show the digits typed", visor);
         if (esperado.size() > zn4::teclado::maxDigitos)
             falha("display holds more digits than it can", visor);
         double mostrado = 0.0;
-        if (!zn4::teclado::lerNumero(visor, &mostrado) || !std::isfinite(mostrado) || mostrado < 0.0)
+        if (!zn4::teclado::lerNumero(visor, &mostrado) || !std::isfinite(mostrado) || (mostrado < 0.0 && !negativo))
             falha("display does not read as a number", visor);
 
         const std::optional<QString> linha = zn4::teclado::linhaCalculadora(modo, fator, visor);

@@ -1,6 +1,7 @@
 #include "TTeclado.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -74,14 +75,23 @@ QString formatoValor(TTipoCampo tipo, double v)
 {
     QLocale loc;
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString texto;
     switch (tipo) {
     case TTipoCampo::Valor:
-        return loc.toString(v, 'f', 3);
+        texto = loc.toString(v, 'f', 3);
+        break;
     case TTipoCampo::Moeda:
-        return loc.toString(v, 'f', 2);
+        texto = loc.toString(v, 'f', 2);
+        break;
     default:
-        return loc.toString(std::round(v), 'f', 0);
+        texto = loc.toString(std::round(v), 'f', 0);
+        break;
     }
+    // A small negative value rounds to zero: no sign in front of it ("-0,00").
+    static const QRegularExpression digitoNaoZero(QStringLiteral("[1-9]"));
+    if (texto.startsWith(QLatin1Char('-')) && !texto.contains(digitoNaoZero))
+        texto.remove(0, 1);
+    return texto;
 }
 
 bool cabeNoVisor(TTipoCampo tipo, double v)

@@ -260,6 +260,8 @@ private slots:
         QTest::newRow("no grouping of thousands")
             << int(TTipoCampo::Moeda) << "1234,5" << QStringList { "1", "2", "3", "4", "5", "6" }
             << QStringList { "1234,50", "0,01", "0,12", "1,23", "12,34", "123,45", "1234,56" };
+        QTest::newRow("a negative default that rounds to zero shows no sign")
+            << int(TTipoCampo::Moeda) << "-0,001" << QStringList { "<" } << QStringList { "0,00", "0,00" };
         // Past fifteen digits a key is ignored: the display never shows digits nobody typed.
         QStringList noves(17, QStringLiteral("9"));
         QStringList cheio { QStringLiteral("0,00") };

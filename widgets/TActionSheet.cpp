@@ -108,7 +108,6 @@ void TActionSheet::AddItem(const QString &codItem, const QString &itemText, TExe
     row.line->setFillColor(QColor::fromRgba(Theme::SheetSeparator));
     row.line->setOpacity(Theme::SheetSeparatorOpacity);
     row.line->setHitTest(false);
-    row.line->show();
 
     auto *lbl = new TLabel(itemText, rectMenu);
     lbl->setObjectName(QStringLiteral("lblItem"));
@@ -119,7 +118,12 @@ void TActionSheet::AddItem(const QString &codItem, const QString &itemText, TExe
     lbl->setHitTest(true);
     lbl->setKeyboardActivation(true);
     lbl->setAccessibleName(itemText);
-    lbl->show();
+    // Shown with the menu, or at once when the menu is up: a hidden menu's options are
+    // polished and laid out only when it first opens.
+    if (rectMenu->isVisible()) {
+        row.line->show();
+        lbl->show();
+    }
     QPointer<TLabel> guard(lbl);
     connect(lbl, &TLabel::clicked, this, [this, guard, cb = std::move(ACallBack)] {
         // Options of a sheet that is not up (sliding out) take no choice.

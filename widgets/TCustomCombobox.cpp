@@ -163,8 +163,11 @@ void TCustomCombobox::AddItem(const QString &codItem, const QString &itemText)
     // Each box is followed by its 10-pixel gap, before the closing stretch.
     m_listLayout->insertWidget(m_listLayout->count() - 1, box);
     m_listLayout->insertSpacing(m_listLayout->count() - 1, Theme::ChooserItemGap);
-    box->show();
-    lbl->show();
+    // A list that is down shows its new option at once; otherwise the option appears with the
+    // list, and is polished and laid out only then (a window that builds its menus up front
+    // does not pay for options nobody has opened yet).
+    if (m_list->isVisible())
+        box->show();
     m_trap->watch(lbl);
     m_items.append(lbl);
     rectItem = box;

@@ -421,7 +421,11 @@ void TFrm_inicio::buildConfiguracoes()
         "QScrollBar::handle:vertical { background: #C8D6DC; border-radius: 2px; min-height: 30px; }"
         "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
-    Lyt_tab3_cadastro = new QWidget;
+    // The form joins its scroll box when the tab is first shown (see eventFilter): placing
+    // it lays the whole form out, which the start screen need not wait for.
+    Lyt_tab3_cadastro = new QWidget(Tab_configuracoes);
+    Lyt_tab3_cadastro->hide();
+    Tab_configuracoes->installEventFilter(this);
     Lyt_tab3_cadastro->setObjectName(QStringLiteral("Lyt_tab3_cadastro"));
     pintarFundo(Lyt_tab3_cadastro, Qt::white);
     auto *form = new QVBoxLayout(Lyt_tab3_cadastro);
@@ -441,6 +445,8 @@ void TFrm_inicio::buildConfiguracoes()
 
     Sbt_tab3_gravar = new QPushButton(Lyt_tab3_cadastro);
     Sbt_tab3_gravar->setObjectName(QStringLiteral("Sbt_tab3_gravar"));
+    // Opening the form sets CADASTRAR or ATUALIZAR; until then it still says what it does.
+    Sbt_tab3_gravar->setText(QStringLiteral("CADASTRAR"));
     Sbt_tab3_gravar->setFixedHeight(52);
     Sbt_tab3_gravar->setCursor(Qt::PointingHandCursor);
     Sbt_tab3_gravar->setStyleSheet(
@@ -477,7 +483,6 @@ void TFrm_inicio::buildConfiguracoes()
     form->addSpacing(6);
     form->addWidget(Lbl_tab3_erro);
     form->addStretch(1);
-    Vsb_tab3->setWidget(Lyt_tab3_cadastro);
     v->addWidget(Vsb_tab3, 1);
 
     // The version lines at the foot.
@@ -947,6 +952,15 @@ void TFrm_inicio::Img_tab1_logoClick()
     } catch (const ZnError &e) {
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), e.message(), QStringLiteral("OK"));
     }
+}
+
+bool TFrm_inicio::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Tab_configuracoes && event->type() == QEvent::Show && !Vsb_tab3->widget()) {
+        Tab_configuracoes->removeEventFilter(this);
+        Vsb_tab3->setWidget(Lyt_tab3_cadastro);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrm_inicio::keyPressEvent(QKeyEvent *event)

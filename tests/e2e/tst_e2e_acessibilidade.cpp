@@ -32,11 +32,13 @@ bool interativo(const QWidget *w)
     return (w->focusPolicy() & Qt::TabFocus) || (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor);
 }
 
-// Part of a Qt control's own insides (the calendar's navigation bar, a scroll area's view).
+// Part of a Qt control's own insides (the calendar's navigation bar). A scroll area's view
+// is only a frame: what it holds is ours and is checked.
 bool internoDoQt(const QWidget *w, const QWidget *janela)
 {
     for (const QWidget *p = w; p && p != janela; p = p->parentWidget()) {
-        if (p->objectName().startsWith(QLatin1String("qt_")))
+        if (p->objectName().startsWith(QLatin1String("qt_"))
+            && p->objectName() != QLatin1String("qt_scrollarea_viewport"))
             return true;
         if (p != w && qobject_cast<const QCalendarWidget *>(p))
             return true;

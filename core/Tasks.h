@@ -86,6 +86,16 @@ inline void takeOver([[maybe_unused]] void *key)
 #endif
 }
 
+// The completion's watcher. When its context goes first, the watcher dies with it and frees
+// the worker's result without the completion having taken it over: it takes it over then.
+template <typename Result>
+class Watcher : public QFutureWatcher<Result>
+{
+public:
+    using QFutureWatcher<Result>::QFutureWatcher;
+    ~Watcher() override { takeOver(static_cast<QFutureWatcher<Result> *>(this)); }
+};
+
 template <typename Work, typename Result>
 class Job : public QRunnable
 {
@@ -118,7 +128,7 @@ void runTask(QObject *context, Work work, Done done)
 {
     using R = std::invoke_result_t<Work &>;
     using Result = TaskResult<R>;
-    auto *watcher = new QFutureWatcher<Result>(context);
+    QFutureWatcher<Result> *watcher = new detail::Watcher<Result>(context);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, done = std::move(done)]() mutable {
                          detail::takeOver(watcher);

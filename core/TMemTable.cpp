@@ -2,6 +2,8 @@
 
 #include "ZnError.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -255,7 +257,9 @@ void TMemTable::LoadFromJson(const QByteArray &utf8)
         keys.append({isLatin1 ? lower.toLatin1() : QByteArray(), lower, isLatin1});
     }
 
-    QStringList layoutKeys;
+    // The keys of the record the positions were worked out for, held as CBOR values that
+    // point into the parsed document: comparing them builds no string.
+    QList<QCborValue> layoutKeys;
     QList<qsizetype> position(m_fields.size(), -1);
 
     const QJsonArray array = doc.array();
@@ -268,14 +272,17 @@ void TMemTable::LoadFromJson(const QByteArray &utf8)
         // The records of an answer usually carry the same keys, and an object's keys come
         // sorted, so where each field sits is worked out for the first record and reused
         // while the next records have exactly the same keys (checked key by key).
-        bool sameLayout = object.size() == layoutKeys.size();
+        const QCborMap record = QCborMap::fromJsonObject(object); // shares the object's data
+        bool sameLayout = record.size() == layoutKeys.size();
         if (sameLayout) {
             qsizetype k = 0;
-            for (auto it = object.constBegin(), end = object.constEnd(); it != end && sameLayout; ++it, ++k)
+            for (auto it = record.constBegin(), end = record.constEnd(); it != end && sameLayout; ++it, ++k)
                 sameLayout = it.key() == layoutKeys.at(k);
         }
         if (!sameLayout) {
-            layoutKeys = object.keys();
+            layoutKeys.clear();
+            for (auto it = record.constBegin(), end = record.constEnd(); it != end; ++it)
+                layoutKeys.append(QCborValue(it.key()));
             for (qsizetype f = 0; f < m_fields.size(); ++f) {
                 const Key &key = keys.at(f);
                 const auto it = key.isLatin1 ? object.constFind(QLatin1StringView(key.latin1)) : object.constFind(key.text);

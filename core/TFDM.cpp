@@ -410,7 +410,12 @@ std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
     pause(s.waitMs);
     const Response answer = send(
         apiGet(s.base, QStringLiteral("/api/trib/login"), {in.email, in.senha, s.device}, s.receiveTimeoutMs));
-    return zn4::resposta::texto(answer, QStringLiteral("Erro API Login: "), false);
+    const QString body = zn4::resposta::texto(answer, QStringLiteral("Erro API Login: "), false);
+    // Refusals come as texts under a 4xx status; a server that failed (5xx) or refused the
+    // program's own credentials (401) said nothing about the user's e-mail or password.
+    if (answer.status == 401 || answer.status >= 500)
+        throw ZnError(QStringLiteral("Erro API Login: ") + answer.statusText);
+    return body;
 }
 
 std::optional<TMemTable> TFDM::WebConsultaUsuario()

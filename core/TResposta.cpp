@@ -13,6 +13,13 @@ bool startsWithErro(const QString &body)
     return body.left(4).toUpper() == QLatin1String("ERRO");
 }
 
+// A refusal raises its own text; an empty body has none to give, and a message box with
+// no words explains nothing, so it says the server did not answer properly.
+[[noreturn]] void recusa(const QString &body)
+{
+    throw ZnError(body.isEmpty() ? zn4::msg::servidor() : body);
+}
+
 } // namespace
 
 QString texto(const zn4::http::Response &answer, const QString &prefixo, bool regraErro)
@@ -21,7 +28,7 @@ QString texto(const zn4::http::Response &answer, const QString &prefixo, bool re
         throw ZnError(prefixo + answer.statusText);
     const QString body = zn4::http::decodeText(answer.body, answer.contentType);
     if (regraErro && (body.isEmpty() || startsWithErro(body)))
-        throw ZnError(body);
+        recusa(body);
     return body;
 }
 
@@ -36,7 +43,7 @@ void carrega(const zn4::http::Response &answer, TMemTable &tabela)
             semMarca = semMarca.sliced(3);
         const QString head = QString::fromUtf8(semMarca.first(qMin<qsizetype>(16, semMarca.size())));
         if (semMarca.isEmpty() || startsWithErro(head))
-            throw ZnError(QString::fromUtf8(answer.body));
+            recusa(QString::fromUtf8(answer.body));
         if (semMarca == QByteArrayView("Sem Registro"))
             return;
         tabela.LoadFromJson(answer.body);

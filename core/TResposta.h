@@ -9,8 +9,8 @@
 namespace zn4::resposta {
 
 // The answer's text. A message that broke off after its status line raises `prefixo` plus
-// the status text; with `regraErro`, an empty body or one starting with "ERRO" (any case)
-// raises the body itself.
+// the status text; with `regraErro`, a body starting with "ERRO" (any case) raises the body
+// itself, and an empty body "Erro (API). Servidor não respondendo.".
 QString texto(const zn4::http::Response &answer, const QString &prefixo, bool regraErro);
 
 // The same rules (no prefix, "ERRO" rule on); then "Sem Registro" leaves the table as it is

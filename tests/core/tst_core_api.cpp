@@ -272,7 +272,7 @@ private slots:
         QTest::newRow("erro lower case") << "versao" << 200 << QByteArray("erro qualquer") << "error: erro qualquer";
         QTest::newRow("Erro mixed, bare") << "versao" << 200 << QByteArray("eRrO") << "error: eRrO";
         QTest::newRow("ERR is not ERRO") << "versao" << 200 << QByteArray("ERR") << "ERR";
-        QTest::newRow("empty body") << "versao" << 200 << QByteArray() << "error: ";
+        QTest::newRow("empty body") << "versao" << 200 << QByteArray() << "error: " + kApiError;
         QTest::newRow("status not examined") << "versao" << 500 << QByteArray("1.12") << "1.12";
         QTest::newRow("404 refusal raised") << "usuario" << 404 << QByteArray("ERRO(404) E-mail não cadastrado.")
                                             << "error: ERRO(404) E-mail não cadastrado.";
@@ -280,6 +280,10 @@ private slots:
                                              << "ERRO(404) Senha Inválida.";
         QTest::newRow("login accepted") << "login" << 200 << QByteArray("ACESSO LIBERADO") << "ACESSO LIBERADO";
         QTest::newRow("login empty") << "login" << 200 << QByteArray() << "";
+        QTest::newRow("login, server failed") << "login" << 500 << QByteArray("<html>oops</html>")
+                                              << "error: Erro API Login: Internal Server Error";
+        QTest::newRow("login, program refused") << "login" << 401 << QByteArray("no")
+                                                << "error: Erro API Login: Unauthorized";
         QTest::newRow("no record") << "produtoB" << 200 << QByteArray("Sem Registro") << "0";
         QTest::newRow("no record, trailing space") << "produtoB" << 200 << QByteArray("Sem Registro ")
                                                    << "error: Invalid body";
@@ -294,7 +298,7 @@ private slots:
         QTest::newRow("truncated json") << "produtoB" << 200 << QByteArray("[{\"ncm\":\"1006") << "error: Invalid body";
         QTest::newRow("save accepted") << "novo" << 201 << QByteArray("Usuário gravado") << "true";
         QTest::newRow("save refused") << "novo" << 200 << QByteArray("ERRO(500) falha") << "error: ERRO(500) falha";
-        QTest::newRow("save empty") << "novo" << 200 << QByteArray() << "error: ";
+        QTest::newRow("save empty") << "novo" << 200 << QByteArray() << "error: " + kApiError;
     }
     void answerRules()
     {

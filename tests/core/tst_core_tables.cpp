@@ -160,6 +160,7 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("firstName");
         const QByteArray utf8 = "application/json; charset=utf-8";
+        const QString semResposta = QStringLiteral("Erro (API). Servidor não respondendo.");
         const QByteArray record = R"([{"produto":"Pão de queijo","ncm":"19059090"}])";
         QTest::newRow("utf-8 record") << record << utf8 << false << QString() << 1 << QStringLiteral("Pão de queijo");
         QTest::newRow("no charset") << record << QByteArray("application/json") << false << QString() << 1
@@ -174,10 +175,10 @@ private slots:
         QTest::newRow("no record after a byte-order mark")
             << QByteArray("\xEF\xBB\xBFSem Registro") << utf8 << false << QString() << 0 << QString();
         QTest::newRow("only a byte-order mark is an empty body")
-            << QByteArray("\xEF\xBB\xBF") << utf8 << false << QString() << 0 << QString();
+            << QByteArray("\xEF\xBB\xBF") << utf8 << false << semResposta << 0 << QString();
         QTest::newRow("refusal any case") << QByteArray("erro(404) E-mail não cadastrado.") << utf8 << false
                                           << QStringLiteral("erro(404) E-mail não cadastrado.") << 0 << QString();
-        QTest::newRow("empty body") << QByteArray() << utf8 << false << QString() << 0 << QString();
+        QTest::newRow("empty body") << QByteArray() << utf8 << false << semResposta << 0 << QString();
         QTest::newRow("broken answer") << record << utf8 << true << QStringLiteral("Internal Server Error") << 0 << QString();
         QTest::newRow("not json") << QByteArray("<html>oops</html>") << utf8 << false << QStringLiteral("Invalid body")
                                   << 0 << QString();
@@ -206,8 +207,7 @@ private slots:
             threw = true;
             message = e.message();
         }
-        // An empty body (a byte-order mark alone is one) raises an empty message.
-        QCOMPARE(threw, !error.isEmpty() || QString::fromUtf8(body).isEmpty());
+        QCOMPARE(threw, !error.isEmpty());
         QCOMPARE(message, error);
         QCOMPARE(t.RecordCount(), rows);
         if (rows)

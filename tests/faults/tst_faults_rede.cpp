@@ -291,10 +291,10 @@ void TstFaultsRede::matriz(Op op)
             linha("integer field given text", Falha::TipoInteiro, QStringLiteral("propaganda_tempo"));
         linha("a thousand products", Falha::MilItens, QString());
     } else if (op == Op::Login) {
-        // The login judges the body whatever its status: a server's error page is a
-        // refusal, shown as such, never a sign-in.
-        linha("500 with HTML", Falha::Html500, QString());
-        linha("401 always", Falha::NaoAutorizado, QString());
+        // A server that failed, or refused the program's own credentials, is an error, not
+        // a refusal of the user's e-mail or password.
+        linha("500 with HTML", Falha::Html500, p + QStringLiteral("Internal Server Error"));
+        linha("401 always", Falha::NaoAutorizado, p + QStringLiteral("Unauthorized"));
     } else {
         // An error status with no refusal text did not save anything: never "Sucesso".
         linha("500 with HTML", Falha::Html500, p + QStringLiteral("Internal Server Error"));

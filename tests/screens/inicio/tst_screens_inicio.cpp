@@ -516,8 +516,11 @@ private slots:
                                         << "Rct_email" << 0;
         QTest::newRow("empty body") << 200 << QByteArray() << "Erro"
                                     << "Rct_email" << 0;
-        QTest::newRow("error status is a refusal") << 500 << QByteArray("Internal error") << "Erro"
-                                                   << "Rct_email" << 0;
+        QTest::newRow("refusal under 404") << 404 << QByteArray("ERRO(404) Senha Inválida.") << "Erro"
+                                           << "Rct_senha" << 0;
+        // A server that failed said nothing about the e-mail: an error, not a refusal panel.
+        QTest::newRow("server failed") << 500 << QByteArray("Internal error") << "Erro no Acesso ao Sistema"
+                                       << "-" << 0;
         QTest::newRow("request failed") << 200 << QByteArray("ACESSO LIBERADO") << "Erro no Acesso ao Sistema"
                                         << "-" << 1500;
     }
@@ -556,7 +559,8 @@ private slots:
         QCOMPARE(frm->fancy->icon(), TIconDialog::Error);
         QCOMPARE(frm->fancy->titulo(), titulo);
         if (painel == QLatin1String("-")) {
-            QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Erro (API). Servidor não respondendo."));
+            QCOMPARE(frm->fancy->mensagem(), status >= 500 ? QStringLiteral("Erro API Login: Internal Server Error")
+                                                           : QStringLiteral("Erro (API). Servidor não respondendo."));
             botaoDialogo(1);
             QVERIFY(filho("Rct_senha")->isHidden());
             QVERIFY(filho("Rct_email")->isHidden());

@@ -115,7 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!sem.texto || *sem.texto != decodificado)
             falha("without the rule the decoded body does not come back", sem.texto.value_or(sem.erro));
         if (erroDoServidor(decodificado)) {
-            if (com.texto || com.erro != decodificado)
+            // An empty body has no words of its own: it is raised as the server not answering.
+            const QString esperado = decodificado.isEmpty() ? zn4::msg::servidor() : decodificado;
+            if (com.texto || com.erro != esperado)
                 falha("a refusal is not raised with its body", decodificado, com.erro);
         } else if (!com.texto || *com.texto != decodificado) {
             falha("an accepted body does not come back unchanged", decodificado, com.erro);

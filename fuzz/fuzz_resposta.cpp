@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (r.failed) {
         b.erro = r.statusText;
     } else if (erroDoServidor(decodificado)) {
-        b.erro = decodificado;
+        b.erro = decodificado.isEmpty() ? zn4::msg::servidor() : decodificado;
     } else if (decodificado != QLatin1String("Sem Registro")) {
         try {
             referencia.LoadFromJson(decodificado);

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <utility>
+
 TRotuloQuebrado::TRotuloQuebrado(QWidget *parent)
     : TRotuloQuebrado(QString(), parent)
 {
@@ -19,12 +21,17 @@ int TRotuloQuebrado::heightForWidth(int largura) const
     // setText is not virtual, so the text is part of the key (a comparison costs far less
     // than the layout it saves).
     const QString atual = text();
-    if (largura != m_largura || atual != m_texto) {
-        m_altura = QLabel::heightForWidth(largura);
-        m_largura = largura;
-        m_texto = atual;
+    for (std::size_t i = 0; i < m_respostas.size(); ++i) {
+        const Resposta &r = m_respostas[i];
+        if (r.largura == largura && r.texto == atual) {
+            if (i > 0)
+                std::swap(m_respostas[0], m_respostas[i]);
+            return m_respostas[0].altura;
+        }
     }
-    return m_altura;
+    m_respostas[1] = std::move(m_respostas[0]);
+    m_respostas[0] = {largura, atual, QLabel::heightForWidth(largura)};
+    return m_respostas[0].altura;
 }
 
 void TRotuloQuebrado::changeEvent(QEvent *event)
@@ -33,7 +40,7 @@ void TRotuloQuebrado::changeEvent(QEvent *event)
     case QEvent::FontChange:
     case QEvent::StyleChange:
     case QEvent::ContentsRectChange:
-        m_largura = -1;
+        m_respostas = {};
         break;
     default:
         break;

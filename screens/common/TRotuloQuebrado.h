@@ -1,11 +1,14 @@
 #pragma once
-// A word-wrapped plain-text label that remembers its last height-for-width answer.
+// A word-wrapped plain-text label that remembers its last height-for-width answers.
 // QLabel lays its text out again in a text document each time a layout asks it for a
-// height, and a layout pass over a panel asks every row several times, although the width
-// seldom changes: the answer is kept until the text or the width changes, or the font, the
-// style or the contents margins (margin and indent are meant to be set once, at creation).
+// height, and a layout pass over a panel asks every row several times, at the width of the
+// row with and without the scroll bar: the last two answers are kept until the font, the
+// style or the contents margins change (margin and indent are meant to be set once, at
+// creation). The text is part of each answer's key.
 
 #include <QLabel>
+
+#include <array>
 
 class TRotuloQuebrado : public QLabel
 {
@@ -21,7 +24,11 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    mutable int m_largura = -1;
-    mutable int m_altura = 0;
-    mutable QString m_texto;
+    struct Resposta
+    {
+        int largura = -1;
+        QString texto;
+        int altura = 0;
+    };
+    mutable std::array<Resposta, 2> m_respostas; // the most recent first
 };

@@ -1,6 +1,6 @@
-// The panels' word-wrapped labels remember their height for a width: after any change
-// that moves the text's layout, the remembered answer must be the one a plain label with
-// the same settings gives.
+// The panels' word-wrapped labels remember their heights for the last widths asked: after
+// any change that moves the text's layout, each remembered answer must be the one a plain
+// label with the same settings gives.
 #include "common/TRotuloQuebrado.h"
 
 #include <QApplication>
@@ -32,7 +32,11 @@ private slots:
             muda(referencia);
         };
         ambos([](QLabel &l) { l.setText(QStringLiteral("Suco de Laranja")); });
+        // Layouts ask at more than one width (with and without a scroll bar): both answers
+        // are remembered, and both must follow the change.
         int largura = 160;
+        const int outra = 90;
+        QCOMPARE(rotulo.heightForWidth(outra), referencia.heightForWidth(outra));
         QCOMPARE(rotulo.heightForWidth(largura), referencia.heightForWidth(largura));
         const int antes = rotulo.heightForWidth(largura);
 
@@ -52,6 +56,7 @@ private slots:
         else
             ambos([](QLabel &l) { l.setContentsMargins(60, 20, 60, 20); });
 
+        QCOMPARE(rotulo.heightForWidth(outra), referencia.heightForWidth(outra));
         const int depois = rotulo.heightForWidth(largura);
         QCOMPARE(depois, referencia.heightForWidth(largura));
         QVERIFY2(depois > antes, qPrintable(QStringLiteral("%1 -> %2").arg(antes).arg(depois)));

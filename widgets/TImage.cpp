@@ -60,6 +60,7 @@ void TImage::clear()
     delete m_svg;
     m_svg = nullptr;
     m_pixmap = QPixmap();
+    m_renderizado = QPixmap();
     update();
 }
 
@@ -77,8 +78,21 @@ void TImage::paintEvent(QPaintEvent *)
         src = QSizeF(size());
     const QSizeF fit = src.scaled(QSizeF(size()), Qt::KeepAspectRatio);
     const QRectF target(QPointF((width() - fit.width()) / 2, (height() - fit.height()) / 2), fit);
-    if (m_svg)
+    if (m_svg && m_svg->animated()) {
         m_svg->render(&p, target);
-    else
+    } else if (m_svg) {
+        const qreal dpr = devicePixelRatioF();
+        const QSize pixels = (fit * dpr).toSize();
+        if (m_renderizado.size() != pixels || m_renderizado.devicePixelRatio() != dpr) {
+            m_renderizado = QPixmap(pixels);
+            m_renderizado.setDevicePixelRatio(dpr);
+            m_renderizado.fill(Qt::transparent);
+            QPainter r(&m_renderizado);
+            r.setRenderHint(QPainter::Antialiasing);
+            m_svg->render(&r, QRectF(QPointF(0, 0), fit));
+        }
+        p.drawPixmap(target, m_renderizado, QRectF(m_renderizado.rect()));
+    } else {
         p.drawPixmap(target, m_pixmap, QRectF(m_pixmap.rect()));
+    }
 }

@@ -7,8 +7,9 @@
 class QSvgRenderer;
 
 // A picture fitted into the widget (aspect kept, centred), painted with the
-// shape's opacity. SVG sources are drawn at the current size, so they stay
-// crisp at any scale.
+// shape's opacity. SVG sources are rendered at the current size, so they stay
+// crisp at any scale; the render is kept until the size, the screen's pixel
+// ratio or the source changes (windows repaint under overlays and menus often).
 class TImage : public TShape
 {
     Q_OBJECT
@@ -31,4 +32,5 @@ protected:
 private:
     QPixmap m_pixmap;
     QSvgRenderer *m_svg = nullptr;
+    QPixmap m_renderizado; // the SVG as last rendered
 };

@@ -1,5 +1,6 @@
 #include "TAnimations.h"
 #include "TFloatAnimation.h"
+#include "TImage.h"
 #include "TLabel.h"
 #include "TLayer.h"
 #include "TRectangle.h"
@@ -196,6 +197,42 @@ private slots:
         for (const QString &s : lines)
             QVERIFY(fm.horizontalAdvance(s) <= 240 + 0.5);
         QCOMPARE(lines.last().endsWith(QChar(0x2026)), elided);
+    }
+
+    // An SVG picture is rendered once and kept: what shows must still follow the size, the
+    // source and the opacity.
+    void svgPictureFollowsSizeSourceAndOpacity()
+    {
+        const auto svg = [](const char *cor) {
+            return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                              "<rect width='10' height='5' fill='#ffffff'/><rect y='5' width='10' height='5' fill='")
+                + cor + "'/></svg>";
+        };
+        QWidget host;
+        host.resize(200, 200);
+        QPalette pal;
+        pal.setColor(QPalette::Window, Qt::black);
+        host.setPalette(pal);
+        host.setAutoFillBackground(true);
+        auto *img = new TImage(&host);
+        img->setGeometry(0, 0, 40, 40);
+        QVERIFY(img->loadSvg(svg("#ff0000")));
+        const auto cor = [&](int x, int y) { return host.grab().toImage().pixelColor(x, y); };
+        QCOMPARE(cor(20, 10), QColor(Qt::white));
+        QCOMPARE(cor(20, 30), QColor(Qt::red));
+
+        img->setGeometry(0, 0, 120, 120); // a new render, not the old one stretched (its edge blurs)
+        QCOMPARE(cor(60, 59), QColor(Qt::white));
+        QCOMPARE(cor(60, 60), QColor(Qt::red));
+        QCOMPARE(cor(60, 90), QColor(Qt::red));
+        QCOMPARE(cor(60, 150), QColor(Qt::black));
+
+        QVERIFY(img->loadSvg(svg("#0000ff")));
+        QCOMPARE(cor(60, 90), QColor(Qt::blue));
+
+        img->setOpacity(0.5);
+        const QColor meio = cor(60, 90);
+        QVERIFY2(qAbs(meio.blue() - 128) <= 2 && meio.red() == 0, qPrintable(meio.name()));
     }
 };
 

@@ -25,6 +25,42 @@ constexpr qint64 kMaxImageBytes = 20 * 1024 * 1024;
 
 // ---- Settings file --------------------------------------------------------------------------
 
+// The settings store's failures as users read them: what went wrong in Portuguese, with the
+// database's own words in parentheses for whoever helps them.
+QString settingsFailure(int rc, const char *detail)
+{
+    QString what;
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        what = QStringLiteral("O arquivo de configurações está em uso por outro programa.");
+        break;
+    case SQLITE_CANTOPEN:
+        what = QStringLiteral("Não foi possível abrir o arquivo de configurações.");
+        break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        what = QStringLiteral("O arquivo de configurações não pode ser alterado.");
+        break;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        what = QStringLiteral("O arquivo de configurações está danificado.");
+        break;
+    case SQLITE_FULL:
+        what = QStringLiteral("Não há espaço em disco para o arquivo de configurações.");
+        break;
+    case SQLITE_IOERR:
+        what = QStringLiteral("Erro de leitura ou gravação no arquivo de configurações.");
+        break;
+    default:
+        what = QStringLiteral("Erro no arquivo de configurações.");
+        break;
+    }
+    const QString words = QString::fromUtf8(detail ? detail : sqlite3_errstr(rc));
+    return words.isEmpty() ? what : what + QStringLiteral(" (") + words + QLatin1Char(')');
+}
+
 // One open of the settings file: creates it (user-only permissions) and the table when
 // missing, and closes it when it goes out of scope.
 class SettingsDb
@@ -42,14 +78,17 @@ public:
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         m_db.reset(db); // closed on every way out, a throwing constructor included
         if (rc != SQLITE_OK)
-            throw ZnError(db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+            throw ZnError(settingsFailure(rc, db ? sqlite3_errmsg(db) : nullptr));
         sqlite3_busy_timeout(db, 5000);
         ensureTable();
     }
     SettingsDb(const SettingsDb &) = delete;
     SettingsDb &operator=(const SettingsDb &) = delete;
 
-    [[noreturn]] void fail() const { throw ZnError(QString::fromUtf8(sqlite3_errmsg(m_db.get()))); }
+    [[noreturn]] void fail() const
+    {
+        throw ZnError(settingsFailure(sqlite3_extended_errcode(m_db.get()), sqlite3_errmsg(m_db.get())));
+    }
     sqlite3 *db() const { return m_db.get(); }
 
 private:

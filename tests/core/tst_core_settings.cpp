@@ -224,8 +224,12 @@ private slots:
             message = e.message();
         }
         QVERIFY2(!message.isEmpty(), "no error raised");
+        // Said in Portuguese, with the database's own words kept for whoever helps the user.
         if (kind == 0)
-            QCOMPARE(message, QStringLiteral("file is not a database"));
+            QCOMPARE(message, QStringLiteral("O arquivo de configurações está danificado. (file is not a database)"));
+        else
+            QVERIFY2(message.startsWith(QStringLiteral("Não foi possível abrir o arquivo de configurações.")),
+                     qPrintable(message));
         QVERIFY_THROWS_EXCEPTION(ZnError, m_fdm->Grava_TabConfig(QStringLiteral("A"), kTexto, QStringLiteral("B")));
         // Nothing stays open after a failure, and the store works again once the file is sound.
         if (kind == 0) {

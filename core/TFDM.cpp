@@ -4,6 +4,7 @@
 #include "TResposta.h"
 #include "zn4_config.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -61,6 +62,12 @@ QString settingsFailure(int rc, const char *detail)
     return words.isEmpty() ? what : what + QStringLiteral(" (") + words + QLatin1Char(')');
 }
 
+bool onUiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
 // One open of the settings file: creates it (user-only permissions) and the table when
 // missing, and closes it when it goes out of scope.
 class SettingsDb
@@ -79,7 +86,10 @@ public:
         m_db.reset(db); // closed on every way out, a throwing constructor included
         if (rc != SQLITE_OK)
             throw ZnError(settingsFailure(rc, db ? sqlite3_errmsg(db) : nullptr));
-        sqlite3_busy_timeout(db, 5000);
+        // Another program may hold the file for a moment. A worker can wait for it; the UI
+        // thread waits briefly, so a file held for good turns into a message, not a window
+        // that stops painting for seconds at every use.
+        sqlite3_busy_timeout(db, onUiThread() ? 300 : 5000);
         ensureTable();
     }
     SettingsDb(const SettingsDb &) = delete;

@@ -476,12 +476,8 @@ std::optional<TMemTable> TFDM::WebConsultaUsuario()
     store(&m_tmpUsuario, table);
 
     const Snapshot s = snapshot();
-    QString email;
-    try {
-        email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("XYZ"));
-    } catch (...) {
-        throw ZnError(zn4::msg::servidor());
-    }
+    // A settings file that cannot be read says so in its own message.
+    const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("XYZ"));
     const Response answer =
         send(apiGet(s.base, QStringLiteral("/api/trib/usuario"), {email, s.device}, s.receiveTimeoutMs));
     try {
@@ -504,12 +500,8 @@ std::optional<TMemTable> TFDM::WebConsultaProduto(const QString &busca, const QS
 
     const QString search = opcao == QLatin1String("B") ? busca : opcao + busca;
     const Snapshot s = snapshot();
-    QString email;
-    try {
-        email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
-    } catch (...) {
-        throw ZnError(zn4::msg::servidor());
-    }
+    // A settings file that cannot be read says so in its own message.
+    const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
     const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/v1/produto"),
                                         {email, s.device, nota, search}, s.receiveTimeoutMs));
     try {
@@ -535,12 +527,8 @@ std::optional<TMemTable> TFDM::WebConsultaProdutos(const QString &pagina, const 
     store(slot, table);
 
     const Snapshot s = snapshot();
-    QString email;
-    try {
-        email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
-    } catch (...) {
-        throw ZnError(zn4::msg::servidor());
-    }
+    // A settings file that cannot be read says so in its own message.
+    const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
     const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/produtos"),
                                         {email, s.device, pagina, grupo, busca}, s.receiveTimeoutMs));
     try {

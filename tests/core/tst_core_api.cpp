@@ -310,6 +310,27 @@ private slots:
         QCOMPARE(outcome(*m_fdm, op), expected);
     }
 
+    // The queries read the remembered e-mail first: a settings file that cannot be read is
+    // reported as such, not as a server that did not answer, and nothing is asked.
+    void unreadableSettingsAreNamed_data()
+    {
+        QTest::addColumn<QString>("op");
+        for (const char *op : {"usuario", "produtoB", "produtosH"})
+            QTest::newRow(op) << QString::fromLatin1(op);
+    }
+    void unreadableSettingsAreNamed()
+    {
+        QFETCH(QString, op);
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(kProdutoJson));
+        QFile arquivo(m_dir.filePath(QStringLiteral("nao-e-pasta")));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        m_fdm->setDocumentsFolder(arquivo.fileName()); // the documents "folder" is a file
+        const QString out = outcome(*m_fdm, op);
+        m_fdm->setDocumentsFolder(m_dir.path());
+        QVERIFY2(out.startsWith(QStringLiteral("error: Não foi possível abrir o arquivo de configurações.")), qPrintable(out));
+        QVERIFY(apiRequests().isEmpty());
+    }
+
     void failedQueryLeavesTablesEmpty()
     {
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(kProdutoJson));

@@ -831,16 +831,34 @@ void TFrm_inicio::Fim_Atualiza_Conta(bool ok, const QString &erro)
     TMemTable usuario = FDM->tmpUsuario();
     if (!usuario.Active())
         return;
-    usuario.First();
-    if (usuario.IsEmpty()) {
+    if (!Aplica_Conta(usuario))
         Sbt_tab2_configuracoes->hide();
-        return;
-    }
+}
+
+bool TFrm_inicio::Aplica_Conta(TMemTable usuario)
+{
+    usuario.First();
+    if (usuario.IsEmpty())
+        return false;
     Preenche_Usuario();
     Sbt_tab2_configuracoes->show();
     FDM->dir_foto1 = usuario.FieldByName(QStringLiteral("foto1")).toString();
     FDM->dir_foto2 = usuario.FieldByName(QStringLiteral("foto2")).toString();
     Lbl_tab3_permissoes->setText(usuario.FieldByName(QStringLiteral("permissoes")).toString());
+    return true;
+}
+
+void TFrm_inicio::Atualiza_Conta_Apos_Login()
+{
+    ++m_tarefas;
+    zn4::runTask(
+        this, [] { return FDM->WebConsultaUsuario().has_value(); },
+        [this](zn4::TaskResult<bool> r) {
+            --m_tarefas;
+            // A failure changes nothing: the sign-in stands, as before the refresh.
+            if (r.ok && r.value)
+                Aplica_Conta(FDM->tmpUsuario());
+        });
 }
 
 void TFrm_inicio::Mover_Para_Login()
@@ -1062,6 +1080,12 @@ void TFrm_inicio::Fim_Login(bool ok, const QString &erro, bool semRequisicao)
     Frm_tributacao->show();
     Frm_tributacao->raise();
     Frm_tributacao->activateWindow();
+    // The account record is read at start for the remembered e-mail. When none was loaded
+    // (a first run) or it is another user's, it is read now for the one who signed in:
+    // without it the photo addresses stay empty and no photo shows until the next start.
+    if (falhaConfig.isEmpty()
+        && Lbl_tab3_email->text().trimmed().compare(Edt_tab2_usuario->text().trimmed(), Qt::CaseInsensitive) != 0)
+        Atualiza_Conta_Apos_Login();
     if (!falhaConfig.isEmpty() && Frm_tributacao->fancyDialog())
         Frm_tributacao->fancyDialog()->Show(
             TIconDialog::Error, QStringLiteral("Erro"),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TMemTable.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -83,6 +85,9 @@ private:
 
     void FormShow();
     void Fim_Atualiza_Conta(bool ok, const QString &erro);
+    void Atualiza_Conta_Apos_Login();
+    // Shows a loaded account record (form, photo addresses, permissions); false when empty.
+    bool Aplica_Conta(TMemTable usuario);
     void Mover_Para_Login();
     void Fim_Consulta_Versao(bool ok, const QString &erro, bool temVersao, const QString &versao);
     void Mostra_Atualizacao();

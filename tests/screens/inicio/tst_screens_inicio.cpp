@@ -578,6 +578,49 @@ private slots:
         QCOMPARE(config(QStringLiteral("USUARIO SENHA")), QStringLiteral("<nada>"));
     }
 
+    // A first run has no account record at start (nothing remembered): the sign-in reads it
+    // for the user who signed in, so photos show from the first lookup. A sign-in of the
+    // user already loaded asks nothing more.
+    void primeiroAcessoCarregaAConta_data()
+    {
+        QTest::addColumn<QString>("lembrado");
+        QTest::addColumn<int>("pedidosAposEntrar");
+        QTest::newRow("first run") << QString() << 1;
+        QTest::newRow("same user remembered") << QStringLiteral("maria@loja.com.br") << 0;
+    }
+    void primeiroAcessoCarregaAConta()
+    {
+        QFETCH(QString, lembrado);
+        QFETCH(int, pedidosAposEntrar);
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
+            Reply { 200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 0 });
+        if (lembrado.isEmpty()) {
+            server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
+                Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 0 });
+        } else {
+            gravar(QStringLiteral("USUARIO EMAIL"), lembrado);
+            usuarioCarregado();
+        }
+        FDM->dir_foto1.clear();
+        FDM->dir_foto2.clear();
+        abrir();
+        QCOMPARE(FDM->dir_foto1.isEmpty(), lembrado.isEmpty());
+        const qsizetype antes = server->requestsTo(QStringLiteral("/api/trib/usuario")).size();
+        usuarioCarregado(); // the server knows the account once it has signed in
+        entrar(QStringLiteral("maria@loja.com.br"), QStringLiteral("s3nh4x"));
+        QTRY_VERIFY(!frm->ocupado());
+        const auto pedidos = server->requestsTo(QStringLiteral("/api/trib/usuario"));
+        QCOMPARE(pedidos.size() - antes, pedidosAposEntrar);
+        if (pedidosAposEntrar)
+            QCOMPARE(pedidos.last().segmentsAfter(QStringLiteral("/api/trib/usuario")).value(0),
+                QStringLiteral("maria@loja.com.br"));
+        QCOMPARE(FDM->dir_foto1, QStringLiteral("JPG/"));
+        QCOMPARE(FDM->dir_foto2, QStringLiteral("CAT/"));
+        QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
+        QVERIFY(!filho("Sbt_tab2_configuracoes")->isHidden());
+        fecharTributacao();
+    }
+
     void paineisDoLogin()
     {
         server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),

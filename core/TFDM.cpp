@@ -28,36 +28,33 @@ constexpr qint64 kMaxImageBytes = 20 * 1024 * 1024;
 
 // The settings store's failures as users read them: what went wrong in Portuguese, with the
 // database's own words in parentheses for whoever helps them.
-QString settingsFailure(int rc, const char *detail)
+QString settingsFailureKind(int rc)
 {
-    QString what;
     switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        what = QStringLiteral("O arquivo de configurações está em uso por outro programa.");
-        break;
+        return QStringLiteral("O arquivo de configurações está em uso por outro programa.");
     case SQLITE_CANTOPEN:
-        what = QStringLiteral("Não foi possível abrir o arquivo de configurações.");
-        break;
+        return QStringLiteral("Não foi possível abrir o arquivo de configurações.");
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-        what = QStringLiteral("O arquivo de configurações não pode ser alterado.");
-        break;
+        return QStringLiteral("O arquivo de configurações não pode ser alterado.");
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        what = QStringLiteral("O arquivo de configurações está danificado.");
-        break;
+        return QStringLiteral("O arquivo de configurações está danificado.");
     case SQLITE_FULL:
-        what = QStringLiteral("Não há espaço em disco para o arquivo de configurações.");
-        break;
+        return QStringLiteral("Não há espaço em disco para o arquivo de configurações.");
     case SQLITE_IOERR:
-        what = QStringLiteral("Erro de leitura ou gravação no arquivo de configurações.");
-        break;
+        return QStringLiteral("Erro de leitura ou gravação no arquivo de configurações.");
     default:
-        what = QStringLiteral("Erro no arquivo de configurações.");
-        break;
+        return QStringLiteral("Erro no arquivo de configurações.");
     }
+}
+
+QString settingsFailure(int rc, const char *detail)
+{
+    const QString what = settingsFailureKind(rc);
     const QString words = QString::fromUtf8(detail ? detail : sqlite3_errstr(rc));
     return words.isEmpty() ? what : what + QStringLiteral(" (") + words + QLatin1Char(')');
 }

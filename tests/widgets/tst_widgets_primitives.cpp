@@ -11,6 +11,16 @@
 #include <QRegularExpression>
 #include <QTest>
 
+// A plain window of one colour for the painted shapes to sit on.
+static void solidHost(QWidget &host, QSize size, QColor colour)
+{
+    host.resize(size);
+    QPalette pal;
+    pal.setColor(QPalette::Window, colour);
+    host.setPalette(pal);
+    host.setAutoFillBackground(true);
+}
+
 class TestPrimitives : public QObject
 {
     Q_OBJECT
@@ -25,11 +35,7 @@ private slots:
     void opacityMultipliesDownTheTree()
     {
         QWidget host;
-        host.resize(100, 100);
-        QPalette pal;
-        pal.setColor(QPalette::Window, Qt::white);
-        host.setPalette(pal);
-        host.setAutoFillBackground(true);
+        solidHost(host, QSize(100, 100), Qt::white);
         auto *layer = new TLayer(&host);
         layer->setOpacity(0.5);
         auto *rect = new TRectangle(layer);
@@ -209,11 +215,7 @@ private slots:
                 + cor + "'/></svg>";
         };
         QWidget host;
-        host.resize(200, 200);
-        QPalette pal;
-        pal.setColor(QPalette::Window, Qt::black);
-        host.setPalette(pal);
-        host.setAutoFillBackground(true);
+        solidHost(host, QSize(200, 200), Qt::black);
         auto *img = new TImage(&host);
         img->setGeometry(0, 0, 40, 40);
         QVERIFY(img->loadSvg(svg("#ff0000")));

@@ -1,6 +1,13 @@
 #include "FaultKit.h"
 
+#include "ScriptedServer.h"
+#include "TAnimations.h"
+#include "TFDM.h"
+#include "inicio/TFrm_inicio.h"
+
 #include <QBuffer>
+#include <QLocale>
+#include <QTest>
 #include <QImage>
 
 #include <arpa/inet.h>
@@ -158,4 +165,24 @@ void Heartbeat::restart()
     m_last = 0;
     m_longest = 0;
     m_ticks = 0;
+}
+
+void preparaPrograma(const QString &pasta)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    TAnimations::setEnabled(false);
+    FDM = new TFDM;
+    FDM->setDocumentsFolder(pasta);
+    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
+}
+
+void abreInicio(const ScriptedServer &server, TFrm_inicio *&janela)
+{
+    janela = new TFrm_inicio;
+    Frm_inicio = janela;
+    janela->setPausaPrimeiroAcessoMs(0);
+    pointFdmAt(FDM, server);
+    janela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(janela));
+    QTRY_VERIFY_WITH_TIMEOUT(!janela->ocupado() && !janela->primeiro_acesso, 20000);
 }

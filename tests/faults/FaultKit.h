@@ -45,6 +45,17 @@ QByteArray hugePng(int width, int height);
 // A small solid PNG of the given colour.
 QByteArray smallPng(quint32 rgb);
 
+class ScriptedServer;
+class TFrm_inicio;
+
+// What every suite starts from: Brazilian number settings, animations that jump to their
+// end, and the data module with its settings file in `pasta`, remembering the tests' user.
+void preparaPrograma(const QString &pasta);
+
+// The start screen as the program creates it, pointed at `server` (it sets the production
+// address when created), shown, its start-up work ended; also in Frm_inicio.
+void abreInicio(const ScriptedServer &server, TFrm_inicio *&janela);
+
 // Counts ticks of a 20 ms timer on the UI thread and keeps the longest gap between two.
 class Heartbeat : public QObject
 {

@@ -103,7 +103,6 @@ private slots:
     void usoSimultaneo();
 
 private:
-    void abreInicio();
     void fechaJanelas();
     void entrar();
 
@@ -150,17 +149,6 @@ void TstFaultsConfig::fechaJanelas()
     delete Frm_tributacao;
     QThreadPool::globalInstance()->waitForDone(20000);
     QCoreApplication::processEvents();
-}
-
-void TstFaultsConfig::abreInicio()
-{
-    m_inicio = new TFrm_inicio;
-    Frm_inicio = m_inicio;
-    m_inicio->setPausaPrimeiroAcessoMs(0);
-    pointFdmAt(FDM, *m_server); // the start screen sets the production address when created
-    m_inicio->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_inicio));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado() && !m_inicio->primeiro_acesso, 20000);
 }
 
 void TstFaultsConfig::entrar()
@@ -230,7 +218,7 @@ void TstFaultsConfig::arquivoComProblema()
     }
 
     Heartbeat pulso;
-    abreInicio();
+    abreInicio(*m_server, m_inicio);
     if (QTest::currentTestFailed())
         return;
     const QString mensagemInicio = m_inicio->fancy->isShown() ? m_inicio->fancy->mensagem() : QString();
@@ -277,7 +265,7 @@ void TstFaultsConfig::criadoSoParaODono()
     QTemporaryDir base;
     FDM->setDocumentsFolder(base.path());
     const mode_t antes = ::umask(0);
-    abreInicio();
+    abreInicio(*m_server, m_inicio);
     entrar();
     ::umask(antes);
     QVERIFY2(!m_inicio->fancy->isShown(), qPrintable(m_inicio->fancy->mensagem()));

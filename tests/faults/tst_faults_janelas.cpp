@@ -111,12 +111,8 @@ private:
 
 void TstFaultsJanelas::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    TAnimations::setEnabled(false);
     QVERIFY(m_docs.isValid());
-    FDM = new TFDM;
-    FDM->setDocumentsFolder(m_docs.path());
-    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
+    preparaPrograma(m_docs.path());
     m_server = std::make_unique<ScriptedServer>();
     pointFdmAt(FDM, *m_server);
 }
@@ -289,12 +285,10 @@ void TstFaultsJanelas::fechadaNoMeio()
 
 void TstFaultsJanelas::entrarDeNovoJa()
 {
-    m_inicio = new TFrm_inicio;
-    Frm_inicio = m_inicio;
-    m_inicio->setPausaPrimeiroAcessoMs(0);
-    pointFdmAt(FDM, *m_server); // the start screen sets the production address when created
-    m_inicio->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado() && m_inicio->tabAtual() == TFrm_inicio::TabSenha, 10000);
+    abreInicio(*m_server, m_inicio);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
     m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))->setText(QStringLiteral("ana@loja.com.br"));
     m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))->setText(QStringLiteral("segredo"));
     auto *acessar = m_inicio->findChild<QPushButton *>(QStringLiteral("Sbt_tab2_acessar"));
@@ -350,12 +344,10 @@ void TstFaultsJanelas::cliquesRepetidos()
 
     QWidget *janela = nullptr;
     if (botao.startsWith(QLatin1String("Sbt_tab"))) {
-        m_inicio = new TFrm_inicio;
-        Frm_inicio = m_inicio;
-        m_inicio->setPausaPrimeiroAcessoMs(0);
-        pointFdmAt(FDM, *m_server); // the start screen sets the production address when created
-        m_inicio->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado() && m_inicio->tabAtual() == TFrm_inicio::TabSenha, 10000);
+        abreInicio(*m_server, m_inicio);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
         janela = m_inicio;
         m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))->setText(QStringLiteral("ana@loja.com.br"));
         m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))->setText(QStringLiteral("segredo"));

@@ -181,12 +181,8 @@ private:
 
 void TstFaultsRede::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    TAnimations::setEnabled(false);
     QVERIFY(m_docs.isValid());
-    FDM = new TFDM;
-    FDM->setDocumentsFolder(m_docs.path());
-    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
+    preparaPrograma(m_docs.path());
     FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
 
     m_bomba = gzipBomb(64LL << 20);
@@ -209,14 +205,9 @@ void TstFaultsRede::initTestCase()
     pointFdmAt(FDM, *m_bom);
     FDM->setReceiveTimeoutMs(kTempoRecepcao);
 
-    m_inicio = new TFrm_inicio;
-    Frm_inicio = m_inicio;
-    m_inicio->setPausaPrimeiroAcessoMs(0);
-    pointFdmAt(FDM, *m_bom); // the start screen sets the production address when created
-    FDM->setReceiveTimeoutMs(kTempoRecepcao);
-    m_inicio->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_inicio));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado() && !m_inicio->primeiro_acesso, 10000);
+    abreInicio(*m_bom, m_inicio);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
 
     m_trib = new TFrm_tributacao;

@@ -464,51 +464,42 @@ std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
     return body;
 }
 
+TMemTable TFDM::queryTable(TMemTable *slot, TMemTable table, const QString &path, const QString &emailPadrao,
+                           const QStringList &params)
+{
+    // The kept table is empty from the start of the query: a failure leaves no old rows.
+    table.Open();
+    store(slot, table);
+
+    const Snapshot s = snapshot();
+    // A settings file that cannot be read says so in its own message.
+    const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), emailPadrao);
+    const Response answer = send(apiGet(s.base, path, QStringList{email, s.device} + params, s.receiveTimeoutMs));
+    try {
+        zn4::resposta::carrega(answer, table);
+    } catch (...) {
+        store(slot, table);
+        throw;
+    }
+    store(slot, table);
+    return table;
+}
+
 std::optional<TMemTable> TFDM::WebConsultaUsuario()
 {
     if (!Check_Internet())
         return std::nullopt;
-    TMemTable table = TMemTable::usuarioLayout();
-    table.Open();
-    store(&m_tmpUsuario, table);
-
-    const Snapshot s = snapshot();
-    // A settings file that cannot be read says so in its own message.
-    const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("XYZ"));
-    const Response answer =
-        send(apiGet(s.base, QStringLiteral("/api/trib/usuario"), {email, s.device}, s.receiveTimeoutMs));
-    try {
-        zn4::resposta::carrega(answer, table);
-    } catch (...) {
-        store(&m_tmpUsuario, table);
-        throw;
-    }
-    store(&m_tmpUsuario, table);
-    return table;
+    return queryTable(&m_tmpUsuario, TMemTable::usuarioLayout(), QStringLiteral("/api/trib/usuario"),
+                      QStringLiteral("XYZ"), {});
 }
 
 std::optional<TMemTable> TFDM::WebConsultaProduto(const QString &busca, const QString &nota, const QString &opcao)
 {
     if (!Check_Internet())
         return std::nullopt;
-    TMemTable table = TMemTable::produtosConsLayout();
-    table.Open();
-    store(&m_tmpProdutosCons, table);
-
     const QString search = opcao == QLatin1String("B") ? busca : opcao + busca;
-    const Snapshot s = snapshot();
-    // A settings file that cannot be read says so in its own message.
-    const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
-    const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/v1/produto"),
-                                        {email, s.device, nota, search}, s.receiveTimeoutMs));
-    try {
-        zn4::resposta::carrega(answer, table);
-    } catch (...) {
-        store(&m_tmpProdutosCons, table);
-        throw;
-    }
-    store(&m_tmpProdutosCons, table);
-    return table;
+    return queryTable(&m_tmpProdutosCons, TMemTable::produtosConsLayout(), QStringLiteral("/api/trib/v1/produto"),
+                      QString(), {nota, search});
 }
 
 std::optional<TMemTable> TFDM::WebConsultaProdutos(const QString &pagina, const QString &grupo, const QString &busca,
@@ -518,24 +509,8 @@ std::optional<TMemTable> TFDM::WebConsultaProdutos(const QString &pagina, const 
     if (!Check_Internet())
         return std::nullopt;
     // Another letter touches no table: its answer is checked and loaded into a scratch one.
-    TMemTable *slot = slotFor(grupo);
-    TMemTable table = TMemTable::catalogoLayout(grupo.size() == 1 ? grupo.at(0) : QChar());
-    table.Open();
-    store(slot, table);
-
-    const Snapshot s = snapshot();
-    // A settings file that cannot be read says so in its own message.
-    const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
-    const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/produtos"),
-                                        {email, s.device, pagina, grupo, busca}, s.receiveTimeoutMs));
-    try {
-        zn4::resposta::carrega(answer, table);
-    } catch (...) {
-        store(slot, table);
-        throw;
-    }
-    store(slot, table);
-    return table;
+    return queryTable(slotFor(grupo), TMemTable::catalogoLayout(grupo.size() == 1 ? grupo.at(0) : QChar()),
+                      QStringLiteral("/api/trib/produtos"), QString(), {pagina, grupo, busca});
 }
 
 bool TFDM::WebNovoUsuario(const TUsuario &usuario)

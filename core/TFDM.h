@@ -101,6 +101,11 @@ private:
     Snapshot snapshot() const;
     TMemTable *slotFor(const QString &grupo);
     void store(TMemTable *slot, const TMemTable &table);
+    // The table queries' common steps: opens `table` and keeps it empty in `slot`, asks
+    // `path` with the remembered e-mail (`emailPadrao` when none), the device code and
+    // `params`, loads the answer and keeps what was loaded, also when the load stops part way.
+    TMemTable queryTable(TMemTable *slot, TMemTable table, const QString &path, const QString &emailPadrao,
+                         const QStringList &params);
     TMemTable copyOf(const TMemTable &slot) const;
 
     mutable QMutex m_settingsMutex;

@@ -4,13 +4,10 @@
 #include <QApplication>
 #include <QLocale>
 
-#include <curl/curl.h>
-
 int main(int argc, char *argv[])
 {
     // Once, before any thread exists.
     TPrograma::Prepara_Processo();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     int rc = 0;
     {
         QApplication app(argc, argv);
@@ -27,6 +24,5 @@ int main(int argc, char *argv[])
         rc = app.exec();
         TPrograma::Libera();
     }
-    curl_global_cleanup();
     return rc;
 }

@@ -12,13 +12,10 @@
 #include <QApplication>
 #include <QLocale>
 
-#include <curl/curl.h>
-
 int main(int argc, char *argv[])
 {
     const long long t0 = zn4bench::takeT0(argc, argv);
     TPrograma::Prepara_Processo();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     int rc = 0;
     {
         QApplication app(argc, argv);
@@ -35,6 +32,5 @@ int main(int argc, char *argv[])
         rc = app.exec();
         TPrograma::Libera();
     }
-    curl_global_cleanup();
     return rc;
 }

@@ -1,9 +1,10 @@
 #include "HttpClient.h"
 
+#include "CurlLibrary.h"
+
 #include <QElapsedTimer>
 #include <QStringDecoder>
 
-#include <curl/curl.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -161,11 +162,11 @@ int onProgress(void *user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
 
 struct CurlDeleter
 {
-    void operator()(CURL *c) const { curl_easy_cleanup(c); }
+    void operator()(CURL *c) const { CurlLibrary::get().easy_cleanup(c); }
 };
 struct SlistDeleter
 {
-    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist *l) const { CurlLibrary::get().slist_free_all(l); }
 };
 
 QByteArray inflateAll(const QByteArray &in, int windowBits, qint64 cap, bool *ok)
@@ -303,21 +304,21 @@ std::atomic<unsigned> abortGeneration{0};
 
 struct MultiDeleter
 {
-    void operator()(CURLM *m) const { curl_multi_cleanup(m); }
+    void operator()(CURLM *m) const { CurlLibrary::get().multi_cleanup(m); }
 };
 
 // Drives the transfer in short steps so the idle time-out is checked every 50 ms (an easy
 // perform only reports progress about once a second).
-CURLcode run(CURL *c, Transfer &t)
+CURLcode run(const CurlLibrary &curl, CURL *c, Transfer &t)
 {
     const unsigned generation = abortGeneration.load(std::memory_order_relaxed);
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK)
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl.multi_init());
+    if (!multi || curl.multi_add_handle(multi.get(), c) != CURLM_OK)
         return CURLE_OUT_OF_MEMORY;
     CURLcode result = CURLE_OK;
     int running = 1;
     while (running) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl.multi_perform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_RECV_ERROR;
             break;
         }
@@ -332,16 +333,16 @@ CURLcode run(CURL *c, Transfer &t)
             result = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        curl_multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+        curl.multi_poll(multi.get(), nullptr, 0, 50, nullptr);
     }
     if (running == 0) {
         int left = 0;
-        while (CURLMsg *msg = curl_multi_info_read(multi.get(), &left)) {
+        while (CURLMsg *msg = curl.multi_info_read(multi.get(), &left)) {
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
                 result = msg->data.result;
         }
     }
-    curl_multi_remove_handle(multi.get(), c);
+    curl.multi_remove_handle(multi.get(), c);
     return result;
 }
 
@@ -354,10 +355,11 @@ void abortAllTransfers()
 
 Response perform(const Request &request)
 {
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-    if (!curl)
+    const CurlLibrary &curl = CurlLibrary::get();
+    std::unique_ptr<CURL, CurlDeleter> handle(curl.easy_init());
+    if (!handle)
         throw TransportError("curl_easy_init failed");
-    CURL *c = curl.get();
+    CURL *c = handle.get();
 
     Transfer t;
     t.request = &request;
@@ -365,53 +367,53 @@ Response perform(const Request &request)
 
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     for (const QByteArray &h : request.headers)
-        headers.reset(curl_slist_append(headers.release(), h.constData()));
+        headers.reset(curl.slist_append(headers.release(), h.constData()));
     // Without this curl waits for a 100 Continue before sending larger POST bodies.
-    headers.reset(curl_slist_append(headers.release(), "Expect:"));
+    headers.reset(curl.slist_append(headers.release(), "Expect:"));
 
     const QByteArray url = request.url.toUtf8();
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, long(request.maxRedirects));
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "ZN4Tributacao/1.10");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl.easy_setopt(c, CURLOPT_URL, url.constData());
+    curl.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
+    curl.easy_setopt(c, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+    curl.easy_setopt(c, CURLOPT_USERAGENT, "ZN4Tributacao/1.10");
+    curl.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     // We undo gzip/deflate ourselves so that any other coding can be refused.
-    curl_easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+    curl.easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
     if (request.totalTimeoutMs > 0)
-        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.totalTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &onWrite);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+        curl.easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.totalTimeoutMs));
+    curl.easy_setopt(c, CURLOPT_WRITEFUNCTION, &onWrite);
+    curl.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl.easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl.easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    curl.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     if (request.basicAuth) {
-        curl_easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-        curl_easy_setopt(c, CURLOPT_USERNAME, request.user.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, request.password.constData());
+        curl.easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl.easy_setopt(c, CURLOPT_USERNAME, request.user.constData());
+        curl.easy_setopt(c, CURLOPT_PASSWORD, request.password.constData());
     }
     switch (request.method) {
     case Request::Get:
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(c, CURLOPT_HTTPGET, 1L);
         break;
     case Request::Head:
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        curl.easy_setopt(c, CURLOPT_NOBODY, 1L);
         break;
     case Request::Post:
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-        curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.constData());
+        curl.easy_setopt(c, CURLOPT_POST, 1L);
+        curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+        curl.easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.constData());
         break;
     }
 
-    const CURLcode rc = run(c, t);
+    const CURLcode rc = run(curl, c, t);
 
     Response r;
     r.status = t.status;
@@ -421,7 +423,7 @@ Response perform(const Request &request)
         const bool brokeAfterStatus = t.status > 0 && !t.tooLarge && !t.timedOut
                                       && (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR);
         if (!brokeAfterStatus)
-            throw TransportError(errbuf[0] ? errbuf : curl_easy_strerror(rc));
+            throw TransportError(errbuf[0] ? errbuf : curl.easy_strerror(rc));
         r.failed = true;
         return r;
     }

@@ -63,9 +63,19 @@ if grep -q 'not found' <<<"$deps"; then
   echo "$deps" | grep 'not found' >&2
   fail "the installed program needs libraries that are not found"
 fi
-for lib in libQt6Widgets libQt6Svg libcurl libsqlite3; do
+for lib in libQt6Widgets libQt6Svg libsqlite3; do
   grep -q "$lib" <<<"$deps" || fail "the installed program does not load $lib"
 done
+# libcurl is left off the start-up: the program loads it by name on its first request. It
+# must not be linked, and the name it loads must resolve on this system.
+needed_all=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+if grep -q '^libcurl' <<<"$needed_all"; then
+  fail "the installed program links libcurl, which then loads before its first window"
+fi
+curl_name=$(sed -n 's/^ZN4_CURL_LIBRARY:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$curl_name" ] || fail "the build names no libcurl to load"
+curl_path=$(/sbin/ldconfig -p | awk -v n="$curl_name" '$1 == n { print $NF; exit }')
+[ -n "$curl_path" ] || fail "$curl_name, which the program loads for its requests, is not found"
 # It does not lean on the build tree.
 if grep -qF "$build" <<<"$deps"; then
   fail "the installed program loads libraries from the build folder"
@@ -74,24 +84,27 @@ if readelf -d "$bin" 2>/dev/null | grep -E 'RPATH|RUNPATH' | grep -qF "$build"; 
   fail "the installed program keeps a run path into the build folder"
 fi
 
-# The Debian package names every package whose library the program links directly (the C
-# and C++ runtimes come with any of them).
+# The Debian package names every package whose library the program links directly or loads
+# (the C and C++ runtimes come with any of them).
 # A sanitizer build is for checking, never packaged: its extra links say nothing.
-needed_all=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 if grep -qE '^lib(a|t|ub|l)san\.so' <<<"$needed_all"; then
   echo "sanitizer build: package dependencies not checked"
 elif command -v dpkg >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
   depends=$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_DEPENDS "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
   [ -n "$depends" ] || fail "the package declares no dependencies"
-  for needed in $needed_all; do
-    case "$needed" in libc.so.*|libm.so.*|libgcc_s.so.*|libstdc++.so.*) continue ;; esac
-    path=$(echo "$deps" | awk -v n="$needed" '$1 == n { print $3 }')
-    real=$(readlink -f "$path")
+  depends_on_owner() { # library name, its path
+    local real pkg
+    real=$(readlink -f "$2")
     pkg=$(dpkg -S "$real" 2>/dev/null || dpkg -S "${real/#\/usr\/lib\//\/lib\/}" 2>/dev/null || true)
     pkg=${pkg%%:*}
-    [ -n "$pkg" ] || fail "no Debian package owns $needed ($real)"
-    grep -qE ", *$pkg( |,)" <<<", $depends," || fail "the package does not depend on $pkg (for $needed): $depends"
+    [ -n "$pkg" ] || fail "no Debian package owns $1 ($real)"
+    grep -qE ", *$pkg( |,)" <<<", $depends," || fail "the package does not depend on $pkg (for $1): $depends"
+  }
+  for needed in $needed_all; do
+    case "$needed" in libc.so.*|libm.so.*|libgcc_s.so.*|libstdc++.so.*) continue ;; esac
+    depends_on_owner "$needed" "$(echo "$deps" | awk -v n="$needed" '$1 == n { print $3 }')"
   done
+  depends_on_owner "$curl_name" "$curl_path"
 fi
 
 echo "OK: program, desktop entry, icon and metainfo installed; all libraries resolve"

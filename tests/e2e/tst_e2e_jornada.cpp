@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include <curl/curl.h>
 
 using namespace e2e;
 
@@ -677,7 +676,6 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -5,7 +5,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <curl/curl.h>
 #include <httplib.h>
 
 #include <chrono>
@@ -13,13 +12,6 @@
 #include <thread>
 
 namespace {
-
-// The tests' stand-in for main's one-time libcurl set-up.
-struct CurlGlobal
-{
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-};
-const CurlGlobal curlGlobal;
 
 struct Route
 {

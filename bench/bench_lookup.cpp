@@ -11,6 +11,7 @@
 // Usage: bench_lookup <zn4-devserver> [rounds] [barcode]
 
 #include "BenchUtil.h"
+#include "Tasks.h"
 #include "DevServer.h"
 #include "PlainCurl.h"
 
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <curl/curl.h>
 
@@ -158,7 +158,7 @@ int main(int argc, char **argv)
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     delete guard.data();
-    QThreadPool::globalInstance()->waitForDone();
+    zn4::waitForTasks();
     delete fdm;
     curl_global_cleanup();
     return 0;

@@ -8,6 +8,7 @@
 // Usage: bench_session <zn4-devserver> <barcodes file>
 
 #include "BenchUtil.h"
+#include "Tasks.h"
 #include "DevServer.h"
 
 #include "TAnimations.h"
@@ -286,7 +287,7 @@ int main(int argc, char **argv)
     result("session_image_bytes_held_kb", double(bytes) / 1024.0);
     result("session_thumb_pixels_held_k", double(pixels) / 1000.0);
     result("session_peak_rss_kb", double(peakRssKb()));
-    QThreadPool::globalInstance()->waitForDone();
+    zn4::waitForTasks();
     delete fdm;
     }
     curl_global_cleanup();

@@ -108,6 +108,7 @@ public:
         m_promise.start();
         m_promise.addResult(runCaught(m_work));
         handOver(m_resultKey);
+        handOver(taskPool()); // for waitForTasks, when no completion takes the result over
         m_promise.finish();
     }
 
@@ -143,6 +144,16 @@ void runTask(QObject *context, Work work, Done done)
     watcher->setFuture(job->future());
     detail::handOver(job);
     detail::taskPool()->start(job);
+}
+
+// Waits until every background task has ended, at most `msecs` (-1: no limit); true when they
+// all have. Their completions may still be queued. Used before the data they read goes away.
+inline bool waitForTasks(int msecs = -1)
+{
+    const bool done = detail::taskPool()->waitForDone(msecs);
+    if (done)
+        detail::takeOver(detail::taskPool());
+    return done;
 }
 
 } // namespace zn4

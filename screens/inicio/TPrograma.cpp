@@ -2,6 +2,7 @@
 
 #include "HttpClient.h"
 #include "TFDM.h"
+#include "Tasks.h"
 #include "common/TMemoriaLivre.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
@@ -10,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QThreadPool>
 #include <QWidget>
 
 namespace TPrograma {
@@ -84,7 +84,7 @@ void Libera()
     delete Frm_edicao;
     delete Frm_inicio;
     zn4::http::abortAllTransfers();
-    QThreadPool::globalInstance()->waitForDone();
+    zn4::waitForTasks();
     delete FDM;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QSemaphore>
 #include <QThread>
-#include <QThreadPool>
 #include <QtTest>
 
 #include <stdexcept>
@@ -81,7 +80,7 @@ private slots:
         QVERIFY(started.tryAcquire(1, 5000));
         delete context; // the window closes while its task runs
         release.release();
-        QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+        QVERIFY(zn4::waitForTasks(5000));
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
         QVERIFY(!called);

@@ -4,6 +4,7 @@
 // each other in the Tab order.
 
 #include "E2eSupport.h"
+#include "Tasks.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -108,7 +109,7 @@ private slots:
     {
         // The start screen's first refresh and version query end before the windows go.
         QTRY_VERIFY_WITH_TIMEOUT(!Frm_inicio->ocupado(), 15000);
-        QThreadPool::globalInstance()->waitForDone();
+        zn4::waitForTasks();
         m_program.destroy();
     }
 

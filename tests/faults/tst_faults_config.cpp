@@ -4,6 +4,7 @@
 // before is lost; the file itself is created readable by its owner only.
 
 #include "FaultKit.h"
+#include "Tasks.h"
 #include "ScriptedServer.h"
 #include "TAnimations.h"
 #include "TFDM.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -125,7 +125,7 @@ void TstFaultsConfig::initTestCase()
 
 void TstFaultsConfig::cleanupTestCase()
 {
-    QThreadPool::globalInstance()->waitForDone(20000);
+    zn4::waitForTasks(20000);
     m_server.reset();
     delete FDM;
 }
@@ -147,7 +147,7 @@ void TstFaultsConfig::fechaJanelas()
         m_inicio = nullptr;
     }
     delete Frm_tributacao;
-    QThreadPool::globalInstance()->waitForDone(20000);
+    zn4::waitForTasks(20000);
     QCoreApplication::processEvents();
 }
 

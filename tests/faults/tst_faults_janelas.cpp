@@ -5,6 +5,7 @@
 // runs at a time per button, and pictures never cost the window its responsiveness.
 
 #include "FaultKit.h"
+#include "Tasks.h"
 #include "ScriptedServer.h"
 #include "TAnimations.h"
 #include "TFDM.h"
@@ -32,7 +33,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
 #include <memory>
@@ -161,7 +161,7 @@ void TstFaultsJanelas::esperaTudo()
 {
     // Let every task end and every late completion arrive, then the deferred deletes.
     for (int i = 0; i < 3; ++i) {
-        QThreadPool::globalInstance()->waitForDone(10000);
+        zn4::waitForTasks(10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         QTest::qWait(20);

@@ -4,6 +4,7 @@
 // and the window still answering (it then completes the same action against a sound server).
 
 #include "FaultKit.h"
+#include "Tasks.h"
 #include "RawServer.h"
 #include "ScriptedServer.h"
 #include "TAnimations.h"
@@ -27,7 +28,6 @@
 #include <QMutex>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QtTest>
 
 #include <memory>
@@ -222,7 +222,7 @@ void TstFaultsRede::initTestCase()
 
 void TstFaultsRede::cleanupTestCase()
 {
-    QThreadPool::globalInstance()->waitForDone(20000);
+    zn4::waitForTasks(20000);
     QCoreApplication::processEvents();
     delete m_trib;
     delete m_inicio;

@@ -1,6 +1,7 @@
 // Catalogue pages and the product detail window, against a scripted server.
 
 #include "ScriptedServer.h"
+#include "Tasks.h"
 #include "TAnimations.h"
 #include "tributacao/TCatalogDelegate.h"
 #include "tributacao/TCatalogListView.h"
@@ -35,7 +36,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QToolButton>
 
 Q_DECLARE_METATYPE(TCatalogKind)
@@ -196,7 +196,9 @@ void tst_Catalogo::initTestCase()
         Reply rep;
         rep.delayMs = m_atrasoProduto;
         if (!m_produtoErro.isEmpty()) {
-            rep.body = m_produtoErro;
+            // A copy of its own: the next test's init() clears the shared text while this
+            // thread may still be releasing the reply.
+            rep.body = QByteArray(m_produtoErro.constData(), m_produtoErro.size());
             return rep;
         }
         if (m_produtoSemRegistro) {
@@ -838,7 +840,7 @@ void tst_Catalogo::detailClosedDuringLookupIgnoresTheAnswer()
     QTRY_VERIFY(det.isNull());
     QVERIFY(!TLoading::isShown());
     // Let the lookup task end and deliver; its completion must find nobody to touch.
-    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
+    QVERIFY(zn4::waitForTasks(5000));
     QCoreApplication::processEvents();
     QCOMPARE(m_server.requestsTo(kProduto).size(), 1);
     QVERIFY(Frm_produtos == nullptr);

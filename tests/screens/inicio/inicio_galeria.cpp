@@ -1,6 +1,7 @@
 // Saves pictures of the start screen's tabs, notice panels, menus and dialog, and of every
 // kind of the field editor, against a scripted server. For looking at, not a test.
 #include "ScriptedServer.h"
+#include "Tasks.h"
 #include "TActionSheet.h"
 #include "TAnimations.h"
 #include "TFDM.h"
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 static QString pasta;
 
@@ -141,7 +141,7 @@ int main(int argc, char **argv)
 
     delete frm;
     delete Frm_edicao;
-    QThreadPool::globalInstance()->waitForDone();
+    zn4::waitForTasks();
     delete FDM;
     return 0;
 }

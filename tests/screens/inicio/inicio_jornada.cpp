@@ -3,6 +3,7 @@
 // outbox, sign-in from the keyboard, the consultation window. Prints each step; exit code 0
 // when the whole journey worked. Not a test: it needs a running zn4-devserver.
 #include "TFDM.h"
+#include "Tasks.h"
 #include "TFancyDialog.h"
 #include "TLoading.h"
 #include "edicao/TFrm_edicao.h"
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 
 #include <cstdio>
 
@@ -173,7 +173,7 @@ int main(int argc, char **argv)
     }
     delete frm;
     delete Frm_edicao;
-    QThreadPool::globalInstance()->waitForDone();
+    zn4::waitForTasks();
     delete FDM;
     std::printf("%s\n", ok ? "JOURNEY OK" : "JOURNEY FAILED");
     return ok ? 0 : 1;

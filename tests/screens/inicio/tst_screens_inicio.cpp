@@ -1,4 +1,5 @@
 #include "ScriptedServer.h"
+#include "Tasks.h"
 #include "TActionSheet.h"
 #include "TAnimations.h"
 #include "TFDM.h"
@@ -149,7 +150,7 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         fecharTributacao();
         delete Frm_edicao;
-        QThreadPool::globalInstance()->waitForDone();
+        zn4::waitForTasks();
         delete FDM;
     }
     void init()
@@ -1138,7 +1139,7 @@ private slots:
         delete frm;
         frm = nullptr;
         QVERIFY(!Frm_inicio);
-        QThreadPool::globalInstance()->waitForDone();
+        zn4::waitForTasks();
         QTest::qWait(50);
         QVERIFY(!Frm_tributacao);
     }

@@ -7,6 +7,7 @@
 //       up, then for a few invoice types, and saves each panel.
 
 #include "ScriptedServer.h"
+#include "Tasks.h"
 #include "TActionSheet.h"
 #include "TAnimations.h"
 #include "TCustomCombobox.h"
@@ -31,7 +32,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -190,7 +190,7 @@ int main(int argc, char **argv)
             w->grab().save(saida + QStringLiteral("/dev_0%1_nota.png").arg(n++));
         }
         delete w;
-        QThreadPool::globalInstance()->waitForDone();
+        zn4::waitForTasks();
         return 0;
     }
 
@@ -301,6 +301,6 @@ int main(int argc, char **argv)
                 mediana(ida));
 
     delete w;
-    QThreadPool::globalInstance()->waitForDone();
+    zn4::waitForTasks();
     return 0;
 }

@@ -3,6 +3,7 @@
 // advertisement overlay, the "Mais" page and the navigation bar.
 
 #include "ScriptedServer.h"
+#include "Tasks.h"
 #include "TAnimations.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
@@ -36,7 +37,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThreadPool>
 #include <QToolButton>
 
 namespace {
@@ -300,7 +300,7 @@ QColor TstTributacao::corDe(const TFoto *foto) const
 void TstTributacao::esperaTarefas()
 {
     // Background tasks end on the pool; their completions then arrive as events.
-    QThreadPool::globalInstance()->waitForDone(5000);
+    zn4::waitForTasks(5000);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

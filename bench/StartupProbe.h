@@ -2,9 +2,10 @@
 
 // Detects the first paint of a window from outside it: an application-wide event filter
 // sees the first paint event of the window or of any widget inside it (a window fully
-// covered by opaque children gets none itself), then a queued call, which runs once the
-// whole paint and its flush are done, prints "SHOWN <ms since t0>" and ends the event loop
-// once the calls queued before its own (work the program defers past the paint) have run.
+// covered by opaque children gets none itself), then an event posted at high priority,
+// which is handled once the whole paint and its flush are done and ahead of the work the
+// program queues from the same paint, prints "SHOWN <ms since t0>"; the event loop ends
+// once the calls queued before the end (work the program defers past the paint) have run.
 
 #include "BenchUtil.h"
 
@@ -53,23 +54,27 @@ public:
             && static_cast<QWidget *>(watched)->window() == m_window) {
             m_seen = true;
             QCoreApplication::instance()->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [t0 = m_t0, after = m_after] {
-                    std::printf("SHOWN %.3f\n", double(nowNs() - t0) / 1e6);
-                    std::printf("RSS_KB %ld\n", rssKb());
-                    std::fflush(stdout);
-                    if (after)
-                        after();
-                    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
-                                              Qt::QueuedConnection);
-                },
-                Qt::QueuedConnection);
+            QCoreApplication::postEvent(this, new QEvent(kShownEvent), Qt::HighEventPriority);
         }
         return false;
     }
 
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != kShownEvent)
+            return QObject::event(event);
+        std::printf("SHOWN %.3f\n", double(nowNs() - m_t0) / 1e6);
+        std::printf("RSS_KB %ld\n", rssKb());
+        std::fflush(stdout);
+        if (m_after)
+            m_after();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        return true;
+    }
+
 private:
+    static constexpr QEvent::Type kShownEvent = QEvent::Type(QEvent::User + 1);
     QWidget *m_window;
     long long m_t0;
     std::function<void()> m_after;

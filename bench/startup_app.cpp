@@ -1,9 +1,9 @@
 // The program's start-up as app/main.cpp runs it (the same TPrograma steps), with one
 // addition that does not change what the user sees: a probe on the start screen that
 // reports its first paint and then ends the event loop. The shutdown is main's as well.
-// The probe is installed after the program's own first-paint watcher, so it reports the
-// paint before the hidden windows are created; it ends the loop only after them, so the
-// peak memory includes them.
+// The probe reports the paint ahead of the work the program puts off past it (the rest of
+// the start screen, the hidden windows); it ends the loop only after that work, so the
+// peak memory includes it.
 
 #include "StartupProbe.h"
 #include "inicio/TFrm_inicio.h"

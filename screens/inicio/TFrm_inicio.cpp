@@ -7,6 +7,7 @@
 #include "TFancyDialog.h"
 #include "TInicioTema.h"
 #include "TLoading.h"
+#include "TPrimeiraPintura.h"
 #include "TSlideStack.h"
 #include "TValidacao.h"
 #include "Tasks.h"
@@ -141,27 +142,16 @@ TFrm_inicio::TFrm_inicio(QWidget *parent)
     Tab_principal->setObjectName(QStringLiteral("Tab_principal"));
     raiz->addWidget(Tab_principal);
 
+    // The first frame shows the welcome tab only; the rest is built by Completa_Construcao.
     buildInicio();
-    buildSenha();
-    buildConfiguracoes();
-    buildAvisos();
-
-    // The dialog lies above the tabs and the panels; the menus and the loading overlay,
-    // created later, above the dialog.
-    fancy = new TFancyDialog(this);
 
     versao_app = QString::fromLatin1(zn4::config::programVersion);
     versao_svr = QStringLiteral("0.0");
-    Lbl_tab2_versao->setText(QStringLiteral("Versão ") + versao_app);
-
-    buildMenus();
 
     if (FDM) {
         FDM->IpServidor2 = QString::fromLatin1(zn4::config::apiHost);
         FDM->Porta2 = zn4::config::apiPort;
     }
-    Sbt_tab2_configuracoes->hide();
-    Lbl_tab3_versao->setText(QStringLiteral("Versão(%1): ").arg(QSysInfo::WordSize) + versao_app);
     android_id = QStringLiteral("ZN4");
     if (FDM)
         FDM->setDeviceIdentifier(android_id);
@@ -193,6 +183,24 @@ TFrm_inicio::~TFrm_inicio()
     delete fancy;
     if (Frm_inicio == this)
         Frm_inicio = nullptr;
+}
+
+void TFrm_inicio::Completa_Construcao()
+{
+    if (m_construida)
+        return;
+    m_construida = true;
+    buildSenha();
+    buildConfiguracoes();
+    buildAvisos();
+    // The dialog lies above the tabs and the panels; the menus and the loading overlay,
+    // created later, above the dialog.
+    fancy = new TFancyDialog(this);
+    Lbl_tab2_versao->setText(QStringLiteral("Versão ") + versao_app);
+    buildMenus();
+
+    Sbt_tab2_configuracoes->hide();
+    Lbl_tab3_versao->setText(QStringLiteral("Versão(%1): ").arg(QSysInfo::WordSize) + versao_app);
 }
 
 void TFrm_inicio::buildInicio()
@@ -755,7 +763,27 @@ void TFrm_inicio::buildMenus()
 void TFrm_inicio::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
+    if (event->spontaneous() || m_aberturaPendente)
+        return;
+    if (m_construida) {
+        FormShow();
+        return;
+    }
+    // The first showing paints the welcome tab before building the rest of the window and
+    // running the show handler, which then start a few milliseconds later, before any input
+    // is handled. A window that gets no paint (shown minimised) does it after a short wait.
+    m_aberturaPendente = true;
+    Apos_Primeira_Pintura(this, [this] { Conclui_Abertura(); });
+    QTimer::singleShot(esperaMaximaPrimeiraPinturaMs, this, [this] { Conclui_Abertura(); });
+}
+
+void TFrm_inicio::Conclui_Abertura()
+{
+    Completa_Construcao();
+    if (!m_aberturaPendente)
+        return;
+    m_aberturaPendente = false;
+    if (isVisible())
         FormShow();
 }
 
@@ -803,6 +831,7 @@ void TFrm_inicio::FormShow()
 
 void TFrm_inicio::Atualiza_Conta()
 {
+    Conclui_Abertura();
     Preenche_Usuario();
     Lbl_tab3_email->clear();
     ++m_tarefas;
@@ -955,6 +984,7 @@ int TFrm_inicio::tabAtual() const
 
 void TFrm_inicio::Mostrar_Tab(int index, bool animado)
 {
+    Conclui_Abertura();
     Tab_principal->setCurrentIndex(index, animado);
     if (index == TabSenha && isActiveWindow() && !fancy->isShown() && !Edt_tab2_usuario->hasFocus()
         && !Edt_tab2_senha->hasFocus())
@@ -963,6 +993,7 @@ void TFrm_inicio::Mostrar_Tab(int index, bool animado)
 
 void TFrm_inicio::Img_tab1_logoClick()
 {
+    Conclui_Abertura();
     Mostrar_Tab(TabSenha, true);
     try {
         Edt_tab2_usuario->setText(FDM->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()));
@@ -996,6 +1027,7 @@ void TFrm_inicio::closeEvent(QCloseEvent *event)
 
 void TFrm_inicio::FormVirtualKeyboardShown()
 {
+    Conclui_Abertura();
     QMargins m = Lyt_tab2_margem->contentsMargins();
     m.setBottom(margemLoginTeclado);
     Lyt_tab2_margem->setContentsMargins(m);
@@ -1003,6 +1035,7 @@ void TFrm_inicio::FormVirtualKeyboardShown()
 
 void TFrm_inicio::FormVirtualKeyboardHidden()
 {
+    Conclui_Abertura();
     QMargins m = Lyt_tab2_margem->contentsMargins();
     m.setBottom(margemLoginNormal);
     Lyt_tab2_margem->setContentsMargins(m);
@@ -1019,6 +1052,7 @@ bool TFrm_inicio::Usuario_Carregado() const
 
 void TFrm_inicio::Sbt_tab2_acessarClick()
 {
+    Conclui_Abertura();
     if (m_loginEmCurso)
         return; // a check is already running (Enter pressed twice)
     try {
@@ -1104,6 +1138,7 @@ void TFrm_inicio::Mostra_Aviso_Login()
 
 void TFrm_inicio::Lbl_tab2_conectadoClick()
 {
+    Conclui_Abertura();
     QString estado;
     try {
         if (!Img_tab2_conectado_nao->isHidden()) {
@@ -1154,6 +1189,7 @@ void TFrm_inicio::Preenche_Usuario()
 
 void TFrm_inicio::Lbl_tab2_criarcontaClick()
 {
+    Conclui_Abertura();
     Lbl_tab3_titulo->setText(QStringLiteral("Criar Conta"));
     Lbl_tab3_desconectar->hide();
     Lyt_contrato->show();
@@ -1175,6 +1211,7 @@ void TFrm_inicio::Lbl_tab2_criarcontaClick()
 
 void TFrm_inicio::Sbt_tab2_configuracoesClick(QObject *Sender)
 {
+    Conclui_Abertura();
     const int destino = Sender ? Sender->property("Tag").toInt() : TabSenha;
     Lbl_tab3_titulo->setText(QStringLiteral("Configurações"));
     Lbl_tab3_desconectar->show();

@@ -49,8 +49,9 @@ public:
     int tabAtual() const;
     // The pause between the end of the first account refresh and the move to the login tab.
     void setPausaPrimeiroAcessoMs(int ms) { m_pausaMs = ms; }
-    // True while a background task of this screen (refresh, version, login, save) runs.
-    bool ocupado() const { return m_tarefas > 0; }
+    // True while the screen finishes opening (see showEvent) or a background task of this
+    // screen (refresh, version, login, save) runs.
+    bool ocupado() const { return m_tarefas > 0 || m_aberturaPendente; }
 
     // Handlers that other code (and the keyboard) reach.
     void Atualiza_Conta();
@@ -82,6 +83,13 @@ private:
     void buildContrato(QVBoxLayout *form);
     void buildAvisos();
     void buildMenus();
+    // Builds what the first frame does not show: the login and account tabs, the notice
+    // panels and the option menus. Once; every entry point that needs them calls it.
+    void Completa_Construcao();
+    // Builds what is not built yet and runs the first showing's work when it is still pending
+    // (it waits for the welcome tab to be on screen). Every entry point that needs the whole
+    // window calls it first, so an action that comes before that work finds it done.
+    void Conclui_Abertura();
 
     void FormShow();
     void Fim_Atualiza_Conta(bool ok, const QString &erro);
@@ -112,6 +120,8 @@ private:
 
     int m_pausaMs;
     int m_tarefas = 0;
+    bool m_construida = false;
+    bool m_aberturaPendente = false;
     bool m_loginEmCurso = false;
     bool m_gravacaoEmCurso = false; // an account save runs: another press starts nothing
     QTimer *m_pausa = nullptr;

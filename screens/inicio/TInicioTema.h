@@ -15,6 +15,8 @@ inline constexpr int alturaListaAtualizar = 410;
 inline constexpr int alturaFormulario = 600;
 inline constexpr int tamanhoCirculo = 200;
 inline constexpr int pausaPrimeiroAcessoMs = 900;
+// How long the first showing waits for its first paint before finishing its set-up anyway.
+inline constexpr int esperaMaximaPrimeiraPinturaMs = 250;
 
 inline const QColor corPrincipal { 0x01, 0x8A, 0xBE }; // #018ABE
 inline const QColor corEscura { 0x02, 0x45, 0x7A }; // #02457A

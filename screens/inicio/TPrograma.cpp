@@ -6,46 +6,13 @@
 #include "common/TMemoriaLivre.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
+#include "inicio/TPrimeiraPintura.h"
 #include "produtos/TFrm_produtos.h"
 #include "tributacao/TFrm_tributacao.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QWidget>
 
 namespace TPrograma {
-
-namespace {
-
-// Watches the whole application for the first paint of anything inside one window (a
-// window covered by opaque children gets no paint event of its own), then queues the
-// creation of the hidden windows, which runs once that paint has been flushed. A child of
-// the window, so it goes away with it.
-class PrimeiraPintura : public QObject
-{
-public:
-    explicit PrimeiraPintura(QWidget *janela)
-        : QObject(janela), m_janela(janela)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget *>(watched)->window() == m_janela) {
-            QCoreApplication::instance()->removeEventFilter(this);
-            QMetaObject::invokeMethod(QCoreApplication::instance(), &Cria_Janelas_Ocultas, Qt::QueuedConnection);
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_janela;
-};
-
-} // namespace
 
 void Prepara_Processo()
 {
@@ -74,7 +41,7 @@ void Cria_Janelas_Ocultas()
 
 void Cria_Janelas_Ocultas_Apos_Pintura(QWidget *janela)
 {
-    new PrimeiraPintura(janela);
+    Apos_Primeira_Pintura(janela, &Cria_Janelas_Ocultas);
 }
 
 void Libera()

@@ -103,6 +103,8 @@ private slots:
         m_rede = std::make_unique<ScriptedServer>();
         m_program.create(m_dir.path(), m_rede->port(), m_rede->baseUrl());
         Frm_inicio->show();
+        // The start screen builds its login and account tabs once its first frame is up.
+        QTRY_VERIFY_WITH_TIMEOUT(!Frm_inicio->ocupado(), 15000);
     }
 
     void cleanupTestCase()

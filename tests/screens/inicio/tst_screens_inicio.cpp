@@ -426,6 +426,44 @@ private slots:
         QVERIFY(!frm->fancy->isShown());
     }
 
+    void primeiroQuadroSoBoasVindas()
+    {
+        // The welcome tab reaches the screen before the rest of the window is built and the
+        // show handler reads the settings and starts the queries.
+        gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("ze@loja.com.br"));
+        frm = new TFrm_inicio;
+        Frm_inicio = frm;
+        pointFdmAt(FDM, *server);
+        frm->setPausaPrimeiroAcessoMs(0);
+        struct PrimeiraPintura : QObject
+        {
+            TFrm_inicio *janela;
+            int pinturas = 0;
+            bool loginJaConstruido = false;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint && o->isWidgetType()
+                    && static_cast<QWidget *>(o)->window() == janela && pinturas++ == 0)
+                    loginJaConstruido = janela->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"));
+                return false;
+            }
+        } pintura;
+        pintura.janela = frm;
+        qApp->installEventFilter(&pintura);
+        frm->show();
+        QVERIFY(frm->ocupado());
+        QVERIFY(!frm->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario")));
+        QTRY_VERIFY(frm->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario")));
+        qApp->removeEventFilter(&pintura);
+        QVERIFY(pintura.pinturas > 0);
+        QVERIFY(!pintura.loginJaConstruido);
+        QCOMPARE(filho<QLineEdit>("Edt_tab2_usuario")->text(), QStringLiteral("ze@loja.com.br"));
+        esperar();
+        QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
+        QCOMPARE(texto("Lbl_tab2_versao"), QStringLiteral("Versão 1.10"));
+        QCOMPARE(server->requestsTo(QStringLiteral("/api/trib/versao")).size(), 1);
+    }
+
     void logoETeclas()
     {
         // A slow account answer keeps the welcome tab up.
@@ -437,6 +475,7 @@ private slots:
         pointFdmAt(FDM, *server);
         frm->setPausaPrimeiroAcessoMs(0);
         frm->show();
+        QTRY_VERIFY(frm->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario")));
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabInicio));
         filho<QLineEdit>("Edt_tab2_usuario")->clear();
         clicar("Img_tab1_logo");

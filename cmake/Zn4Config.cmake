@@ -16,15 +16,25 @@ set(ZN4_UPDATE_URL "https://www.zn4.com.br/wp-content/uploads/2023/07/ZN4_Rezova
 set(ZN4_SUPPORT_EMAIL "suporte@zn4.com.br" CACHE STRING "Support e-mail address")
 set(ZN4_PROGRAM_VERSION "1.10" CACHE STRING "Program version compared with the server's")
 
-# The program loads libcurl when it makes its first request (core/CurlLibrary.cpp), by the
-# run-time name of the library whose headers it was built with.
+# Two libraries are loaded when first needed instead of linked (core/RuntimeLibrary.h): libcurl
+# by the first request, SQLite by the first use of the settings file. Each is loaded by the
+# run-time name of the library whose headers the build used: libcurl.so.4.8.0 is loaded as
+# libcurl.so.4, the name its package promises to keep.
+function(zn4_runtime_name out library)
+  get_filename_component(name "${library}" REALPATH)
+  get_filename_component(name "${name}" NAME)
+  string(REGEX REPLACE "(\\.so\\.[0-9]+)\\..*$" "\\1" name "${name}")
+  set(${out} "${name}" PARENT_SCOPE)
+endfunction()
 if(NOT ZN4_CURL_LIBRARY)
-  list(GET CURL_LIBRARIES 0 _zn4_curl)
-  get_filename_component(_zn4_curl "${_zn4_curl}" REALPATH)
-  get_filename_component(_zn4_curl "${_zn4_curl}" NAME)
-  # libcurl.so.4.8.0 is loaded as libcurl.so.4, the name its package promises to keep.
-  string(REGEX REPLACE "(\\.so\\.[0-9]+)\\..*$" "\\1" _zn4_curl "${_zn4_curl}")
-  set(ZN4_CURL_LIBRARY "${_zn4_curl}" CACHE STRING "libcurl as the program loads it at run time")
+  list(GET CURL_LIBRARIES 0 _zn4_library)
+  zn4_runtime_name(_zn4_name "${_zn4_library}")
+  set(ZN4_CURL_LIBRARY "${_zn4_name}" CACHE STRING "libcurl as the program loads it at run time")
+endif()
+if(NOT ZN4_SQLITE_LIBRARY)
+  list(GET SQLite3_LIBRARIES 0 _zn4_library)
+  zn4_runtime_name(_zn4_name "${_zn4_library}")
+  set(ZN4_SQLITE_LIBRARY "${_zn4_name}" CACHE STRING "SQLite as the program loads it at run time")
 endif()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zn4_config.h.in ${CMAKE_BINARY_DIR}/generated/zn4_config.h @ONLY)

@@ -1,50 +1,38 @@
 #include "CurlLibrary.h"
 
 #include "HttpClient.h"
+#include "RuntimeLibrary.h"
 #include "zn4_config.h"
-
-#include <QLibrary>
 
 namespace zn4::http {
 
 namespace {
 
-template <typename Function>
-void resolve(QLibrary &library, Function &function, const char *name)
-{
-    function = reinterpret_cast<Function>(library.resolve(name));
-    if (!function)
-        throw TransportError(std::string("libcurl without ") + name);
-}
-
 CurlLibrary load()
 {
-    // Never unloaded: QLibrary leaves the library in place when it goes out of scope.
-    QLibrary library(QString::fromUtf8(config::curlLibrary));
-    if (!library.load())
-        throw TransportError("libcurl: " + library.errorString().toStdString());
+    RuntimeLibrary library(config::curlLibrary);
+    if (const QString why = library.load(); !why.isEmpty())
+        throw TransportError("libcurl: " + why.toStdString());
 
     decltype(&::curl_global_init) global_init = nullptr;
-    resolve(library, global_init, "curl_global_init");
+    CurlLibrary curl{};
+    const bool complete = library.take(global_init, "curl_global_init")
+        && library.take(curl.easy_init, "curl_easy_init") && library.take(curl.easy_cleanup, "curl_easy_cleanup")
+        && library.take(curl.easy_setopt, "curl_easy_setopt")
+        && library.take(curl.easy_strerror, "curl_easy_strerror")
+        && library.take(curl.slist_append, "curl_slist_append")
+        && library.take(curl.slist_free_all, "curl_slist_free_all")
+        && library.take(curl.multi_init, "curl_multi_init")
+        && library.take(curl.multi_cleanup, "curl_multi_cleanup")
+        && library.take(curl.multi_add_handle, "curl_multi_add_handle")
+        && library.take(curl.multi_remove_handle, "curl_multi_remove_handle")
+        && library.take(curl.multi_perform, "curl_multi_perform")
+        && library.take(curl.multi_poll, "curl_multi_poll")
+        && library.take(curl.multi_info_read, "curl_multi_info_read");
+    if (!complete)
+        throw TransportError("libcurl without an entry point the program needs");
     if (global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         throw TransportError("curl_global_init failed");
-
-    CurlLibrary curl{};
-#define ZN4_RESOLVE(entry) resolve(library, curl.entry, "curl_" #entry)
-    ZN4_RESOLVE(easy_init);
-    ZN4_RESOLVE(easy_cleanup);
-    ZN4_RESOLVE(easy_setopt);
-    ZN4_RESOLVE(easy_strerror);
-    ZN4_RESOLVE(slist_append);
-    ZN4_RESOLVE(slist_free_all);
-    ZN4_RESOLVE(multi_init);
-    ZN4_RESOLVE(multi_cleanup);
-    ZN4_RESOLVE(multi_add_handle);
-    ZN4_RESOLVE(multi_remove_handle);
-    ZN4_RESOLVE(multi_perform);
-    ZN4_RESOLVE(multi_poll);
-    ZN4_RESOLVE(multi_info_read);
-#undef ZN4_RESOLVE
     return curl;
 }
 

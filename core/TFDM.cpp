@@ -1,6 +1,7 @@
 #include "TFDM.h"
 
 #include "HttpClient.h"
+#include "SqliteLibrary.h"
 #include "TResposta.h"
 #include "zn4_config.h"
 
@@ -10,8 +11,6 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <sqlite3.h>
 
 #include <fcntl.h>
 #include <memory>
@@ -25,6 +24,12 @@ const QString kSettingsFile = QStringLiteral("AppZn4_Tributacao.sqlite");
 constexpr qint64 kMaxImageBytes = 20 * 1024 * 1024;
 
 // ---- Settings file --------------------------------------------------------------------------
+
+// SQLite is loaded by the first use of the settings file.
+const zn4::SqliteLibrary &sqlite()
+{
+    return zn4::SqliteLibrary::get();
+}
 
 // The settings store's failures as users read them: what went wrong in Portuguese, with the
 // database's own words in parentheses for whoever helps them.
@@ -55,7 +60,7 @@ QString settingsFailureKind(int rc)
 QString settingsFailure(int rc, const char *detail)
 {
     const QString what = settingsFailureKind(rc);
-    const QString words = QString::fromUtf8(detail ? detail : sqlite3_errstr(rc));
+    const QString words = QString::fromUtf8(detail ? detail : sqlite().errstr(rc));
     return words.isEmpty() ? what : what + QStringLiteral(" (") + words + QLatin1Char(')');
 }
 
@@ -78,15 +83,15 @@ public:
         if (fd >= 0)
             ::close(fd);
         sqlite3 *db = nullptr;
-        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
+        const int rc = sqlite().open_v2(path.toUtf8().constData(), &db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         m_db.reset(db); // closed on every way out, a throwing constructor included
         if (rc != SQLITE_OK)
-            throw ZnError(settingsFailure(rc, db ? sqlite3_errmsg(db) : nullptr));
+            throw ZnError(settingsFailure(rc, db ? sqlite().errmsg(db) : nullptr));
         // Another program may hold the file for a moment. A worker can wait for it; the UI
         // thread waits briefly, so a file held for good turns into a message, not a window
         // that stops painting for seconds at every use.
-        sqlite3_busy_timeout(db, onUiThread() ? 300 : 5000);
+        sqlite().busy_timeout(db, onUiThread() ? 300 : 5000);
         ensureTable();
     }
     SettingsDb(const SettingsDb &) = delete;
@@ -94,7 +99,7 @@ public:
 
     [[noreturn]] void fail() const
     {
-        throw ZnError(settingsFailure(sqlite3_extended_errcode(m_db.get()), sqlite3_errmsg(m_db.get())));
+        throw ZnError(settingsFailure(sqlite().extended_errcode(m_db.get()), sqlite().errmsg(m_db.get())));
     }
     sqlite3 *db() const { return m_db.get(); }
 
@@ -122,25 +127,25 @@ public:
     public:
         Statement(const SettingsDb &db, const char *sql) : m_owner(db)
         {
-            if (sqlite3_prepare_v2(db.db(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            if (sqlite().prepare_v2(db.db(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
                 db.fail();
         }
-        ~Statement() { sqlite3_finalize(m_stmt); }
+        ~Statement() { sqlite().finalize(m_stmt); }
         Statement(const Statement &) = delete;
         Statement &operator=(const Statement &) = delete;
 
         void bind(const char *name, const QString &value)
         {
-            const int index = sqlite3_bind_parameter_index(m_stmt, name);
+            const int index = sqlite().bind_parameter_index(m_stmt, name);
             const QByteArray utf8 = value.toUtf8();
             // An empty value is stored as empty text, never as NULL.
-            if (index <= 0 || sqlite3_bind_text(m_stmt, index, utf8.isNull() ? "" : utf8.constData(),
+            if (index <= 0 || sqlite().bind_text(m_stmt, index, utf8.isNull() ? "" : utf8.constData(),
                                                 int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
                 m_owner.fail();
         }
         bool step()
         {
-            const int rc = sqlite3_step(m_stmt);
+            const int rc = sqlite().step(m_stmt);
             if (rc == SQLITE_ROW)
                 return true;
             if (rc == SQLITE_DONE)
@@ -149,8 +154,8 @@ public:
         }
         QString text(int column) const
         {
-            const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-            return p ? QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, column)) : QString();
+            const auto *p = reinterpret_cast<const char *>(sqlite().column_text(m_stmt, column));
+            return p ? QString::fromUtf8(p, sqlite().column_bytes(m_stmt, column)) : QString();
         }
 
     private:
@@ -161,7 +166,7 @@ public:
 private:
     struct Closer
     {
-        void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
+        void operator()(sqlite3 *db) const { sqlite().close_v2(db); }
     };
     std::unique_ptr<sqlite3, Closer> m_db;
 };

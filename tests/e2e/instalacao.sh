@@ -63,19 +63,23 @@ if grep -q 'not found' <<<"$deps"; then
   echo "$deps" | grep 'not found' >&2
   fail "the installed program needs libraries that are not found"
 fi
-for lib in libQt6Widgets libQt6Svg libsqlite3; do
+for lib in libQt6Widgets libQt6Svg; do
   grep -q "$lib" <<<"$deps" || fail "the installed program does not load $lib"
 done
-# libcurl is left off the start-up: the program loads it by name on its first request. It
-# must not be linked, and the name it loads must resolve on this system.
+# libcurl and SQLite are left off the start-up: the program loads each by name when it first
+# needs it. They must not be linked, and the names it loads must resolve on this system.
 needed_all=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-if grep -q '^libcurl' <<<"$needed_all"; then
-  fail "the installed program links libcurl, which then loads before its first window"
-fi
-curl_name=$(sed -n 's/^ZN4_CURL_LIBRARY:STRING=//p' "$build/CMakeCache.txt")
-[ -n "$curl_name" ] || fail "the build names no libcurl to load"
-curl_path=$(/sbin/ldconfig -p | awk -v n="$curl_name" '$1 == n { print $NF; exit }')
-[ -n "$curl_path" ] || fail "$curl_name, which the program loads for its requests, is not found"
+loaded_later=()
+for setting in ZN4_CURL_LIBRARY ZN4_SQLITE_LIBRARY; do
+  name=$(sed -n "s/^$setting:STRING=//p" "$build/CMakeCache.txt")
+  [ -n "$name" ] || fail "the build sets no $setting"
+  if grep -qxF "$name" <<<"$needed_all"; then
+    fail "the installed program links $name, which then loads before its first window"
+  fi
+  path=$(/sbin/ldconfig -p | awk -v n="$name" '$1 == n { print $NF; exit }')
+  [ -n "$path" ] || fail "$name, which the program loads when it needs it, is not found"
+  loaded_later+=("$name" "$path")
+done
 # It does not lean on the build tree.
 if grep -qF "$build" <<<"$deps"; then
   fail "the installed program loads libraries from the build folder"
@@ -104,7 +108,9 @@ elif command -v dpkg >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
     case "$needed" in libc.so.*|libm.so.*|libgcc_s.so.*|libstdc++.so.*) continue ;; esac
     depends_on_owner "$needed" "$(echo "$deps" | awk -v n="$needed" '$1 == n { print $3 }')"
   done
-  depends_on_owner "$curl_name" "$curl_path"
+  for ((i = 0; i < ${#loaded_later[@]}; i += 2)); do
+    depends_on_owner "${loaded_later[i]}" "${loaded_later[i + 1]}"
+  done
 fi
 
 echo "OK: program, desktop entry, icon and metainfo installed; all libraries resolve"

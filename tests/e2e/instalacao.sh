@@ -69,6 +69,7 @@ done
 # libcurl and SQLite are left off the start-up: the program loads each by name when it first
 # needs it. They must not be linked, and the names it loads must resolve on this system.
 needed_all=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+known=$(/sbin/ldconfig -p) || fail "ldconfig cannot list the system's libraries"
 loaded_later=()
 for setting in ZN4_CURL_LIBRARY ZN4_SQLITE_LIBRARY; do
   name=$(sed -n "s/^$setting:STRING=//p" "$build/CMakeCache.txt")
@@ -76,7 +77,7 @@ for setting in ZN4_CURL_LIBRARY ZN4_SQLITE_LIBRARY; do
   if grep -qxF "$name" <<<"$needed_all"; then
     fail "the installed program links $name, which then loads before its first window"
   fi
-  path=$(/sbin/ldconfig -p | awk -v n="$name" '$1 == n { print $NF; exit }')
+  path=$(awk -v n="$name" '$1 == n { print $NF; exit }' <<<"$known")
   [ -n "$path" ] || fail "$name, which the program loads when it needs it, is not found"
   loaded_later+=("$name" "$path")
 done

@@ -84,7 +84,7 @@ private:
     void buildAvisos();
     void buildMenus();
     // Builds what the first frame does not show: the login and account tabs, the notice
-    // panels and the option menus. Once; every entry point that needs them calls it.
+    // panels, the message dialog and the option menus. Once (see Conclui_Abertura).
     void Completa_Construcao();
     // Builds what is not built yet and runs the first showing's work when it is still pending
     // (it waits for the welcome tab to be on screen). Every entry point that needs the whole

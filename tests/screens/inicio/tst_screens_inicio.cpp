@@ -464,6 +464,22 @@ private slots:
         QCOMPARE(server->requestsTo(QStringLiteral("/api/trib/versao")).size(), 1);
     }
 
+    void aberturaSemPintura()
+    {
+        // A window that gets no paint (here: its updates are off) still finishes opening.
+        frm = new TFrm_inicio;
+        Frm_inicio = frm;
+        pointFdmAt(FDM, *server);
+        frm->setPausaPrimeiroAcessoMs(0);
+        frm->setUpdatesEnabled(false);
+        frm->show();
+        QVERIFY(frm->ocupado());
+        esperar();
+        QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
+        QCOMPARE(texto("Lbl_tab2_versao"), QStringLiteral("Versão 1.10"));
+        frm->setUpdatesEnabled(true);
+    }
+
     void logoETeclas()
     {
         // A slow account answer keeps the welcome tab up.

@@ -2,17 +2,26 @@
 
 #include "HttpClient.h"
 #include "RuntimeLibrary.h"
+#include "ZnError.h"
 #include "zn4_config.h"
 
 namespace zn4::http {
 
 namespace {
 
+// A broken installation, not a network failure: the user is told what to do.
+[[noreturn]] void missing(const QString &why)
+{
+    throw ZnError(QStringLiteral("Não foi possível carregar a biblioteca de comunicação (%1): reinstale o "
+                                 "programa. (%2)")
+                      .arg(QString::fromUtf8(config::curlLibrary), why));
+}
+
 CurlLibrary load()
 {
     RuntimeLibrary library(config::curlLibrary);
     if (const QString why = library.load(); !why.isEmpty())
-        throw TransportError("libcurl: " + why.toStdString());
+        missing(why);
 
     decltype(&::curl_global_init) global_init = nullptr;
     CurlLibrary curl{};
@@ -30,7 +39,7 @@ CurlLibrary load()
         && library.take(curl.multi_poll, "curl_multi_poll")
         && library.take(curl.multi_info_read, "curl_multi_info_read");
     if (!complete)
-        throw TransportError("libcurl without an entry point the program needs");
+        missing(QStringLiteral("sem uma função necessária"));
     if (global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
         throw TransportError("curl_global_init failed");
     return curl;

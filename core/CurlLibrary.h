@@ -24,7 +24,8 @@ struct CurlLibrary
     decltype(&::curl_multi_info_read) multi_info_read;
 
     // Loads and initialises libcurl once for the whole process, from whichever thread asks
-    // first; throws TransportError when it cannot be loaded (and tries again on the next call).
+    // first. Throws ZnError, whose message tells the user to reinstall, when it cannot be
+    // loaded (and tries again on the next call); TransportError when its set-up fails.
     static const CurlLibrary &get();
 };
 

@@ -53,7 +53,8 @@ struct Response
 
 // Sends the request and returns the answer of any status. Throws TransportError when no
 // answer could be obtained, when the body exceeds the cap, or when it carries a
-// Content-Encoding other than gzip, deflate or identity.
+// Content-Encoding other than gzip, deflate or identity. Throws ZnError when libcurl cannot
+// be loaded (CurlLibrary): no request could ever be made, whatever the network does.
 Response perform(const Request &request);
 
 // Makes every transfer running now give up at its next 50 ms step, with a TransportError;

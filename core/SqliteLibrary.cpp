@@ -10,7 +10,8 @@ namespace {
 
 [[noreturn]] void missing(const QString &why)
 {
-    throw ZnError(QStringLiteral("Não foi possível abrir o arquivo de configurações. (%1: %2)")
+    throw ZnError(QStringLiteral("Não foi possível carregar a biblioteca do arquivo de configurações (%1): "
+                                 "reinstale o programa. (%2)")
                       .arg(QString::fromUtf8(config::sqliteLibrary), why));
 }
 

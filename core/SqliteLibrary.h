@@ -23,8 +23,8 @@ struct SqliteLibrary
     decltype(&::sqlite3_extended_errcode) extended_errcode;
 
     // Loads the library once for the whole process, from whichever thread asks first; throws
-    // ZnError with the settings file's message when it cannot be loaded (and tries again on
-    // the next call).
+    // ZnError, whose message tells the user to reinstall, when it cannot be loaded (and tries
+    // again on the next call).
     static const SqliteLibrary &get();
 };
 

@@ -194,6 +194,8 @@ Response send(Request request)
 {
     try {
         return zn4::http::perform(request);
+    } catch (const ZnError &) {
+        throw; // libcurl missing: the installation is broken, not the server
     } catch (...) {
         throw ZnError(zn4::msg::servidor());
     }
@@ -410,6 +412,8 @@ bool TFDM::Check_Internet() const
     Response answer;
     try {
         answer = zn4::http::perform(request);
+    } catch (const ZnError &) {
+        throw; // libcurl missing: the installation is broken, not the connection
     } catch (...) {
         throw ZnError(zn4::msg::internet());
     }

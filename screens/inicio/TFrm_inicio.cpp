@@ -993,8 +993,7 @@ void TFrm_inicio::Mostrar_Tab(int index, bool animado)
 
 void TFrm_inicio::Img_tab1_logoClick()
 {
-    Conclui_Abertura();
-    Mostrar_Tab(TabSenha, true);
+    Mostrar_Tab(TabSenha, true); // finishes the opening first when it is still pending
     try {
         Edt_tab2_usuario->setText(FDM->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()));
         Edt_tab2_usuario->setCursorPosition(0);

@@ -221,9 +221,9 @@ void DevServer::Impl::setupRoutes()
 
 // Everything a request must pass before its route answers, in this order: a target in
 // origin form that names a route, a Host and an Origin of this machine, the credentials for
-// the API, a method of the route, and JSON for a body. A web page the
-// user visits can reach 127.0.0.1 too: the Host check stops a page whose name was pointed
-// at this address, the Origin check a page that posts here.
+// the API, a method of the route, and JSON for a body (its Range header is dropped on the
+// way). A web page the user visits can reach 127.0.0.1 too: the Host check stops a page
+// whose name was pointed at this address, the Origin check a page that posts here.
 bool DevServer::Impl::refused(const httplib::Request &req, httplib::Response &res) const
 {
     const Target target = readTarget(QByteArray::fromStdString(req.target));

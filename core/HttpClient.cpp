@@ -14,19 +14,15 @@ namespace zn4::http {
 
 namespace {
 
-bool isHex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
 bool mustEscape(char16_t c)
 {
     // DEL is a control character too: sent raw it would make the request line invalid.
     if (c <= 32 || c >= 127)
         return true;
+    // "/", "?" and "#" would end the segment or the path; "%" would be read as an escape.
     switch (c) {
     case u'*': case u'<': case u'>': case u'#': case u'%': case u'"': case u'{': case u'}':
-    case u'|': case u'\\': case u'^': case u'[': case u']': case u'`':
+    case u'|': case u'\\': case u'^': case u'[': case u']': case u'`': case u'/': case u'?':
         return true;
     default:
         return false;
@@ -48,16 +44,16 @@ void appendPercent(QString &out, const QByteArray &bytes)
 
 QString encodeParam(const QString &param)
 {
+    // A segment that is exactly "." or ".." would be taken as a step in the path.
+    if (param == QLatin1String("."))
+        return QStringLiteral("%2E");
+    if (param == QLatin1String(".."))
+        return QStringLiteral("%2E%2E");
     QString out;
     out.reserve(param.size() * 3);
     const qsizetype n = param.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = param.at(i);
-        if (c == u'%' && i + 2 < n && isHex(param.at(i + 1)) && isHex(param.at(i + 2))) {
-            out += param.mid(i, 3);
-            i += 2;
-            continue;
-        }
         if (!mustEscape(c.unicode())) {
             out += c;
             continue;
@@ -374,6 +370,7 @@ Response perform(const Request &request)
     const QByteArray url = request.url.toUtf8();
     char errbuf[CURL_ERROR_SIZE] = {0};
     curl.easy_setopt(c, CURLOPT_URL, url.constData());
+    curl.easy_setopt(c, CURLOPT_PATH_AS_IS, 1L); // ".." in a parameter is data, not a step back
     curl.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
     curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -12,9 +12,11 @@
 // once. curl_global_init must have run once before the first call (main does it).
 namespace zn4::http {
 
-// Encodes one path parameter: "%" + two hex digits is copied as is; space, controls (<= 32
-// and DEL), characters >= 128 and * < > # % " { } | \ ^ [ ] ` become their UTF-8 bytes as %XX (upper
-// case); everything else, the slash included, is copied unchanged.
+// Encodes one path parameter so that it arrives as exactly one segment and decodes back to
+// the text typed: space, controls (<= 32 and DEL), characters >= 128 and
+// * < > # % " { } | \ ^ [ ] ` / ? become their UTF-8 bytes as %XX (upper case), every "%" too
+// (an escape the user typed is text, not an escape); a parameter that is exactly "." or ".."
+// becomes %2E or %2E%2E. Everything else is copied unchanged.
 QString encodeParam(const QString &param);
 
 // base + path + "/" + encoded parameter, for each parameter in order.

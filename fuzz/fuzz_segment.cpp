@@ -1,9 +1,7 @@
-// The segment encoder only ever emits printable ASCII without the characters it must escape,
-// and decoding its output gives back the parameter's UTF-8 whenever the parameter held no
-// "%XX" of its own.
+// The segment encoder only ever emits printable ASCII without the characters it must escape
+// (nothing that ends a segment or the path), never a bare "." or ".." segment, and decoding
+// its output once gives back the parameter's UTF-8, whatever "%" the parameter held.
 #include "HttpClient.h"
-
-#include <QRegularExpression>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,14 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const char16_t c = out.at(i).unicode();
         if (c <= 32 || c >= 127)
             __builtin_trap();
-        if (QStringView(u"<>#\"{}|\\^[]`*").contains(QChar(c)))
+        if (QStringView(u"<>#\"{}|\\^[]`*/?").contains(QChar(c)))
             __builtin_trap();
     }
-    static const QRegularExpression escape(QStringLiteral("%[0-9A-Fa-f]{2}"));
-    if (!param.contains(escape)) {
-        const QByteArray decoded = QByteArray::fromPercentEncoding(out.toLatin1());
-        if (decoded != param.toUtf8())
-            __builtin_trap();
-    }
+    if (out == QLatin1String(".") || out == QLatin1String(".."))
+        __builtin_trap();
+    const QByteArray decoded = QByteArray::fromPercentEncoding(out.toLatin1());
+    if (decoded != param.toUtf8())
+        __builtin_trap();
     return 0;
 }

@@ -3,8 +3,10 @@
 #include "InvoiceRules.h"
 #include "Outbox.h"
 #include "Pictures.h"
+#include "Routes.h"
 #include "Store.h"
 #include "TextUtil.h"
+#include "WorkerPool.h"
 
 #include <httplib.h>
 
@@ -23,12 +25,19 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 namespace zn4dev {
 
 namespace {
 
     constexpr size_t kMaxBody = 1024 * 1024;
+    // A connection is closed after this long without a request, and a request whose next
+    // bytes take longer than kReadTimeoutSec to come is dropped.
+    constexpr time_t kKeepAliveSec = 2;
+    constexpr time_t kReadTimeoutSec = 5;
+    // Enough workers that a few hundred idle connections leave one free for a real request.
+    constexpr size_t kMaxWorkers = 512;
     constexpr int kPageSize = 20;
     constexpr int kMaxSearchWords = 8;
     const char kApiUser[] = "admin";
@@ -93,6 +102,18 @@ namespace {
         return text.size() <= size ? text : text.left(size);
     }
 
+    // The media type of a Content-Type value, lower case, without its parameters.
+    std::string mediaType(const std::string &contentType)
+    {
+        std::string type = contentType.substr(0, contentType.find(';'));
+        const size_t first = type.find_first_not_of(" \t");
+        const size_t last = type.find_last_not_of(" \t");
+        type = first == std::string::npos ? std::string() : type.substr(first, last - first + 1);
+        for (char &c : type)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return type;
+    }
+
 } // namespace
 
 struct DevServer::Impl
@@ -104,6 +125,8 @@ struct DevServer::Impl
     int port = 0;
     std::thread thread;
     std::mutex pictureMutex;
+    std::mutex mailMutex;
+    std::unordered_map<std::string, Clock::time_point> lastPasswordMail; // by account e-mail
 
     explicit Impl(const ServerOptions &o)
         : options(o)
@@ -122,8 +145,11 @@ struct DevServer::Impl
     }
 
     void setupRoutes();
+    bool refused(const httplib::Request &req, httplib::Response &res) const;
+    bool allowedHost(const std::string &host) const;
     void dispatch(const httplib::Request &req, httplib::Response &res);
-    void api(const QStringList &seg, const httplib::Request &req, httplib::Response &res);
+    bool mayMailPassword(const QString &email);
+    void writeLog(const std::string &line) const;
     void version(const QStringList &args, httplib::Response &res);
     void login(const QStringList &args, httplib::Response &res);
     void getAccount(const QStringList &args, httplib::Response &res);
@@ -133,31 +159,23 @@ struct DevServer::Impl
     void image(const QStringList &seg, httplib::Response &res);
     QJsonObject taxRecord(
         const Product &p, const Account &account, const InvoiceCode &code, bool shortCfop) const;
-    static void log(const httplib::Request &req, const httplib::Response &res);
+    void log(const httplib::Request &req, const httplib::Response &res) const;
 };
 
 void DevServer::Impl::setupRoutes()
 {
     http.set_tcp_nodelay(true);
-    http.set_keep_alive_timeout(2);
+    http.set_keep_alive_timeout(kKeepAliveSec);
     http.set_payload_max_length(kMaxBody);
-    http.set_read_timeout(10, 0);
-    http.set_write_timeout(10, 0);
+    http.set_read_timeout(kReadTimeoutSec, 0);
+    http.set_write_timeout(kReadTimeoutSec, 0);
+    http.new_task_queue = [] { return new WorkerPool(kMaxWorkers); };
 
-    http.set_pre_routing_handler([](const httplib::Request &req, httplib::Response &res) {
+    http.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
         t_requestStart = Clock::now();
         t_requestTimed = true;
-        if (req.target.rfind("/api/", 0) == 0 || req.target == "/api") {
-            const auto creds = req.get_header_value("Authorization");
-            const std::string expected
-                = "Basic " + QByteArray(QByteArray(kApiUser) + ':' + kApiPassword).toBase64().toStdString();
-            if (creds != expected) {
-                res.set_header("WWW-Authenticate", "Basic realm=\"ZN4 Tributacao\"");
-                sendText(res, 401, QStringLiteral("ERRO(401) Acesso não autorizado."));
-                return httplib::Server::HandlerResponse::Handled;
-            }
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
+        return refused(req, res) ? httplib::Server::HandlerResponse::Handled
+                                 : httplib::Server::HandlerResponse::Unhandled;
     });
     auto handler = [this](const httplib::Request &req, httplib::Response &res) { dispatch(req, res); };
     http.Get(".*", handler);
@@ -186,7 +204,7 @@ void DevServer::Impl::setupRoutes()
             sendText(res, res.status, text);
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+    http.set_exception_handler([this](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
         QString what = QStringLiteral("erro desconhecido");
         try {
             std::rethrow_exception(ep);
@@ -194,108 +212,185 @@ void DevServer::Impl::setupRoutes()
             what = QString::fromUtf8(e.what());
         } catch (...) {
         }
-        std::fprintf(stderr, "zn4-devserver: internal error: %s\n", what.toUtf8().constData());
+        writeLog("zn4-devserver: internal error: " + what.toStdString());
         sendText(res, 500, QStringLiteral("ERRO(500) Erro interno do servidor."));
     });
     if (options.logRequests)
-        http.set_logger([](const httplib::Request &req, const httplib::Response &res) { log(req, res); });
+        http.set_logger([this](const httplib::Request &req, const httplib::Response &res) { log(req, res); });
 }
 
-void DevServer::Impl::log(const httplib::Request &req, const httplib::Response &res)
+// Everything a request must pass before its route answers, in this order: a target in
+// origin form that names a route, a Host and an Origin of this machine, the credentials for
+// the API, a method of the route, and JSON for a body (its Range header is dropped on the
+// way). A web page the user visits can reach 127.0.0.1 too: the Host check stops a page
+// whose name was pointed at this address, the Origin check a page that posts here.
+bool DevServer::Impl::refused(const httplib::Request &req, httplib::Response &res) const
+{
+    const Target target = readTarget(QByteArray::fromStdString(req.target));
+    if (!target.originForm) {
+        sendText(res, 400, QStringLiteral("ERRO(400) Requisição inválida."));
+        return true;
+    }
+    if (target.route == Route::Unknown) {
+        sendText(res, 404, QStringLiteral("ERRO(404) Recurso não encontrado."));
+        return true;
+    }
+    if (req.get_header_value_count("Host") != 1 || !allowedHost(req.get_header_value("Host"))) {
+        sendText(res, 403, QStringLiteral("ERRO(403) Servidor de desenvolvimento: só atende a este computador."));
+        return true;
+    }
+    for (size_t i = 0; i < req.get_header_value_count("Origin"); ++i) {
+        const std::string origin = req.get_header_value("Origin", i);
+        if (origin.rfind("http://", 0) != 0 || !allowedHost(origin.substr(7))) {
+            sendText(res, 403, QStringLiteral("ERRO(403) Origem não permitida."));
+            return true;
+        }
+    }
+    if (target.api()) {
+        static const std::string expected
+            = "Basic " + QByteArray(QByteArray(kApiUser) + ':' + kApiPassword).toBase64().toStdString();
+        if (req.get_header_value_count("Authorization") != 1 || req.get_header_value("Authorization") != expected) {
+            res.set_header("WWW-Authenticate", "Basic realm=\"ZN4 Tributacao\"");
+            sendText(res, 401, QStringLiteral("ERRO(401) Acesso não autorizado."));
+            return true;
+        }
+    }
+    const bool read = req.method == "GET" || req.method == "HEAD";
+    const bool save = req.method == "POST" && target.route == Route::Account && target.params.isEmpty();
+    if (!read && !save) {
+        res.set_header("Allow", target.route == Route::Account ? "GET, HEAD, POST" : "GET, HEAD");
+        sendText(res, 405, QStringLiteral("ERRO(405) Método não permitido."));
+        return true;
+    }
+    // No partial answers: a Range header is ignored and the whole answer comes back once.
+    // (Overlapping ranges would answer a short request with many copies of the same bytes.)
+    const_cast<httplib::Request &>(req).ranges.clear();
+    if (save && mediaType(req.get_header_value("Content-Type")) != "application/json") {
+        sendText(res, 415, QStringLiteral("ERRO(415) O corpo deve ser JSON (Content-Type: application/json)."));
+        return true;
+    }
+    return false;
+}
+
+bool DevServer::Impl::allowedHost(const std::string &host) const
+{
+    QByteArray h = QByteArray::fromStdString(host).toLower();
+    const QByteArray suffix = ':' + QByteArray::number(port);
+    if (!h.endsWith(suffix))
+        return false;
+    h.chop(suffix.size());
+    return h == "127.0.0.1" || h == "localhost" || h == "[::1]";
+}
+
+void DevServer::Impl::writeLog(const std::string &line) const
+{
+    if (options.logSink)
+        options.logSink(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+void DevServer::Impl::log(const httplib::Request &req, const httplib::Response &res) const
 {
     double ms = 0;
     if (t_requestTimed)
         ms = std::chrono::duration<double, std::milli>(Clock::now() - t_requestStart).count();
     t_requestTimed = false;
-    // the login path carries the password: keep it out of the log
-    std::string path = req.target.substr(0, req.target.find('?'));
-    static const std::string loginPrefix = "/api/trib/login/";
-    if (path.rfind(loginPrefix, 0) == 0) {
-        const size_t emailEnd = path.find('/', loginPrefix.size());
-        const size_t deviceStart = path.rfind('/');
-        if (emailEnd != std::string::npos && deviceStart > emailEnd)
-            path = path.substr(0, emailEnd + 1) + "***" + path.substr(deviceStart);
-    }
-    std::fprintf(stderr, "%s %s %d %.2f ms\n", req.method.c_str(), path.c_str(), res.status, ms);
+    const QByteArray raw = QByteArray::fromStdString(req.target);
+    const QByteArray path = logPath(readTarget(raw), raw);
+    char tail[64];
+    std::snprintf(tail, sizeof tail, " %d %.2f ms", res.status, ms);
+    writeLog(req.method + ' ' + path.toStdString() + tail);
 }
 
 void DevServer::Impl::dispatch(const httplib::Request &req, httplib::Response &res)
 {
-    const QStringList seg = splitTarget(QByteArray::fromStdString(req.target));
-    const bool get = req.method == "GET" || req.method == "HEAD"; // HEAD is answered like GET, without body
-    if (get && seg.size() == 1 && seg.first().isEmpty()) {
+    // refused() has let through only routes with a method they take
+    const Target target = readTarget(QByteArray::fromStdString(req.target));
+    const QStringList &args = target.params;
+    switch (target.route) {
+    case Route::Probe:
         sendText(res, 200, QStringLiteral("ZN4 Tributação - servidor de desenvolvimento"));
         return;
-    }
-    if (seg.size() >= 2 && seg.at(0) == QLatin1String("api") && seg.at(1) == QLatin1String("trib")) {
-        api(seg, req, res);
+    case Route::Images:
+        image(args, res);
         return;
-    }
-    if (get && seg.size() >= 1 && seg.at(0) == QLatin1String("imagens")) {
-        image(seg.mid(1), res);
+    case Route::Version:
+        version(args, res);
         return;
+    case Route::Login:
+        login(args, res);
+        return;
+    case Route::Account:
+        if (req.method == "POST")
+            saveAccount(req.body, res);
+        else
+            getAccount(args, res);
+        return;
+    case Route::Product:
+        product(args, res);
+        return;
+    case Route::Catalogue:
+        catalogue(args, res);
+        return;
+    case Route::Unknown:
+        break;
     }
     sendText(res, 404, QStringLiteral("ERRO(404) Recurso não encontrado."));
 }
 
-void DevServer::Impl::api(const QStringList &seg, const httplib::Request &req, httplib::Response &res)
+bool DevServer::Impl::mayMailPassword(const QString &email)
 {
-    const QString route = seg.value(2);
-    if (req.method == "POST") {
-        if (route == QLatin1String("usuario") && seg.size() == 3)
-            saveAccount(req.body, res);
-        else
-            sendText(res, 404, QStringLiteral("ERRO(404) Recurso não encontrado."));
-        return;
-    }
-    if (route == QLatin1String("versao"))
-        version(seg.mid(3), res);
-    else if (route == QLatin1String("login"))
-        login(seg.mid(3), res);
-    else if (route == QLatin1String("usuario"))
-        getAccount(seg.mid(3), res);
-    else if (route == QLatin1String("v1") && seg.value(3) == QLatin1String("produto"))
-        product(seg.mid(4), res);
-    else if (route == QLatin1String("produtos"))
-        catalogue(seg.mid(3), res);
-    else
-        sendText(res, 404, QStringLiteral("ERRO(404) Recurso não encontrado."));
+    const auto now = Clock::now();
+    std::lock_guard lock(mailMutex);
+    const auto [it, first] = lastPasswordMail.try_emplace(email.toStdString(), now);
+    if (first)
+        return true;
+    if (now - it->second < options.wrongPasswordMailInterval)
+        return false;
+    it->second = now;
+    return true;
 }
 
-// {version text}/{e-mail}; a slash inside the version text splits it, so the e-mail is the last part
+// {version text}/{e-mail}
 void DevServer::Impl::version(const QStringList &args, httplib::Response &res)
 {
-    if (args.size() < 2) {
+    if (args.size() != 2) {
         sendText(res, 400, QStringLiteral("ERRO(400) Parâmetros insuficientes."));
         return;
     }
     sendText(res, 200, options.versionAnswer);
 }
 
-// {e-mail}/{password}/{device}; a password holding "/" arrives as several segments
+// {e-mail}/{password}/{device}; the password is any text, "/" and "%" included
 void DevServer::Impl::login(const QStringList &args, httplib::Response &res)
 {
     qint64 device = 0;
-    if (args.size() < 3 || !parseDevice(args.last(), &device)) {
+    if (args.size() != 3 || !parseDevice(args.at(2), &device)) {
         sendText(res, 400, QStringLiteral("ERRO(400) Parâmetros inválidos."));
         return;
     }
     const QString email = args.first().trimmed().toLower();
-    const QString password = args.mid(1, args.size() - 2).join(QLatin1Char('/'));
+    const QString &password = args.at(1);
     const auto account = store->account(email);
     if (!account) {
         sendText(res, 404, QStringLiteral("ERRO(404) E-mail não cadastrado."));
         return;
     }
     if (account->codigo != password) {
-        try {
-            outbox.send(account->email, QStringLiteral("ZN4 Tributação - sua senha de acesso"),
-                QStringLiteral("Olá, %1.\n\nRecebemos uma tentativa de acesso com uma senha incorreta.\n"
-                               "Sua senha de acesso ao ZN4 Tributação é: %2\n\n"
-                               "Se não foi você, ignore esta mensagem.\n")
-                    .arg(account->usuario, account->codigo));
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "zn4-devserver: %s\n", e.what());
+        if (!mayMailPassword(account->email)) {
+            writeLog("zn4-devserver: wrong-password mail to " + account->email.toStdString()
+                + " suppressed (one a minute at most)");
+        } else {
+            try {
+                outbox.send(account->email, QStringLiteral("ZN4 Tributação - sua senha de acesso"),
+                    QStringLiteral("Olá, %1.\n\nRecebemos uma tentativa de acesso com uma senha incorreta.\n"
+                                   "Sua senha de acesso ao ZN4 Tributação é: %2\n\n"
+                                   "Se não foi você, ignore esta mensagem.\n")
+                        .arg(account->usuario, account->codigo));
+            } catch (const std::exception &e) {
+                writeLog(std::string("zn4-devserver: ") + e.what());
+            }
         }
         sendText(res, 404, QStringLiteral("ERRO(404) Senha Inválida."));
         return;
@@ -431,7 +526,7 @@ void DevServer::Impl::saveAccount(const std::string &body, httplib::Response &re
         });
     } catch (const std::exception &e) {
         // no mail means the user would never learn the password: the account is not kept
-        std::fprintf(stderr, "zn4-devserver: %s\n", e.what());
+        writeLog(std::string("zn4-devserver: ") + e.what());
         sendText(res, 500,
             QStringLiteral("ERRO(500) Não foi possível enviar o e-mail com a senha. Tente novamente."));
         return;
@@ -503,7 +598,7 @@ QJsonObject DevServer::Impl::taxRecord(
 void DevServer::Impl::product(const QStringList &args, httplib::Response &res)
 {
     qint64 device = 0;
-    if (args.size() < 4 || !parseDevice(args.at(1), &device)) {
+    if (args.size() != 4 || !parseDevice(args.at(1), &device)) {
         sendText(res, 400, QStringLiteral("ERRO(400) Parâmetros inválidos."));
         return;
     }
@@ -517,7 +612,7 @@ void DevServer::Impl::product(const QStringList &args, httplib::Response &res)
         sendText(res, 400, QStringLiteral("ERRO(400) Tipo de nota inválido: %1").arg(limit(args.at(2), 20)));
         return;
     }
-    QString search = args.mid(3).join(QLatin1Char('/')).trimmed().toUpper();
+    QString search = args.at(3).trimmed().toUpper();
     QString grupo;
     if (!search.isEmpty() && search.at(0) >= QLatin1Char('A') && search.at(0) <= QLatin1Char('Z')) {
         grupo = search.left(1);
@@ -546,7 +641,7 @@ void DevServer::Impl::product(const QStringList &args, httplib::Response &res)
 void DevServer::Impl::catalogue(const QStringList &args, httplib::Response &res)
 {
     qint64 device = 0;
-    if (args.size() < 5 || !parseDevice(args.at(1), &device)) {
+    if (args.size() != 5 || !parseDevice(args.at(1), &device)) {
         sendText(res, 400, QStringLiteral("ERRO(400) Parâmetros inválidos."));
         return;
     }
@@ -566,7 +661,7 @@ void DevServer::Impl::catalogue(const QStringList &args, httplib::Response &res)
         sendText(res, 400, QStringLiteral("ERRO(400) Catálogo inválido: %1").arg(limit(args.at(3), 20)));
         return;
     }
-    const QString folded = foldForSearch(args.mid(4).join(QLatin1Char('/')));
+    const QString folded = foldForSearch(args.at(4));
     QStringList words = folded.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     words = words.mid(0, kMaxSearchWords);
     const QList<Product> items = store->catalogue(grupo, words, page, kPageSize);

@@ -5,7 +5,10 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace zn4dev {
 
@@ -17,7 +20,13 @@ struct ServerOptions
     QString outboxDir;
     QString imagesDir; // empty: "imagens" beside the database
     QString versionAnswer = QStringLiteral("1.10");
-    bool logRequests = true; // one line per request on stderr
+    bool logRequests = true; // one line per request
+    // Where log lines go (without their line end); stderr when empty. Called from the
+    // server's worker threads.
+    std::function<void(const std::string &line)> logSink;
+    // A login with a wrong password mails the account's password at most this often per
+    // account; the attempts in between are logged as suppressed.
+    std::chrono::milliseconds wrongPasswordMailInterval { std::chrono::minutes(1) };
 };
 
 class DevServer

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QSaveFile>
 
@@ -32,7 +33,9 @@ static QString safeAddress(const QString &address)
 
 QString Outbox::send(const QString &to, const QString &subject, const QString &body)
 {
-    if (!QDir().mkpath(m_dir))
+    // The mails carry passwords: the folder and each mail are the owner's only.
+    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (!QDir().mkpath(m_dir) || !QFile::setPermissions(m_dir, ownerOnly | QFile::ExeOwner))
         throw std::runtime_error("cannot create outbox folder " + m_dir.toStdString());
     const QDateTime now = QDateTime::currentDateTime();
     const int seq = ++m_sequence;
@@ -51,7 +54,8 @@ QString Outbox::send(const QString &to, const QString &subject, const QString &b
     text += QStringLiteral("\r\n");
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly) || file.write(text.toUtf8()) < 0
+        || !file.commit())
         throw std::runtime_error("cannot write e-mail file " + path.toStdString());
     return path;
 }

@@ -15,6 +15,10 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zn4dev {
 
 namespace {
@@ -184,6 +188,26 @@ CREATE TABLE IF NOT EXISTS usuarios(
         bool m_done = false;
     };
 
+    // The database holds every account's password: it is readable by its owner only.
+    // SQLite gives its journal the database file's mode.
+    void createPrivateFile(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw std::runtime_error("cannot create database " + path.toStdString());
+        ::close(fd);
+    }
+
+    void makePrivate(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat st {};
+        if (::stat(name.constData(), &st) == 0 && (st.st_mode & 077) == 0)
+            return;
+        if (::chmod(name.constData(), 0600) != 0)
+            throw std::runtime_error("cannot make database " + path.toStdString() + " private to its owner");
+    }
+
     sqlite3 *openDb(const QString &path)
     {
         sqlite3 *db = nullptr;
@@ -212,6 +236,7 @@ Store::Store(const QString &dbPath, const QString &seedDir)
         QDir().mkpath(info.absolutePath());
         const QString tmp = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".")
             + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+        createPrivateFile(tmp);
         m_db = openDb(tmp);
         try {
             Transaction tx(m_db);
@@ -234,6 +259,7 @@ Store::Store(const QString &dbPath, const QString &seedDir)
         }
         m_seeded = true;
     }
+    makePrivate(dbPath); // also a database made before its mode was set
     m_db = openDb(dbPath);
     try {
         execSql(m_db, "PRAGMA foreign_keys = ON");

@@ -115,7 +115,7 @@ QString decodeSegment(const QByteArray &raw)
     return QString::fromUtf8(bytes);
 }
 
-QStringList splitTarget(const QByteArray &target)
+QList<QByteArray> rawSegments(const QByteArray &target)
 {
     QByteArray path = target;
     const qsizetype q = path.indexOf('?');
@@ -126,8 +126,26 @@ QStringList splitTarget(const QByteArray &target)
         path.truncate(h);
     if (path.startsWith('/'))
         path.remove(0, 1);
+    QList<QByteArray> out;
+    const QList<QByteArray> parts = path.split('/');
+    for (const QByteArray &part : parts) {
+        if (part == "..") {
+            if (!out.isEmpty())
+                out.removeLast();
+        } else if (part != ".") {
+            out.append(part);
+        }
+    }
+    // a path that ends in a step ends in a folder: "/a/b/.." is "/a/"
+    if (parts.last() == "." || parts.last() == "..")
+        out.append(QByteArray());
+    return out;
+}
+
+QStringList splitTarget(const QByteArray &target)
+{
     QStringList out;
-    for (const QByteArray &part : path.split('/'))
+    for (const QByteArray &part : rawSegments(target))
         out.append(decodeSegment(part));
     return out;
 }

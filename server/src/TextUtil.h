@@ -22,8 +22,14 @@ QList<QStringList> parseCsv(const QString &text, QChar separator = QLatin1Char('
 // digits is kept as it is. '+' stays a plus sign (it is a path, not a form).
 QString decodeSegment(const QByteArray &raw);
 
-// Splits the path part of a raw request target ("/a/b%20c/?x" -> ["a", "b c", ""]) without
-// decoding first, so an encoded slash stays inside its segment. The query string is dropped.
+// The path of a raw request target split at "/" as it came ("/a/b%20c/?x" -> ["a", "b%20c",
+// ""]), the query string dropped and the "." and ".." segments written as such resolved the
+// way a URL resolves them ("/a/../b" -> ["b"]). An encoded dot ("%2E") is not a step: it is
+// data of its segment.
+QList<QByteArray> rawSegments(const QByteArray &target);
+
+// rawSegments() with each segment decoded once ("/a/b%20c/?x" -> ["a", "b c", ""]), so an
+// encoded slash stays inside its segment.
 QStringList splitTarget(const QByteArray &target);
 
 // EAN-8/EAN-13/GTIN check digit of the digits before the last one; -1 if not all digits.

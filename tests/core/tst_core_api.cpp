@@ -137,15 +137,22 @@ private slots:
     {
         QTest::addColumn<QString>("param");
         QTest::addColumn<QString>("encoded");
-        QTest::newRow("space and slash") << QStringLiteral("a b/c") << QStringLiteral("a%20b/c");
-        QTest::newRow("encoded slash kept") << QStringLiteral("12%2F34") << QStringLiteral("12%2F34");
-        QTest::newRow("lower-case escape kept") << QStringLiteral("x%2fy") << QStringLiteral("x%2fy");
+        // "/", "?" and "#" stay inside their segment, and a "%" the user typed is text
+        QTest::newRow("space and slash") << QStringLiteral("a b/c") << QStringLiteral("a%20b%2Fc");
+        QTest::newRow("question mark and hash") << QStringLiteral("abc?d#e") << QStringLiteral("abc%3Fd%23e");
+        QTest::newRow("typed escape is text") << QStringLiteral("12%2F34") << QStringLiteral("12%252F34");
+        QTest::newRow("typed lower-case escape") << QStringLiteral("ab%41x%2f") << QStringLiteral("ab%2541x%252f");
+        // a whole segment "." or ".." would be a step in the path; inside a longer text a dot is plain
+        QTest::newRow("dot segment") << QStringLiteral(".") << QStringLiteral("%2E");
+        QTest::newRow("dot-dot segment") << QStringLiteral("..") << QStringLiteral("%2E%2E");
+        QTest::newRow("dots inside text") << QStringLiteral("...") << QStringLiteral("...");
+        QTest::newRow("dot-dot path") << QStringLiteral("../x") << QStringLiteral("..%2Fx");
         QTest::newRow("non-ascii as utf-8") << QStringLiteral("São") << QStringLiteral("S%C3%A3o");
         QTest::newRow("lone percent") << QStringLiteral("100%") << QStringLiteral("100%25");
         QTest::newRow("percent without hex") << QStringLiteral("%zz%4") << QStringLiteral("%25zz%254");
         QTest::newRow("reserved set")
             << QStringLiteral("*<>#\"{}|\\^[]`") << QStringLiteral("%2A%3C%3E%23%22%7B%7D%7C%5C%5E%5B%5D%60");
-        QTest::newRow("kept punctuation") << QStringLiteral(":?&=+@(),;!$'-._~") << QStringLiteral(":?&=+@(),;!$'-._~");
+        QTest::newRow("kept punctuation") << QStringLiteral(":&=+@(),;!$'-._~") << QStringLiteral(":&=+@(),;!$'-._~");
         QTest::newRow("controls") << QStringLiteral("a\tb\nc") << QStringLiteral("a%09b%0Ac");
         QTest::newRow("del and astral")
             << (QStringLiteral("\u007F") + QString::fromUtf8("😀")) << QStringLiteral("%7F%F0%9F%98%80");
@@ -189,9 +196,9 @@ private slots:
             << "versao" << "GET"
             << QByteArray("/api/trib/versao/Vers%C3%A3o(32):%201.10%20%2A%2A%2A%20Windows(32):%2010.0/ana@loja.com.br")
             << QStringList{QStringLiteral("Versão(32): 1.10 *** Windows(32): 10.0"), kEmail};
-        QTest::newRow("login: slash splits the password")
-            << "login" << "GET" << QByteArray("/api/trib/login/ana@loja.com.br/a%20b/c/402")
-            << QStringList{kEmail, QStringLiteral("a b"), QStringLiteral("c"), QStringLiteral("402")};
+        QTest::newRow("login: a slash stays in the password")
+            << "login" << "GET" << QByteArray("/api/trib/login/ana@loja.com.br/a%20b%2Fc/402")
+            << QStringList{kEmail, QStringLiteral("a b/c"), QStringLiteral("402")};
         QTest::newRow("usuario") << "usuario" << "GET" << QByteArray("/api/trib/usuario/ana@loja.com.br/402")
                                  << QStringList{kEmail, QStringLiteral("402")};
         QTest::newRow("produto B") << "produtoB" << "GET"
@@ -201,9 +208,9 @@ private slots:
         QTest::newRow("produto A prefixes the kind")
             << "produtoA" << "GET" << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/S110102/A7891234567890")
             << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("S110102"), QStringLiteral("A7891234567890")};
-        QTest::newRow("produto keeps %2F")
-            << "produtoEscaped" << "GET" << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/E0100/12%2F34%20S%C3%A3o")
-            << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("E0100"), QStringLiteral("12/34 São")};
+        QTest::newRow("produto: a typed %2F is text")
+            << "produtoEscaped" << "GET" << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/E0100/12%252F34%20S%C3%A3o")
+            << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("E0100"), QStringLiteral("12%2F34 São")};
         QTest::newRow("produtos H, empty search")
             << "produtosH" << "GET" << QByteArray("/api/trib/produtos/ana@loja.com.br/402/2/H/")
             << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("2"), QStringLiteral("H"), QString()};

@@ -123,7 +123,7 @@ private slots:
         QTest::newRow("produto") << QStringLiteral(
             "/api/trib/v1/produto/demo@zn4.com.br/402/S000000/7899020000106");
         QTest::newRow("produtos") << QStringLiteral("/api/trib/produtos/demo@zn4.com.br/402/1/A/");
-        QTest::newRow("unknown api route") << QStringLiteral("/api/trib/nada");
+        QTest::newRow("account save") << QStringLiteral("/api/trib/usuario");
     }
     void credentials()
     {
@@ -751,9 +751,10 @@ private slots:
         QCOMPARE(request("POST", "/api/trib/usuario", true, QJsonDocument(o).toJson(QJsonDocument::Compact))
                      .status,
             200);
-        // a password holding a slash arrives split over two path segments
-        QCOMPARE(get(QStringLiteral("/api/trib/login/%1/nova/senha/402").arg(email)).body,
+        // a password holding a slash arrives in one segment, the slash encoded
+        QCOMPARE(get(QStringLiteral("/api/trib/login/%1/nova%2Fsenha/402").arg(email)).body,
             QStringLiteral("ACESSO LIBERADO"));
+        QCOMPARE(get(QStringLiteral("/api/trib/login/%1/nova/senha/402").arg(email)).status, 400);
         QCOMPARE(outbox().size(), before.size() + 1);
     }
 
@@ -810,7 +811,8 @@ private slots:
         QTest::newRow("unknown advertisement")
             << QByteArray("/imagens/ZN4_PROPAGANDA_REZOVA/NADA.png") << 404 << 0;
         QTest::newRow("store root") << QByteArray("/imagens/") << 400 << 0;
-        QTest::newRow("dot-dot") << QByteArray("/imagens/../server/data/contas.json") << 400 << 0;
+        QTest::newRow("dot-dot leaves the store") << QByteArray("/imagens/../server/data/contas.json") << 404 << 0;
+        QTest::newRow("dot-dot inside the store") << QByteArray("/imagens/JPG/../../x.jpg") << 404 << 0;
         QTest::newRow("encoded dot-dot")
             << QByteArray("/imagens/JPG/%2e%2e/%2E%2E/db/dev.sqlite") << 400 << 0;
         QTest::newRow("encoded slash") << QByteArray("/imagens/JPG/..%2F..%2Fdb%2Fdev.sqlite") << 400 << 0;

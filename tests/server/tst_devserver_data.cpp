@@ -302,6 +302,13 @@ private slots:
         QTest::newRow("broken escape kept")
             << QByteArray("/100%/%zz/%4") << QStringList { "100%", "%zz", "%4" };
         QTest::newRow("query dropped") << QByteArray("/a/b?x=1/2") << QStringList { "a", "b" };
+        // "." and ".." written as such are steps; encoded they are the segment's text
+        QTest::newRow("dot steps") << QByteArray("/a/./b/../c") << QStringList { "a", "c" };
+        QTest::newRow("dot-dot above the root") << QByteArray("/../../a") << QStringList { "a" };
+        QTest::newRow("ends in a step") << QByteArray("/a/b/..") << QStringList { "a", "" };
+        QTest::newRow("encoded dots are text")
+            << QByteArray("/a/%2E%2E/%2e/b") << QStringList { "a", "..", ".", "b" };
+        QTest::newRow("decoded once") << QByteArray("/ab%2541/%252F") << QStringList { "ab%41", "%2F" };
     }
     void splitTarget()
     {

@@ -1,8 +1,8 @@
 #include "TFrm_edicao.h"
 
 #include "TClickLabel.h"
-#include "TEdicaoTema.h"
 #include "TFancyDialog.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -23,7 +23,6 @@
 
 #include <cmath>
 
-using namespace zn4::edicao;
 using zn4::teclado::dinheiro;
 using zn4::teclado::lerFator;
 using zn4::teclado::lerNumero;
@@ -42,11 +41,6 @@ void zn4SetTagString(QObject *obj, const QString &value)
 }
 
 namespace {
-
-QString cor(const QColor &c)
-{
-    return c.name(QColor::HexRgb);
-}
 
 bool lerInteiro(const QString &text, int *out)
 {
@@ -70,10 +64,7 @@ QToolButton *botaoCabecalho(
     b->setFixedSize(48, 48);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; }"
-                       "QToolButton:pressed { background: rgba(255,255,255,40); border-radius: 24px; }"
-                       "QToolButton:focus { background: rgba(255,255,255,30); border-radius: 24px; }"));
+    b->setStyleSheet(Theme::headerButtonStyle(24));
     return b;
 }
 
@@ -93,10 +84,10 @@ TFrm_edicao::TFrm_edicao(QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm_edicao"));
     setWindowTitle(QStringLiteral("Edição"));
-    setFixedSize(larguraJanela, alturaJanela);
+    setFixedSize(Theme::WindowWidth, Theme::WindowHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, QColor(Theme::White));
     setPalette(pal);
 
     auto *raiz = new QVBoxLayout(this);
@@ -107,13 +98,13 @@ TFrm_edicao::TFrm_edicao(QWidget *parent)
 
     auto *centro = new QWidget(this);
     centro->setObjectName(QStringLiteral("Lyt_centro"));
-    centro->setFixedWidth(larguraCentro);
+    centro->setFixedWidth(Theme::EditorCentreWidth);
     auto *centroLayout = new QVBoxLayout(centro);
-    centroLayout->setContentsMargins(0, margemCentro, 0, 0);
+    centroLayout->setContentsMargins(0, Theme::EditorCentreMargin, 0, 0);
     centroLayout->setSpacing(0);
 
     auto *linha = new QHBoxLayout;
-    linha->setContentsMargins(margemCentro, 0, margemCentro, 0);
+    linha->setContentsMargins(Theme::EditorCentreMargin, 0, Theme::EditorCentreMargin, 0);
     linha->addWidget(centro);
     raiz->addLayout(linha, 1);
 
@@ -142,10 +133,10 @@ void TFrm_edicao::buildHeader()
 {
     auto *cabecalho = new QWidget(this);
     cabecalho->setObjectName(QStringLiteral("Rct_cabecalho"));
-    cabecalho->setFixedHeight(alturaCabecalho);
+    cabecalho->setFixedHeight(Theme::HeaderHeight);
     cabecalho->setAutoFillBackground(true);
     QPalette pal = cabecalho->palette();
-    pal.setColor(QPalette::Window, corCabecalho);
+    pal.setColor(QPalette::Window, QColor(Theme::Brand));
     cabecalho->setPalette(pal);
 
     auto *h = new QHBoxLayout(cabecalho);
@@ -161,12 +152,11 @@ void TFrm_edicao::buildHeader()
     Lbl_zn4 = new QLabel(QStringLiteral("ZN4 VAVOZO"), cabecalho);
     Lbl_zn4->setObjectName(QStringLiteral("Lbl_zn4"));
     Lbl_zn4->setAlignment(Qt::AlignCenter);
-    Lbl_zn4->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(cor(corMarca)));
+    Lbl_zn4->setStyleSheet(Theme::textStyle(Theme::BrandLight, 10, true));
     Lbl_titulo = new QLabel(cabecalho);
     Lbl_titulo->setObjectName(QStringLiteral("Lbl_titulo"));
     Lbl_titulo->setAlignment(Qt::AlignCenter);
-    Lbl_titulo->setStyleSheet(QStringLiteral("color: white; font-size: 20px;"));
+    Lbl_titulo->setStyleSheet(Theme::textStyle(Theme::White, 20));
     meio->addWidget(Lbl_zn4);
     meio->addWidget(Lbl_titulo);
 
@@ -181,11 +171,8 @@ void TFrm_edicao::buildHeader()
 
 void TFrm_edicao::buildTexto()
 {
-    const QString caixa = QStringLiteral(
-        "QLineEdit, QPlainTextEdit { background: white; border: 1px solid #C8C8C8; border-radius: 6px;"
-        " padding: 6px 10px; color: %1; font-size: 17px; }"
-        "QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %2; }")
-                              .arg(cor(corTextoCaixa), cor(corCabecalho));
+    const QString caixa = Theme::editBoxStyle(
+        QStringLiteral("QLineEdit, QPlainTextEdit"), Theme::EditorBorder, Theme::Brand, 1, 6, 10, 17);
 
     auto fazerLinha = [&](const QString &lyt, const QString &edt, QLineEdit **out) {
         auto *w = new QWidget(this);
@@ -215,7 +202,7 @@ void TFrm_edicao::buildTexto()
     Edt_memo = new QPlainTextEdit(Lyt_memo);
     Edt_memo->setObjectName(QStringLiteral("Edt_memo"));
     Edt_memo->setAccessibleName(QStringLiteral("Texto"));
-    Edt_memo->setFixedHeight(alturaMemo);
+    Edt_memo->setFixedHeight(Theme::EditorMemoHeight);
     Edt_memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Edt_memo->setStyleSheet(caixa + QStringLiteral("QPlainTextEdit { font-size: 14px; }"));
     Edt_memo->setTabChangesFocus(true);
@@ -241,7 +228,7 @@ void TFrm_edicao::buildCalendario()
 
     auto *faixa = new QWidget(Lyt_calendario);
     faixa->setObjectName(QStringLiteral("Lyt_meses"));
-    faixa->setFixedHeight(alturaFaixaMeses);
+    faixa->setFixedHeight(Theme::EditorMonthStripHeight);
     auto *h = new QHBoxLayout(faixa);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
@@ -274,20 +261,19 @@ void TFrm_edicao::buildCalendario()
     Lyt_ano_mais->setObjectName(QStringLiteral("Lyt_ano_mais"));
     Lyt_ano_mais->setAccessibleName(QStringLiteral("Ano seguinte"));
     Lyt_ano_mais->setSvg(QStringLiteral(":/assets/edicao/seta_cima.svg"));
-    Lyt_ano_mais->setTint(corEscura);
+    Lyt_ano_mais->setTint(QColor(Theme::BrandDark));
     Lyt_ano_mais->setFixedSize(80, 28);
     Lbl_ano_valor = new QLabel(faixa);
     Lbl_ano_valor->setObjectName(QStringLiteral("Lbl_ano_valor"));
     Lbl_ano_valor->setAlignment(Qt::AlignCenter);
     Lbl_ano_valor->setFixedSize(80, 40);
-    Lbl_ano_valor->setStyleSheet(QStringLiteral(
-        "background: %1; color: white; font-size: 16px; font-weight: bold; border-radius: 4px;")
-                                     .arg(cor(corEscura)));
+    Lbl_ano_valor->setStyleSheet(
+        Theme::fillStyle(Theme::BrandDark, 4) + QLatin1Char(' ') + Theme::textStyle(Theme::White, 16, true));
     Lyt_ano_menos = new TClickLabel(faixa);
     Lyt_ano_menos->setObjectName(QStringLiteral("Lyt_ano_menos"));
     Lyt_ano_menos->setAccessibleName(QStringLiteral("Ano anterior"));
     Lyt_ano_menos->setSvg(QStringLiteral(":/assets/edicao/seta_baixo.svg"));
-    Lyt_ano_menos->setTint(corEscura);
+    Lyt_ano_menos->setTint(QColor(Theme::BrandDark));
     Lyt_ano_menos->setFixedSize(80, 28);
     ano->addWidget(Lyt_ano_mais);
     ano->addWidget(Lbl_ano_valor);
@@ -303,12 +289,7 @@ void TFrm_edicao::buildCalendario()
     Edt_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Edt_calendario->setGridVisible(false);
     Edt_calendario->setFirstDayOfWeek(Qt::Sunday);
-    Edt_calendario->setStyleSheet(QStringLiteral(
-        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
-        "QCalendarWidget QToolButton { color: white; font-weight: bold; background: transparent; }"
-        "QCalendarWidget QAbstractItemView { selection-background-color: %1; selection-color: white;"
-        " font-size: 15px; }")
-                                      .arg(cor(corEscura)));
+    Edt_calendario->setStyleSheet(Theme::calendarStyle(Theme::BrandDark, 15));
     Edt_calendario->setMinimumHeight(300);
     v->addWidget(Edt_calendario);
     connect(Edt_calendario, &QCalendarWidget::selectionChanged, this, [this] { Edt_calendarioChange(); });
@@ -326,20 +307,19 @@ void TFrm_edicao::buildValor()
     lbl_Produto->setObjectName(QStringLiteral("lbl_Produto"));
     lbl_Produto->setAlignment(Qt::AlignCenter);
     lbl_Produto->setWordWrap(true);
-    lbl_Produto->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(cor(corEscura)));
+    lbl_Produto->setStyleSheet(Theme::textStyle(Theme::BrandDark, 18));
     v->addWidget(lbl_Produto);
 
     auto *visor = new QWidget(Lyt_valor);
     visor->setObjectName(QStringLiteral("Rct_valor"));
     visor->setFixedHeight(84);
-    visor->setStyleSheet(
-        QStringLiteral("QWidget#Rct_valor { background: %1; border-radius: 6px; }").arg(cor(corEscura)));
+    visor->setStyleSheet(Theme::rule(QStringLiteral("QWidget#Rct_valor"), Theme::fillStyle(Theme::BrandDark, 6)));
     auto *vh = new QHBoxLayout(visor);
     vh->setContentsMargins(12, 0, 8, 0);
     lbl_valor = new QLabel(visor);
     lbl_valor->setObjectName(QStringLiteral("lbl_valor"));
     lbl_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbl_valor->setStyleSheet(QStringLiteral("color: white; font-size: 48px; background: transparent;"));
+    lbl_valor->setStyleSheet(Theme::textStyle(Theme::White, 48, false, true));
     lbl_valor->setAccessibleName(QStringLiteral("Valor"));
     img_limpar = new TClickLabel(visor);
     img_limpar->setObjectName(QStringLiteral("img_limpar"));
@@ -356,9 +336,8 @@ void TFrm_edicao::buildValor()
     const QStringList teclas { QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
         QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("1"),
         QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("00"), QStringLiteral("0") };
-    const QString estiloTecla
-        = QStringLiteral("TClickLabel { color: %1; font-size: 44px; background: white; border-radius: 6px; }")
-              .arg(cor(corEscura));
+    const QString estiloTecla = Theme::rule(QStringLiteral("TClickLabel"),
+        Theme::textStyle(Theme::BrandDark, 44) + QLatin1Char(' ') + Theme::fillStyle(Theme::White, 6));
     for (int i = 0; i < teclas.size(); ++i) {
         const QString k = teclas[i];
         auto *t = new TClickLabel(k, Lyt_valor);
@@ -374,7 +353,7 @@ void TFrm_edicao::buildValor()
     img_backspace->setObjectName(QStringLiteral("img_backspace"));
     img_backspace->setAccessibleName(QStringLiteral("Apagar"));
     img_backspace->setSvg(QStringLiteral(":/assets/edicao/backspace.svg"));
-    img_backspace->setTint(corEscura);
+    img_backspace->setTint(QColor(Theme::BrandDark));
     img_backspace->setFixedHeight(72);
     img_backspace->setContentsMargins(0, 18, 0, 18);
     grade->addWidget(img_backspace, 3, 2);
@@ -384,8 +363,7 @@ void TFrm_edicao::buildValor()
     auto *barra = new QWidget(Lyt_valor);
     barra->setObjectName(QStringLiteral("Rct_barra"));
     barra->setFixedHeight(36);
-    barra->setStyleSheet(
-        QStringLiteral("QWidget#Rct_barra { background: %1; border-radius: 4px; }").arg(cor(corEscura)));
+    barra->setStyleSheet(Theme::rule(QStringLiteral("QWidget#Rct_barra"), Theme::fillStyle(Theme::BrandDark, 4)));
     auto *bh = new QHBoxLayout(barra);
     bh->setContentsMargins(10, 0, 10, 0);
     Lbl_msg1 = new QLabel(barra);
@@ -394,7 +372,7 @@ void TFrm_edicao::buildValor()
     Lbl_msg2->setObjectName(QStringLiteral("Lbl_msg2"));
     Lbl_msg2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel *l : { Lbl_msg1, Lbl_msg2 })
-        l->setStyleSheet(QStringLiteral("color: white; font-size: 11px; background: transparent;"));
+        l->setStyleSheet(Theme::textStyle(Theme::White, 11, false, true));
     bh->addWidget(Lbl_msg1);
     bh->addStretch(1);
     bh->addWidget(Lbl_msg2);
@@ -718,8 +696,7 @@ void TFrm_edicao::Ajustar_Fonte_Visor()
         px -= 2;
         f.setPixelSize(px);
     }
-    lbl_valor->setStyleSheet(
-        QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(px));
+    lbl_valor->setStyleSheet(Theme::textStyle(Theme::White, px, false, true));
 }
 
 void TFrm_edicao::img_backspaceClick()
@@ -759,33 +736,27 @@ void TFrm_edicao::setAnoCaixa(int ano)
 void TFrm_edicao::Marcar_Mes(int mes)
 {
     for (size_t i = 0; i < 12; ++i) {
-        Lbl_mes[i]->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(cor(corMesApagado)));
-        Lbl_mes[i]->setProperty("corTexto", corMesApagado);
-        Rct_mes[i]->setStyleSheet(
-            QStringLiteral("TClickLabel { background: %1; border: 1px solid %1; border-radius: 4px; }")
-                .arg(cor(corBotaoMes)));
-        Rct_mes[i]->setProperty("corFundo", corBotaoMes);
+        Lbl_mes[i]->setStyleSheet(Theme::textStyle(Theme::Muted, 11, false, true));
+        Lbl_mes[i]->setProperty("corTexto", QColor(Theme::Muted));
+        Rct_mes[i]->setStyleSheet(Theme::rule(QStringLiteral("TClickLabel"), Theme::fillStyle(Theme::Pale, 4, true)));
+        Rct_mes[i]->setProperty("corFundo", QColor(Theme::Pale));
     }
     if (mes < 1 || mes > 12)
         return;
     const size_t i = size_t(mes - 1);
-    Lbl_mes[i]->setStyleSheet(
-        QStringLiteral("color: white; font-size: 11px; font-weight: bold; background: transparent;"));
-    Lbl_mes[i]->setProperty("corTexto", QColor(Qt::white));
-    Rct_mes[i]->setStyleSheet(
-        QStringLiteral("TClickLabel { background: %1; border: 1px solid %1; border-radius: 4px; }")
-            .arg(cor(corEscura)));
-    Rct_mes[i]->setProperty("corFundo", corEscura);
+    Lbl_mes[i]->setStyleSheet(Theme::textStyle(Theme::White, 11, true, true));
+    Lbl_mes[i]->setProperty("corTexto", QColor(Theme::White));
+    Rct_mes[i]->setStyleSheet(Theme::rule(QStringLiteral("TClickLabel"), Theme::fillStyle(Theme::BrandDark, 4, true)));
+    Rct_mes[i]->setProperty("corFundo", QColor(Theme::BrandDark));
 }
 
 void TFrm_edicao::Limitar_Ano(int limite)
 {
     if (anoCaixa() < limite) {
-        Lyt_ano_mais->setTint(corEscura);
+        Lyt_ano_mais->setTint(QColor(Theme::BrandDark));
     } else {
         setAnoCaixa(limite);
-        Lyt_ano_mais->setTint(corBotaoMes);
+        Lyt_ano_mais->setTint(QColor(Theme::Pale));
     }
 }
 
@@ -815,7 +786,7 @@ void TFrm_edicao::Lyt_ano_maisClick()
 void TFrm_edicao::Lyt_ano_menosClick()
 {
     setAnoCaixa(anoCaixa() - 1);
-    Lyt_ano_mais->setTint(corEscura);
+    Lyt_ano_mais->setTint(QColor(Theme::BrandDark));
     Ajustar_Data(0);
 }
 

@@ -5,13 +5,13 @@
 #include "TAviso.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
-#include "TInicioTema.h"
 #include "TLoading.h"
 #include "TPrimeiraPintura.h"
 #include "TSlideStack.h"
+#include "Theme.h"
 #include "TValidacao.h"
 #include "Tasks.h"
-#include "edicao/TClickLabel.h"
+#include "TClickLabel.h"
 #include "edicao/TFrm_edicao.h"
 #include "tUrlOpen.h"
 #include "zn4_config.h"
@@ -35,8 +35,6 @@
 #include <QVBoxLayout>
 #include <QVersionNumber>
 
-using namespace zn4::inicio;
-
 TFrm_inicio *Frm_inicio = nullptr;
 
 namespace {
@@ -44,11 +42,6 @@ namespace {
 const QString kAcessoLiberado = QStringLiteral("ACESSO LIBERADO");
 const QString kSenhaInvalida = QStringLiteral("ERRO(404) Senha Inválida.");
 const QString kTexto = QStringLiteral("TEXTO");
-
-QString hex(const QColor &c)
-{
-    return c.name(QColor::HexRgb);
-}
 
 QFont fonte(int px, bool negrito = false)
 {
@@ -129,12 +122,12 @@ protected:
 
 TFrm_inicio::TFrm_inicio(QWidget *parent)
     : QWidget(parent, Qt::Window)
-    , m_pausaMs(pausaPrimeiroAcessoMs)
+    , m_pausaMs(Theme::DurFirstAccessPause)
 {
     setObjectName(QStringLiteral("Frm_inicio"));
     setWindowTitle(QStringLiteral("ZN4 Login"));
-    setFixedSize(larguraJanela, alturaJanela);
-    pintarFundo(this, Qt::white);
+    setFixedSize(Theme::WindowWidth, Theme::WindowHeight);
+    pintarFundo(this, QColor(Theme::White));
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -208,7 +201,7 @@ void TFrm_inicio::buildInicio()
 {
     Tab_inicio = new QWidget;
     Tab_inicio->setObjectName(QStringLiteral("Tab_inicio"));
-    pintarFundo(Tab_inicio, corPrincipal);
+    pintarFundo(Tab_inicio, QColor(Theme::Brand));
     auto *v = new QVBoxLayout(Tab_inicio);
     v->addStretch(3);
     Img_tab1_logo = icone(QStringLiteral("Img_tab1_logo"), QStringLiteral(":/assets/inicio/logo_branco.svg"),
@@ -216,7 +209,7 @@ void TFrm_inicio::buildInicio()
     v->addWidget(Img_tab1_logo, 0, Qt::AlignHCenter);
     v->addSpacing(24);
     v->addWidget(rotulo(QStringLiteral("Lbl_tab1_bemvindo"), QStringLiteral("Seja bem-vindo(a)!"), 24,
-        Qt::white, Tab_inicio, Qt::AlignCenter, true));
+        QColor(Theme::White), Tab_inicio, Qt::AlignCenter, true));
     v->addStretch(4);
     Tab_principal->addPage(Tab_inicio);
     connect(Img_tab1_logo, &TClickLabel::clicked, this, [this] { Img_tab1_logoClick(); });
@@ -226,7 +219,7 @@ void TFrm_inicio::buildSenha()
 {
     Tab_senha = new QWidget;
     Tab_senha->setObjectName(QStringLiteral("Tab_senha"));
-    pintarFundo(Tab_senha, Qt::white);
+    pintarFundo(Tab_senha, QColor(Theme::White));
     auto *v = new QVBoxLayout(Tab_senha);
     v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(0);
@@ -234,7 +227,7 @@ void TFrm_inicio::buildSenha()
     // The login block, centred in what lies above its bottom margin.
     auto *centro = new QWidget(Tab_senha);
     Lyt_tab2_margem = new QVBoxLayout(centro);
-    Lyt_tab2_margem->setContentsMargins(40, 0, 40, margemLoginNormal);
+    Lyt_tab2_margem->setContentsMargins(40, 0, 40, Theme::LoginBottomMargin);
     Lyt_tab2_margem->setSpacing(0);
     Lyt_tab2_margem->addStretch(1);
 
@@ -246,14 +239,14 @@ void TFrm_inicio::buildSenha()
     Lyt_tab2_margem->addWidget(logo, 0, Qt::AlignHCenter);
     Lyt_tab2_margem->addSpacing(6);
     Lyt_tab2_margem->addWidget(rotulo(QStringLiteral("Lbl_tab2_zn4"), QStringLiteral("ZN4 VAVOZO"), 12,
-        corMarca, centro, Qt::AlignCenter, true));
+        QColor(Theme::BrandLight), centro, Qt::AlignCenter, true));
     Lyt_tab2_margem->addWidget(rotulo(QStringLiteral("Lbl_tab2_titulo"), QStringLiteral("Acesso ao Sistema"),
-        24, corPrincipal, centro, Qt::AlignCenter, true));
+        24, QColor(Theme::Brand), centro, Qt::AlignCenter, true));
     Lyt_tab2_margem->addSpacing(8);
     auto *aviso = rotulo(QStringLiteral("Lbl_tab2_aviso"),
         QStringLiteral("TRIBUTAÇÃO RESTRITA AO ESTADO DE \"SÃO PAULO\" DESTINADO AO SEGMENTO "
                        "ALIMENTÍCIO."),
-        11, corTexto, centro);
+        11, QColor(Theme::Value), centro);
     aviso->setWordWrap(true);
     Lyt_tab2_margem->addWidget(aviso);
     Lyt_tab2_margem->addSpacing(18);
@@ -263,11 +256,8 @@ void TFrm_inicio::buildSenha()
     auto *acesso = new QVBoxLayout(Lyt_tab2_acesso);
     acesso->setContentsMargins(0, 0, 0, 0);
     acesso->setSpacing(10);
-    const QString caixa = QStringLiteral(
-        "QLineEdit { background: white; border: 1px solid #C8D6DC; border-radius: 6px; padding: 0 12px;"
-        " color: #454545; font-size: 16px; }"
-        "QLineEdit:focus { border: 2px solid %1; }")
-                              .arg(hex(corPrincipal));
+    const QString caixa
+        = Theme::editBoxStyle(QStringLiteral("QLineEdit"), Theme::FieldBorder, Theme::Brand, 2, 0, 12, 16);
     Edt_tab2_usuario = new QLineEdit(Lyt_tab2_acesso);
     Edt_tab2_usuario->setObjectName(QStringLiteral("Edt_tab2_usuario"));
     Edt_tab2_usuario->setPlaceholderText(QStringLiteral("E-mail"));
@@ -287,12 +277,7 @@ void TFrm_inicio::buildSenha()
     Sbt_tab2_acessar->setAccessibleName(QStringLiteral("Acessar"));
     Sbt_tab2_acessar->setFixedHeight(48);
     Sbt_tab2_acessar->setCursor(Qt::PointingHandCursor);
-    Sbt_tab2_acessar->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                       " font-size: 17px; font-weight: bold; }"
-                       "QPushButton:pressed { background: %2; }"
-                       "QPushButton:focus { border: 2px solid %3; }")
-            .arg(hex(corEscura), hex(corPrincipal), hex(corMarca)));
+    Sbt_tab2_acessar->setStyleSheet(Theme::buttonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, 17));
     acesso->addWidget(Edt_tab2_usuario);
     acesso->addWidget(Edt_tab2_senha);
     acesso->addSpacing(4);
@@ -311,7 +296,7 @@ void TFrm_inicio::buildSenha()
             QStringLiteral("Mantenha-me Conectado: desligado"), 24, centro);
     Img_tab2_conectado_sim->hide();
     Lbl_tab2_conectado = link(
-        QStringLiteral("Lbl_tab2_conectado"), QStringLiteral("Mantenha-me Conectado"), 14, corTexto, centro);
+        QStringLiteral("Lbl_tab2_conectado"), QStringLiteral("Mantenha-me Conectado"), 14, QColor(Theme::Value), centro);
     Lbl_tab2_conectado->setFocusPolicy(Qt::NoFocus);
     conectado->addStretch(1);
     conectado->addWidget(Img_tab2_conectado_sim);
@@ -325,10 +310,10 @@ void TFrm_inicio::buildSenha()
     // Foot: version, account link, settings button.
     auto *rodape = new QHBoxLayout;
     rodape->setContentsMargins(16, 0, 12, 0);
-    Lbl_tab2_versao = rotulo(QStringLiteral("Lbl_tab2_versao"), QString(), 12, corTexto, Tab_senha,
+    Lbl_tab2_versao = rotulo(QStringLiteral("Lbl_tab2_versao"), QString(), 12, QColor(Theme::Value), Tab_senha,
         Qt::AlignLeft | Qt::AlignVCenter);
     Lbl_tab2_criarconta = link(QStringLiteral("Lbl_tab2_criarconta"), QStringLiteral("Criar minha conta"), 15,
-        corPrincipal, Tab_senha);
+        QColor(Theme::Brand), Tab_senha);
     QFont sub = Lbl_tab2_criarconta->font();
     sub.setUnderline(true);
     sub.setBold(true);
@@ -383,7 +368,7 @@ void TFrm_inicio::buildConfiguracoes()
 {
     Tab_configuracoes = new QWidget;
     Tab_configuracoes->setObjectName(QStringLiteral("Tab_configuracoes"));
-    pintarFundo(Tab_configuracoes, Qt::white);
+    pintarFundo(Tab_configuracoes, QColor(Theme::White));
     auto *v = new QVBoxLayout(Tab_configuracoes);
     v->setContentsMargins(0, 0, 0, 4);
     v->setSpacing(0);
@@ -391,8 +376,8 @@ void TFrm_inicio::buildConfiguracoes()
     // Header bar.
     auto *cabecalho = new QWidget(Tab_configuracoes);
     cabecalho->setObjectName(QStringLiteral("Rct_tab3_cabecalho"));
-    cabecalho->setFixedHeight(alturaCabecalho);
-    pintarFundo(cabecalho, corPrincipal);
+    cabecalho->setFixedHeight(Theme::HeaderHeight);
+    pintarFundo(cabecalho, QColor(Theme::Brand));
     auto *h = new QHBoxLayout(cabecalho);
     h->setContentsMargins(6, 0, 6, 0);
     Sbt_tab3_voltar = icone(QStringLiteral("Sbt_tab3_voltar"), QStringLiteral(":/assets/inicio/voltar.svg"),
@@ -402,9 +387,9 @@ void TFrm_inicio::buildConfiguracoes()
     auto *meio = new QVBoxLayout;
     meio->setContentsMargins(0, 6, 0, 6);
     meio->setSpacing(0);
-    Lbl_tab3_zn4 = rotulo(QStringLiteral("Lbl_tab3_zn4"), QStringLiteral("ZN4 VAVOZO"), 10, corMarca,
+    Lbl_tab3_zn4 = rotulo(QStringLiteral("Lbl_tab3_zn4"), QStringLiteral("ZN4 VAVOZO"), 10, QColor(Theme::BrandLight),
         cabecalho, Qt::AlignCenter, true);
-    Lbl_tab3_titulo = rotulo(QStringLiteral("Lbl_tab3_titulo"), QString(), 20, Qt::white, cabecalho);
+    Lbl_tab3_titulo = rotulo(QStringLiteral("Lbl_tab3_titulo"), QString(), 20, QColor(Theme::White), cabecalho);
     meio->addWidget(Lbl_tab3_zn4);
     meio->addWidget(Lbl_tab3_titulo);
     Sbt_tab3_salvar = icone(QStringLiteral("Sbt_tab3_salvar"), QStringLiteral(":/assets/inicio/salvar.svg"),
@@ -425,18 +410,14 @@ void TFrm_inicio::buildConfiguracoes()
     Vsb_tab3->setFrameShape(QFrame::NoFrame);
     Vsb_tab3->setWidgetResizable(true);
     Vsb_tab3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Vsb_tab3->setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical { width: 5px; background: transparent; margin: 0; }"
-        "QScrollBar::handle:vertical { background: #C8D6DC; border-radius: 2px; min-height: 30px; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }"));
+    Vsb_tab3->setStyleSheet(Theme::scrollBarStyle(Theme::FieldBorder));
     // The form joins its scroll box when the tab is first shown (see eventFilter): placing
     // it lays the whole form out, which the start screen need not wait for.
     Lyt_tab3_cadastro = new QWidget(Tab_configuracoes);
     Lyt_tab3_cadastro->hide();
     Tab_configuracoes->installEventFilter(this);
     Lyt_tab3_cadastro->setObjectName(QStringLiteral("Lyt_tab3_cadastro"));
-    pintarFundo(Lyt_tab3_cadastro, Qt::white);
+    pintarFundo(Lyt_tab3_cadastro, QColor(Theme::White));
     auto *form = new QVBoxLayout(Lyt_tab3_cadastro);
     form->setContentsMargins(20, 10, 20, 10);
     form->setSpacing(0);
@@ -459,11 +440,7 @@ void TFrm_inicio::buildConfiguracoes()
     Sbt_tab3_gravar->setFixedHeight(52);
     Sbt_tab3_gravar->setCursor(Qt::PointingHandCursor);
     Sbt_tab3_gravar->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-                       " font-size: 18px; font-weight: bold; padding-left: 24px; }"
-                       "QPushButton:pressed { background: %2; }"
-                       "QPushButton:focus { border: 2px solid %3; }")
-            .arg(hex(corEscura), hex(corPrincipal), hex(corMarca)));
+        Theme::buttonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, 18, 24));
     auto *iconesGravar = new QHBoxLayout(Sbt_tab3_gravar);
     iconesGravar->setContentsMargins(18, 0, 0, 0);
     for (const auto &[nome, svg] :
@@ -483,11 +460,11 @@ void TFrm_inicio::buildConfiguracoes()
     form->addSpacing(14);
 
     Lbl_tab3_desconectar = link(QStringLiteral("Lbl_tab3_desconectar"), QStringLiteral("Desconectar Usuário"),
-        14, corErro, Lyt_tab3_cadastro);
+        14, QColor(Theme::Danger), Lyt_tab3_cadastro);
     Lbl_tab3_desconectar->setAlignment(Qt::AlignCenter);
     Lbl_tab3_desconectar->setProperty("Tag", TabSenha);
     form->addWidget(Lbl_tab3_desconectar, 0, Qt::AlignHCenter);
-    Lbl_tab3_erro = rotulo(QStringLiteral("Lbl_tab3_erro"), QString(), 12, corErro, Lyt_tab3_cadastro);
+    Lbl_tab3_erro = rotulo(QStringLiteral("Lbl_tab3_erro"), QString(), 12, QColor(Theme::Danger), Lyt_tab3_cadastro);
     Lbl_tab3_erro->setWordWrap(true);
     form->addSpacing(6);
     form->addWidget(Lbl_tab3_erro);
@@ -495,8 +472,8 @@ void TFrm_inicio::buildConfiguracoes()
     v->addWidget(Vsb_tab3, 1);
 
     // The version lines at the foot.
-    Lbl_tab3_versao = rotulo(QStringLiteral("Lbl_tab3_versao"), QString(), 11, corTexto, Tab_configuracoes);
-    Lbl_tab3_sistema = rotulo(QStringLiteral("Lbl_tab3_sistema"), QString(), 11, corTexto, Tab_configuracoes);
+    Lbl_tab3_versao = rotulo(QStringLiteral("Lbl_tab3_versao"), QString(), 11, QColor(Theme::Value), Tab_configuracoes);
+    Lbl_tab3_sistema = rotulo(QStringLiteral("Lbl_tab3_sistema"), QString(), 11, QColor(Theme::Value), Tab_configuracoes);
     v->addWidget(Lbl_tab3_versao);
     v->addWidget(Lbl_tab3_sistema);
 
@@ -534,21 +511,21 @@ void TFrm_inicio::buildLinhas(QVBoxLayout *lista)
     for (const Linha &l : linhas) {
         auto *linha = new QWidget(Lyt_tab3_config);
         linha->setObjectName(QStringLiteral("Lyt_tab3_linha_") + l.campo);
-        linha->setFixedHeight(alturaLinha + 5);
+        linha->setFixedHeight(Theme::AccountRowHeight + 5);
         auto *g = new QHBoxLayout(linha);
         g->setContentsMargins(0, 0, 0, 0);
         g->setSpacing(8);
         auto *textos = new QVBoxLayout;
         textos->setSpacing(0);
         textos->setContentsMargins(0, 0, 0, 0);
-        auto *titulo = rotulo(QStringLiteral("Lbl_tab3_titulo_") + l.campo, l.titulo, 12, corPrincipal, linha,
+        auto *titulo = rotulo(QStringLiteral("Lbl_tab3_titulo_") + l.campo, l.titulo, 12, QColor(Theme::Brand), linha,
             Qt::AlignLeft | Qt::AlignBottom, true);
         auto *valor = new TRotuloLinha(linha);
         valor->setObjectName(QStringLiteral("Lbl_tab3_") + l.campo);
         valor->setFont(fonte(15));
         valor->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         QPalette pv = valor->palette();
-        pv.setColor(QPalette::WindowText, corTexto);
+        pv.setColor(QPalette::WindowText, QColor(Theme::Value));
         valor->setPalette(pv);
         valor->setMinimumWidth(10);
         valor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -556,7 +533,7 @@ void TFrm_inicio::buildLinhas(QVBoxLayout *lista)
         textos->addWidget(valor);
         auto *separador = new QWidget(linha);
         separador->setFixedHeight(1);
-        pintarFundo(separador, QColor(0xDD, 0xE6, 0xEA));
+        pintarFundo(separador, QColor(Theme::RowSeparator));
         textos->addWidget(separador);
         g->addLayout(textos, 1);
         auto *img = icone(QStringLiteral("Img_tab3_") + l.campo,
@@ -573,7 +550,7 @@ void TFrm_inicio::buildLinhas(QVBoxLayout *lista)
     }
     // The permissions row stays hidden: it only keeps the account's permission text.
     Lbl_tab3_permissoes
-        = rotulo(QStringLiteral("Lbl_tab3_permissoes"), QString(), 12, corTexto, Lyt_tab3_config);
+        = rotulo(QStringLiteral("Lbl_tab3_permissoes"), QString(), 12, QColor(Theme::Value), Lyt_tab3_config);
     Lbl_tab3_permissoes->hide();
 
     connect(Img_tab3_usuario, &TClickLabel::clicked, this, [this] {
@@ -621,10 +598,10 @@ void TFrm_inicio::buildContrato(QVBoxLayout *form)
         QStringLiteral(":/assets/inicio/check_sim.svg"), QStringLiteral("Termos aceitos"), 22, Lyt_contrato);
     Img_tab3_contrato_sim->hide();
     Lbl_aceito = link(
-        QStringLiteral("Lbl_aceito"), QStringLiteral("Eu li e concordo com os"), 11, corTexto, Lyt_contrato);
+        QStringLiteral("Lbl_aceito"), QStringLiteral("Eu li e concordo com os"), 11, QColor(Theme::Value), Lyt_contrato);
     Lbl_aceito->setFocusPolicy(Qt::NoFocus);
     Lbl_contrato = link(QStringLiteral("Lbl_contrato"), QStringLiteral("Termos e Política de Privacidade."),
-        11, corPrincipal, Lyt_contrato);
+        11, QColor(Theme::Brand), Lyt_contrato);
     QFont f = Lbl_contrato->font();
     f.setUnderline(true);
     Lbl_contrato->setFont(f);
@@ -637,7 +614,7 @@ void TFrm_inicio::buildContrato(QVBoxLayout *form)
     Lbl_inf = rotulo(QStringLiteral("Lbl_inf"),
         QStringLiteral("Asseguramos, como empresa privada e sem vínculo governamental, a precisão das "
                        "informações fiscais em aproximadamente 90%."),
-        10, corTomate, Lyt_contrato, Qt::AlignLeft | Qt::AlignTop);
+        10, QColor(Theme::Tomato), Lyt_contrato, Qt::AlignLeft | Qt::AlignTop);
     Lbl_inf->setWordWrap(true);
     v->addWidget(Lbl_inf);
     form->addWidget(Lyt_contrato);
@@ -659,7 +636,7 @@ void TFrm_inicio::buildAvisos()
         = QStringLiteral("Clique no botão abaixo para receber a nova atualização para seu aplicativo.");
     atualizacao.faixa = QStringLiteral("Rct_atualizacao_botao");
     atualizacao.faixaTexto = QStringLiteral("ATUALIZAR AGORA");
-    atualizacao.faixaCor = corAtualizar;
+    atualizacao.faixaCor = QColor(Theme::UpdateBand);
     atualizacao.fechar = QStringLiteral("Img_cancelar");
     atualizacao.setaDestino = 50;
     Rct_atualizacao = new TAviso(atualizacao, this);
@@ -676,7 +653,7 @@ void TFrm_inicio::buildAvisos()
     senha.faixaTexto
         = QStringLiteral("Se você não recebeu a senha, por favor, entre em contato conosco pelo e-mail\n")
         + QString::fromLatin1(zn4::config::supportEmail);
-    senha.faixaCor = corEscura;
+    senha.faixaCor = QColor(Theme::BrandDark);
     senha.faixaAltura = 90;
     senha.fechar = QStringLiteral("Img_senha_cancelar");
     Rct_senha = new TAviso(senha, this);
@@ -691,7 +668,7 @@ void TFrm_inicio::buildAvisos()
                          "botão abaixo.");
     email.faixa = QStringLiteral("Rct_email_cadastrar");
     email.faixaTexto = QStringLiteral("Clique aqui para criar sua conta");
-    email.faixaCor = corPrincipal;
+    email.faixaCor = QColor(Theme::Brand);
     email.fechar = QStringLiteral("Img_email_cancelar");
     Rct_email = new TAviso(email, this);
 
@@ -726,16 +703,16 @@ void TFrm_inicio::buildMenus()
               auto *menu = new TActionSheet(this);
               menu->setTitleMenuText(titulo);
               menu->setTitleFontSize(13);
-              menu->setTitleFontColor(corTexto);
-              menu->setCancelFontColor(corCancelarMenu);
-              menu->setMenuColor(Qt::white);
+              menu->setTitleFontColor(QColor(Theme::Value));
+              menu->setCancelFontColor(QColor(Theme::MenuCancel));
+              menu->setMenuColor(QColor(Theme::White));
               menu->setBackgroundOpacity(0.4f);
               for (const auto &[mostrado, gravado] : itens) {
                   const QString texto = gravado;
                   menu->AddItem(
                       QString(), mostrado,
                       [this, menu, destino, texto](QObject *) { Seleciona_Menu(menu, destino, texto); },
-                      corPrincipal, 17);
+                      QColor(Theme::Brand), 17);
               }
               return menu;
           };
@@ -775,7 +752,7 @@ void TFrm_inicio::showEvent(QShowEvent *event)
     // is handled. A window that gets no paint (shown minimised) does it after a short wait.
     m_aberturaPendente = true;
     Apos_Primeira_Pintura(this, [this] { Conclui_Abertura(); });
-    QTimer::singleShot(esperaMaximaPrimeiraPinturaMs, this, [this] { Conclui_Abertura(); });
+    QTimer::singleShot(Theme::DurFirstPaintWait, this, [this] { Conclui_Abertura(); });
 }
 
 void TFrm_inicio::Conclui_Abertura()
@@ -1027,7 +1004,7 @@ void TFrm_inicio::FormVirtualKeyboardShown()
 {
     Conclui_Abertura();
     QMargins m = Lyt_tab2_margem->contentsMargins();
-    m.setBottom(margemLoginTeclado);
+    m.setBottom(Theme::LoginBottomMarginKeyboard);
     Lyt_tab2_margem->setContentsMargins(m);
 }
 
@@ -1035,7 +1012,7 @@ void TFrm_inicio::FormVirtualKeyboardHidden()
 {
     Conclui_Abertura();
     QMargins m = Lyt_tab2_margem->contentsMargins();
-    m.setBottom(margemLoginNormal);
+    m.setBottom(Theme::LoginBottomMargin);
     Lyt_tab2_margem->setContentsMargins(m);
 }
 
@@ -1193,8 +1170,8 @@ void TFrm_inicio::Lbl_tab2_criarcontaClick()
     Lbl_tab3_titulo->setText(QStringLiteral("Criar Conta"));
     Lbl_tab3_desconectar->hide();
     Lyt_contrato->show();
-    Lyt_tab3_config->setFixedHeight(alturaListaCriar);
-    Lyt_tab3_cadastro->setMinimumHeight(alturaFormulario);
+    Lyt_tab3_config->setFixedHeight(Theme::AccountListHeightCreate);
+    Lyt_tab3_cadastro->setMinimumHeight(Theme::AccountFormHeight);
     Mostrar_Tab(TabConfiguracoes, true);
     Sbt_tab3_gravar->findChild<QLabel *>(QStringLiteral("Img_tab3_cadastrar"))->show();
     Sbt_tab3_gravar->findChild<QLabel *>(QStringLiteral("Img_tab3_atualizar"))->hide();
@@ -1216,8 +1193,8 @@ void TFrm_inicio::Sbt_tab2_configuracoesClick(QObject *Sender)
     Lbl_tab3_titulo->setText(QStringLiteral("Configurações"));
     Lbl_tab3_desconectar->show();
     Lyt_contrato->hide();
-    Lyt_tab3_config->setFixedHeight(alturaListaAtualizar);
-    Lyt_tab3_cadastro->setMinimumHeight(alturaFormulario);
+    Lyt_tab3_config->setFixedHeight(Theme::AccountListHeightUpdate);
+    Lyt_tab3_cadastro->setMinimumHeight(Theme::AccountFormHeight);
     Mostrar_Tab(destino, true);
     Sbt_tab3_gravar->findChild<QLabel *>(QStringLiteral("Img_tab3_cadastrar"))->hide();
     Sbt_tab3_gravar->findChild<QLabel *>(QStringLiteral("Img_tab3_atualizar"))->show();

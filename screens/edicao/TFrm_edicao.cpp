@@ -359,7 +359,11 @@ void TFrm_edicao::buildValor()
     grade->addWidget(img_backspace, 3, 2);
     connect(img_backspace, &TClickLabel::clicked, this, [this] { img_backspaceClick(); });
     v->addLayout(grade);
+    buildBarra(v);
+}
 
+void TFrm_edicao::buildBarra(QVBoxLayout *v)
+{
     auto *barra = new QWidget(Lyt_valor);
     barra->setObjectName(QStringLiteral("Rct_barra"));
     barra->setFixedHeight(36);
@@ -389,139 +393,82 @@ bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &tit
     TExecuteOnClose ExecuteOnClose)
 {
     // Check the arguments first: a refused opening leaves the editor as it was.
-    int maximo = 0;
-    QString resto = tam_max;
-    int caixa = 0;
-    QDate dataInicial;
-    double valorInicial = 0.0;
-    switch (Tipo_campo) {
-    case TTipoCampo::Edit:
-        if (resto.startsWith(QLatin1Char('m')))
-            caixa = -1;
-        else if (resto.startsWith(QLatin1Char('M')))
-            caixa = 1;
-        if (caixa != 0)
-            resto.remove(0, 1);
-        if (!lerInteiro(resto, &maximo))
-            return false;
-        break;
-    case TTipoCampo::Senha:
-    case TTipoCampo::Memo:
-        if (!lerInteiro(tam_max, &maximo))
-            return false;
-        break;
-    case TTipoCampo::Data:
-        if (!texto_padrao.isEmpty() && texto_padrao != QLatin1String("00/00/0000")
-            && texto_padrao != QLatin1String("0000-00-00")) {
-            dataInicial = QDate::fromString(texto_padrao.left(10), QStringLiteral("yyyy-MM-dd"));
-            if (texto_padrao.size() < 10 || !dataInicial.isValid())
-                return false;
-        }
-        break;
-    case TTipoCampo::Valor:
-    case TTipoCampo::Inteiro:
-    case TTipoCampo::Moeda:
-        if (!texto_padrao.trimmed().isEmpty()
-            && (!lerNumero(texto_padrao, &valorInicial) || !zn4::teclado::cabeNoVisor(Tipo_campo, valorInicial)))
-            return false;
-        break;
-    }
+    const std::optional<Abertura> abertura = Verifica_Argumentos(Tipo_campo, texto_padrao, tam_max);
+    if (!abertura)
+        return false;
 
     ++geracao;
     objeto = obj;
     ProcExecuteOnClose = std::move(ExecuteOnClose);
     obrigatorio = ind_obrigatorio;
     tipo = Tipo_campo;
+    Mostra_Editor(*abertura, titulo, textprompt, texto_padrao, tam_max);
+    return true;
+}
 
+std::optional<TFrm_edicao::Abertura> TFrm_edicao::Verifica_Argumentos(
+    TTipoCampo Tipo_campo, const QString &texto_padrao, const QString &tam_max)
+{
+    Abertura a;
+    switch (Tipo_campo) {
+    case TTipoCampo::Edit: {
+        QString resto = tam_max;
+        if (resto.startsWith(QLatin1Char('m')))
+            a.caixa = -1;
+        else if (resto.startsWith(QLatin1Char('M')))
+            a.caixa = 1;
+        if (a.caixa != 0)
+            resto.remove(0, 1);
+        if (!lerInteiro(resto, &a.maximo))
+            return std::nullopt;
+        break;
+    }
+    case TTipoCampo::Senha:
+    case TTipoCampo::Memo:
+        if (!lerInteiro(tam_max, &a.maximo))
+            return std::nullopt;
+        break;
+    case TTipoCampo::Data:
+        if (!texto_padrao.isEmpty() && texto_padrao != QLatin1String("00/00/0000")
+            && texto_padrao != QLatin1String("0000-00-00")) {
+            a.dataInicial = QDate::fromString(texto_padrao.left(10), QStringLiteral("yyyy-MM-dd"));
+            if (texto_padrao.size() < 10 || !a.dataInicial.isValid())
+                return std::nullopt;
+        }
+        break;
+    case TTipoCampo::Valor:
+    case TTipoCampo::Inteiro:
+    case TTipoCampo::Moeda:
+        if (!texto_padrao.trimmed().isEmpty()
+            && (!lerNumero(texto_padrao, &a.valorInicial) || !zn4::teclado::cabeNoVisor(Tipo_campo, a.valorInicial)))
+            return std::nullopt;
+        break;
+    }
+    return a;
+}
+
+void TFrm_edicao::Mostra_Editor(const Abertura &a, const QString &titulo, const QString &textprompt,
+    const QString &texto_padrao, const QString &tam_max)
+{
     for (QWidget *w : { Lyt_texto, Lyt_senha, Lyt_memo, Lyt_calendario, Lyt_valor })
         w->hide();
     QWidget *foco = nullptr;
     switch (tipo) {
     case TTipoCampo::Edit:
-        Lyt_texto->show();
-        caixaTexto = caixa;
-        Edt_texto->setPlaceholderText(textprompt);
-        Edt_texto->setMaxLength(maximo > 0 ? maximo : 32767);
-        Edt_texto->setText(texto_padrao);
-        Aplicar_Caixa_Texto();
-        foco = Edt_texto;
-        break;
     case TTipoCampo::Senha:
-        Lyt_senha->show();
-        Edt_senha->setPlaceholderText(textprompt);
-        Edt_senha->setMaxLength(maximo > 0 ? maximo : 32767);
-        Edt_senha->setText(texto_padrao);
-        foco = Edt_senha;
-        break;
     case TTipoCampo::Memo:
-        Lyt_memo->show();
-        memoMax = maximo;
-        Edt_memo->setPlainText(texto_padrao);
-        Edt_memo->moveCursor(QTextCursor::End);
-        foco = Edt_memo;
+        Lbl_titulo->setText(titulo);
+        foco = Abre_Texto(a, textprompt, texto_padrao);
         break;
     case TTipoCampo::Data:
-        Lyt_calendario->show();
+        Lbl_titulo->setText(titulo);
+        foco = Abre_Calendario(a, tam_max);
         break;
     case TTipoCampo::Valor:
     case TTipoCampo::Inteiro:
     case TTipoCampo::Moeda:
-        Lyt_valor->show();
+        Abre_Teclado(a, titulo, textprompt, tam_max);
         break;
-    }
-
-    if (tipo == TTipoCampo::Valor || tipo == TTipoCampo::Inteiro || tipo == TTipoCampo::Moeda) {
-        primeiraTecla = false;
-        const QChar marca = titulo.isEmpty() ? QChar() : titulo.at(0);
-        if (marca == QLatin1Char('*') || marca == QLatin1Char('$') || marca == QLatin1Char('@')) {
-            Lbl_titulo->setText(titulo.mid(1));
-            if (marca == QLatin1Char('*')) {
-                const double preco = lerFator(tam_max);
-                zn4SetTagString(Lbl_msg1, QStringLiteral("qtd"));
-                Lbl_msg1->setText(QStringLiteral("Preço: ") + tam_max);
-                Lbl_msg2->setText(QStringLiteral("Total: ") + dinheiro(preco * valorInicial));
-            } else if (marca == QLatin1Char('$')) {
-                const double quantidade = lerFator(tam_max);
-                zn4SetTagString(Lbl_msg1, QStringLiteral("preco"));
-                Lbl_msg1->setText(QStringLiteral("Quantidade: ") + tam_max);
-                Lbl_msg2->setText(QStringLiteral("Total: ") + dinheiro(quantidade * valorInicial));
-            } else {
-                int quantidade = 0;
-                if (!lerInteiro(tam_max, &quantidade))
-                    quantidade = 0;
-                zn4SetTagString(Lbl_msg1, QStringLiteral("total"));
-                Lbl_msg1->setText(QStringLiteral("Quantidade: ") + tam_max);
-                // Nothing to divide by: the unit price reads zero instead of infinity.
-                Lbl_msg2->setText(
-                    QStringLiteral("Preço: ") + dinheiro(quantidade != 0 ? valorInicial / quantidade : 0.0));
-            }
-            Lbl_msg1->setProperty("TagFloat", lerFator(tam_max));
-        } else {
-            Lbl_titulo->setText(titulo);
-            Lbl_msg1->clear();
-            Lbl_msg2->setText(QStringLiteral("ZN4 - Corvale"));
-        }
-        lbl_Produto->setText(textprompt);
-        lbl_Produto->setVisible(!textprompt.isEmpty());
-        lbl_valor->setText(zn4::teclado::formatoValor(tipo, valorInicial));
-        Ajustar_Fonte_Visor();
-    } else {
-        Lbl_titulo->setText(titulo);
-    }
-
-    if (tipo == TTipoCampo::Data) {
-        zn4SetTagString(Edt_calendario, tam_max);
-        if (dataInicial.isValid()) {
-            Marcar_Mes(dataInicial.month());
-            setAnoCaixa(dataInicial.year());
-            Limitar_Ano(QDate::currentDate().year());
-            Edt_calendario->setSelectedDate(dataInicial);
-        } else {
-            Edt_calendario->setSelectedDate(QDate::currentDate());
-        }
-        // The strip follows the calendar also when the date did not change.
-        Edt_calendarioChange();
-        foco = Edt_calendario;
     }
 
     if (isVisible()) {
@@ -535,7 +482,93 @@ bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &tit
         foco->setFocus();
     else
         setFocus();
-    return true;
+}
+
+QWidget *TFrm_edicao::Abre_Texto(const Abertura &a, const QString &textprompt, const QString &texto_padrao)
+{
+    switch (tipo) {
+    case TTipoCampo::Edit:
+        Lyt_texto->show();
+        caixaTexto = a.caixa;
+        Edt_texto->setPlaceholderText(textprompt);
+        Edt_texto->setMaxLength(a.maximo > 0 ? a.maximo : 32767);
+        Edt_texto->setText(texto_padrao);
+        Aplicar_Caixa_Texto();
+        return Edt_texto;
+    case TTipoCampo::Senha:
+        Lyt_senha->show();
+        Edt_senha->setPlaceholderText(textprompt);
+        Edt_senha->setMaxLength(a.maximo > 0 ? a.maximo : 32767);
+        Edt_senha->setText(texto_padrao);
+        return Edt_senha;
+    default:
+        Lyt_memo->show();
+        memoMax = a.maximo;
+        Edt_memo->setPlainText(texto_padrao);
+        Edt_memo->moveCursor(QTextCursor::End);
+        return Edt_memo;
+    }
+}
+
+QWidget *TFrm_edicao::Abre_Calendario(const Abertura &a, const QString &tam_max)
+{
+    Lyt_calendario->show();
+    zn4SetTagString(Edt_calendario, tam_max);
+    if (a.dataInicial.isValid()) {
+        Marcar_Mes(a.dataInicial.month());
+        setAnoCaixa(a.dataInicial.year());
+        Limitar_Ano(QDate::currentDate().year());
+        Edt_calendario->setSelectedDate(a.dataInicial);
+    } else {
+        Edt_calendario->setSelectedDate(QDate::currentDate());
+    }
+    // The strip follows the calendar also when the date did not change.
+    Edt_calendarioChange();
+    return Edt_calendario;
+}
+
+void TFrm_edicao::Abre_Teclado(
+    const Abertura &a, const QString &titulo, const QString &textprompt, const QString &tam_max)
+{
+    Lyt_valor->show();
+    primeiraTecla = false;
+    const QChar marca = titulo.isEmpty() ? QChar() : titulo.at(0);
+    if (marca == QLatin1Char('*') || marca == QLatin1Char('$') || marca == QLatin1Char('@')) {
+        Lbl_titulo->setText(titulo.mid(1));
+        Marca_Calculadora(marca, a.valorInicial, tam_max);
+    } else {
+        Lbl_titulo->setText(titulo);
+        Lbl_msg1->clear();
+        Lbl_msg2->setText(QStringLiteral("ZN4 - Corvale"));
+    }
+    lbl_Produto->setText(textprompt);
+    lbl_Produto->setVisible(!textprompt.isEmpty());
+    lbl_valor->setText(zn4::teclado::formatoValor(tipo, a.valorInicial));
+    Ajustar_Fonte_Visor();
+}
+
+void TFrm_edicao::Marca_Calculadora(QChar marca, double valorInicial, const QString &tam_max)
+{
+    if (marca == QLatin1Char('*')) {
+        const double preco = lerFator(tam_max);
+        zn4SetTagString(Lbl_msg1, QStringLiteral("qtd"));
+        Lbl_msg1->setText(QStringLiteral("Preço: ") + tam_max);
+        Lbl_msg2->setText(QStringLiteral("Total: ") + dinheiro(preco * valorInicial));
+    } else if (marca == QLatin1Char('$')) {
+        const double quantidade = lerFator(tam_max);
+        zn4SetTagString(Lbl_msg1, QStringLiteral("preco"));
+        Lbl_msg1->setText(QStringLiteral("Quantidade: ") + tam_max);
+        Lbl_msg2->setText(QStringLiteral("Total: ") + dinheiro(quantidade * valorInicial));
+    } else {
+        int quantidade = 0;
+        if (!lerInteiro(tam_max, &quantidade))
+            quantidade = 0;
+        zn4SetTagString(Lbl_msg1, QStringLiteral("total"));
+        Lbl_msg1->setText(QStringLiteral("Quantidade: ") + tam_max);
+        // Nothing to divide by: the unit price reads zero instead of infinity.
+        Lbl_msg2->setText(QStringLiteral("Preço: ") + dinheiro(quantidade != 0 ? valorInicial / quantidade : 0.0));
+    }
+    Lbl_msg1->setProperty("TagFloat", lerFator(tam_max));
 }
 
 void TFrm_edicao::Centralizar()

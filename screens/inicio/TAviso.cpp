@@ -3,6 +3,8 @@
 #include "TAnimations.h"
 #include "TClickLabel.h"
 #include "Theme.h"
+#include "tUrlOpen.h"
+#include "zn4_config.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -93,6 +95,72 @@ TAviso::TAviso(const Config &config, QWidget *host)
 
     setTopMargin(margemEscondida());
     hide();
+
+    if (config.faixaEscurece) {
+        connect(m_faixa, &TClickLabel::pressed, m_faixa, [this] { m_faixa->setOpacity(0.5); });
+        connect(m_faixa, &TClickLabel::released, m_faixa, [this] { m_faixa->setOpacity(1.0); });
+    }
+    connect(m_fechar, &TClickLabel::clicked, this, [this] { Esconder(m_config.fecharVoltaParaBaixo); });
+    if (config.faixaFecha)
+        connect(m_faixa, &TClickLabel::clicked, this, [this] { Esconder(m_config.fecharVoltaParaBaixo); });
+}
+
+TAviso *TAviso::Atualizacao(QWidget *host)
+{
+    Config c;
+    c.nome = QStringLiteral("Rct_atualizacao");
+    c.seta = QStringLiteral("Img_atualizacao_seta");
+    c.setaSvg = QStringLiteral(":/assets/inicio/seta_atualizacao.svg");
+    c.titulo = QStringLiteral("Nova versão disponível");
+    c.texto = QStringLiteral("Clique no botão abaixo para receber a nova atualização para seu aplicativo.");
+    c.faixa = QStringLiteral("Rct_atualizacao_botao");
+    c.faixaTexto = QStringLiteral("ATUALIZAR AGORA");
+    c.faixaCor = QColor(Theme::UpdateBand);
+    c.fechar = QStringLiteral("Img_cancelar");
+    c.setaDestino = 50;
+    c.faixaEscurece = true;
+    c.fecharVoltaParaBaixo = false; // the update panel keeps its place when closed
+    auto *aviso = new TAviso(c, host);
+    // The panel stays up after the download page opens.
+    connect(aviso->faixa(), &TClickLabel::clicked, aviso,
+        [] { tUrlOpen::Open(QString::fromLatin1(zn4::config::updateUrl)); });
+    return aviso;
+}
+
+TAviso *TAviso::Senha(QWidget *host)
+{
+    Config c;
+    c.nome = QStringLiteral("Rct_senha");
+    c.seta = QStringLiteral("Img_senha_seta");
+    c.setaSvg = QStringLiteral(":/assets/inicio/seta_email.svg");
+    c.titulo = QStringLiteral("Novo e-mail enviado");
+    c.texto = QStringLiteral("Foi enviada uma senha para o seu endereço de e-mail. Por favor, verifique se o "
+                             "e-mail foi direcionado para a pasta de spam.");
+    c.faixa = QStringLiteral("Rct_senha_enviar");
+    c.faixaTexto = QStringLiteral("Se você não recebeu a senha, por favor, entre em contato conosco pelo e-mail\n")
+        + QString::fromLatin1(zn4::config::supportEmail);
+    c.faixaCor = QColor(Theme::BrandDark);
+    c.faixaAltura = 90;
+    c.fechar = QStringLiteral("Img_senha_cancelar");
+    c.faixaFecha = true;
+    return new TAviso(c, host);
+}
+
+TAviso *TAviso::Email(QWidget *host)
+{
+    Config c;
+    c.nome = QStringLiteral("Rct_email");
+    c.seta = QStringLiteral("Img_email_seta");
+    c.setaSvg = QStringLiteral(":/assets/inicio/seta_conta.svg");
+    c.titulo = QStringLiteral("E-mail não cadastrado");
+    c.texto = QStringLiteral("Verifique se o e-mail digitado está correto. Para criar uma nova conta, clique no "
+                             "botão abaixo.");
+    c.faixa = QStringLiteral("Rct_email_cadastrar");
+    c.faixaTexto = QStringLiteral("Clique aqui para criar sua conta");
+    c.faixaCor = QColor(Theme::Brand);
+    c.fechar = QStringLiteral("Img_email_cancelar");
+    c.faixaEscurece = true;
+    return new TAviso(c, host);
 }
 
 TAviso::~TAviso()

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class QTimer;
 class TAbaBoasVindas;
 class TAbaConta;

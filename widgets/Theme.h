@@ -4,9 +4,12 @@
 // Colours are 32-bit ARGB; sizes are device-independent pixels; font sizes are
 // the design's sizes on the 96-dpi canvas (see font()).
 
+#include <QColor>
 #include <QEasingCurve>
 #include <QFont>
 #include <QRgb>
+#include <QString>
+#include <QStringList>
 
 namespace Theme {
 
@@ -18,7 +21,8 @@ inline constexpr QRgb Band = 0xFFE8F1F4;       // bands
 inline constexpr QRgb Value = 0xFF6F6F6F;      // values
 inline constexpr QRgb White = 0xFFFFFFFF;
 inline constexpr QRgb Black = 0xFF000000;
-inline constexpr QRgb FocusRing = 0xFF02457A;
+inline constexpr QRgb Muted = 0xFF8B8B8B;      // secondary texts, dimmed choices
+inline constexpr QRgb FocusRing = BrandDark;
 
 // ---- message dialog -------------------------------------------------------
 inline constexpr QRgb KindSuccess = 0xFF35BD27;
@@ -77,7 +81,7 @@ inline constexpr int DurLoadingFade = 200;
 inline constexpr int DurLoadingTurn = 800;
 
 // ---- bottom sheet ---------------------------------------------------------
-inline constexpr QRgb SheetTitle = 0xFF8B8B8B;
+inline constexpr QRgb SheetTitle = Muted;
 inline constexpr QRgb SheetCancel = 0xFF087AF7;
 inline constexpr QRgb SheetSeparator = 0xFFCCCCCC;
 inline constexpr qreal SheetSeparatorOpacity = 0.4;
@@ -127,6 +131,143 @@ inline constexpr int DurChooserSlide = 300;
 // ---- tab slides -----------------------------------------------------------
 inline constexpr int DurSlide = 250;
 inline constexpr QEasingCurve::Type EaseSlide = QEasingCurve::InOutCirc;
+
+// ---- start screen and field editor ----------------------------------------
+inline constexpr QRgb BrandPale = 0xFFD3E7EE;    // inner disc of the notice pictures
+inline constexpr QRgb UpdateBand = 0xFF42598B;   // band of the update notice
+inline constexpr QRgb Danger = 0xFFB00C0C;       // disconnect link, error line
+inline constexpr QRgb Tomato = 0xFFFF6347;       // accuracy notice under the terms
+inline constexpr QRgb MenuCancel = 0xFFEC0A0A;   // cancel line of the account menus
+inline constexpr QRgb FieldBorder = 0xFFC8D6DC;  // login boxes, scroll handle
+inline constexpr QRgb EditorBorder = 0xFFC8C8C8; // field editor boxes
+inline constexpr QRgb FieldText = 0xFF454545;    // text typed into a box
+inline constexpr QRgb RowSeparator = 0xFFDDE6EA; // line under an account row
+inline constexpr QRgb Pale = 0xFFE0E0E0;         // month buttons, a greyed arrow
+inline constexpr QRgb HeaderButtonPressed = qRgba(255, 255, 255, 40); // veil over a pressed header button
+inline constexpr QRgb HeaderButtonFocus = qRgba(255, 255, 255, 30);
+
+inline constexpr int WindowWidth = 400;
+inline constexpr int WindowHeight = 670;
+inline constexpr int HeaderHeight = 60;
+inline constexpr int AccountRowHeight = 40;
+inline constexpr int AccountListHeightCreate = 370;
+inline constexpr int AccountListHeightUpdate = 410;
+inline constexpr int AccountFormHeight = 600;
+inline constexpr int LoginBottomMargin = 70;
+inline constexpr int LoginBottomMarginKeyboard = 160; // with the on-screen keyboard up
+inline constexpr int NoticeCircleSize = 200;
+inline constexpr int NoticeHiddenBelow = 50; // a hidden notice waits this far below the window
+inline constexpr int EditorCentreWidth = 360;
+inline constexpr int EditorCentreMargin = 20;
+inline constexpr int EditorMemoHeight = 100;
+inline constexpr int EditorMonthStripHeight = 104;
+inline constexpr int DurFirstAccessPause = 900; // end of the first account refresh -> login tab
+// How long the first showing waits for its first paint before finishing its set-up anyway.
+inline constexpr int DurFirstPaintWait = 250;
+
+// Style-sheet pieces built from the palette, so that no screen writes a colour itself.
+
+// A colour as style sheets write it: #rrggbb, or rgba() when it is not opaque.
+inline QString css(QRgb c)
+{
+    if (qAlpha(c) == 255)
+        return QColor(c).name(QColor::HexRgb);
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c)).arg(qAlpha(c));
+}
+
+// `selector { body }`.
+inline QString rule(const QString &selector, const QString &body)
+{
+    return selector + QStringLiteral(" { ") + body + QStringLiteral(" }");
+}
+
+// Text colour and size, optionally bold and over a transparent background.
+inline QString textStyle(QRgb colour, int px, bool bold = false, bool clearBackground = false)
+{
+    QString s = QStringLiteral("color: %1; font-size: %2px;").arg(css(colour)).arg(px);
+    if (bold)
+        s += QStringLiteral(" font-weight: bold;");
+    if (clearBackground)
+        s += QStringLiteral(" background: transparent;");
+    return s;
+}
+
+// A flat rounded fill, with a one-pixel border of the same colour when asked.
+inline QString fillStyle(QRgb fill, int radius, bool border = false)
+{
+    QString s = QStringLiteral("background: %1;").arg(css(fill));
+    if (border)
+        s += QStringLiteral(" border: 1px solid %1;").arg(css(fill));
+    return s + QStringLiteral(" border-radius: %1px;").arg(radius);
+}
+
+// A filled push button with white bold text: darker when pressed, ringed when focused.
+inline QString buttonStyle(QRgb fill, QRgb pressed, QRgb focus, int fontPx, int paddingLeft = 0)
+{
+    QString body = QStringLiteral("background: %1; color: %2; border: none; border-radius: 6px; font-size: %3px;"
+                                  " font-weight: bold;")
+                       .arg(css(fill), css(White))
+                       .arg(fontPx);
+    if (paddingLeft > 0)
+        body += QStringLiteral(" padding-left: %1px;").arg(paddingLeft);
+    return rule(QStringLiteral("QPushButton"), body)
+        + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
+        + rule(QStringLiteral("QPushButton:focus"), QStringLiteral("border: 2px solid %1;").arg(css(focus)));
+}
+
+// A white rounded text box for the comma-separated `selectors` (QLineEdit, QPlainTextEdit),
+// its border turning `focus` while it has focus.
+inline QString editBoxStyle(const QString &selectors, QRgb border, QRgb focus, int focusWidth, int padV, int padH,
+    int fontPx)
+{
+    const QStringList list = selectors.split(QStringLiteral(", "));
+    return rule(selectors,
+               QStringLiteral("background: %1; border: 1px solid %2; border-radius: 6px; padding: %3px %4px;"
+                              " color: %5; font-size: %6px;")
+                   .arg(css(White), css(border))
+                   .arg(padV)
+                   .arg(padH)
+                   .arg(css(FieldText))
+                   .arg(fontPx))
+        + rule(list.join(QStringLiteral(":focus, ")) + QStringLiteral(":focus"),
+            QStringLiteral("border: %1px solid %2;").arg(focusWidth).arg(css(focus)));
+}
+
+// A thin vertical scroll bar: a rounded handle on a transparent groove, no arrows.
+inline QString scrollBarStyle(QRgb handle)
+{
+    return rule(QStringLiteral("QScrollBar:vertical"),
+               QStringLiteral("width: 5px; background: transparent; margin: 0;"))
+        + rule(QStringLiteral("QScrollBar::handle:vertical"),
+            QStringLiteral("background: %1; border-radius: 2px; min-height: 30px;").arg(css(handle)))
+        + rule(QStringLiteral("QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"),
+            QStringLiteral("height: 0;"))
+        + rule(QStringLiteral("QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"),
+            QStringLiteral("background: transparent;"));
+}
+
+// An icon button on a coloured header: no frame, a round white veil when pressed or focused.
+inline QString headerButtonStyle(int radius)
+{
+    return rule(QStringLiteral("QToolButton"), QStringLiteral("border: none; background: transparent;"))
+        + rule(QStringLiteral("QToolButton:pressed"),
+            QStringLiteral("background: %1; border-radius: %2px;").arg(css(HeaderButtonPressed)).arg(radius))
+        + rule(QStringLiteral("QToolButton:focus"),
+            QStringLiteral("background: %1; border-radius: %2px;").arg(css(HeaderButtonFocus)).arg(radius));
+}
+
+// A month calendar whose navigation bar and selected day are `accent` with white text.
+inline QString calendarStyle(QRgb accent, int dayPx)
+{
+    return rule(QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar"),
+               QStringLiteral("background: %1;").arg(css(accent)))
+        + rule(QStringLiteral("QCalendarWidget QToolButton"),
+            QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(css(White)))
+        + rule(QStringLiteral("QCalendarWidget QAbstractItemView"),
+            QStringLiteral("selection-background-color: %1; selection-color: %2; font-size: %3px;")
+                .arg(css(accent), css(White))
+                .arg(dayPx));
+}
 
 // The design's font sizes are sizes on a 96-dpi canvas, where one unit is one
 // device-independent pixel: set as pixel sizes they keep fitting the boxes the

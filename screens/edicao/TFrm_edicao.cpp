@@ -1,8 +1,8 @@
 #include "TFrm_edicao.h"
 
 #include "TClickLabel.h"
-#include "TEdicaoTema.h"
 #include "TFancyDialog.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -23,7 +23,6 @@
 
 #include <cmath>
 
-using namespace zn4::edicao;
 using zn4::teclado::dinheiro;
 using zn4::teclado::lerFator;
 using zn4::teclado::lerNumero;
@@ -42,11 +41,6 @@ void zn4SetTagString(QObject *obj, const QString &value)
 }
 
 namespace {
-
-QString cor(const QColor &c)
-{
-    return c.name(QColor::HexRgb);
-}
 
 bool lerInteiro(const QString &text, int *out)
 {
@@ -70,10 +64,7 @@ QToolButton *botaoCabecalho(
     b->setFixedSize(48, 48);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; }"
-                       "QToolButton:pressed { background: rgba(255,255,255,40); border-radius: 24px; }"
-                       "QToolButton:focus { background: rgba(255,255,255,30); border-radius: 24px; }"));
+    b->setStyleSheet(Theme::headerButtonStyle(24));
     return b;
 }
 
@@ -93,10 +84,10 @@ TFrm_edicao::TFrm_edicao(QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm_edicao"));
     setWindowTitle(QStringLiteral("Edição"));
-    setFixedSize(larguraJanela, alturaJanela);
+    setFixedSize(Theme::WindowWidth, Theme::WindowHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, QColor(Theme::White));
     setPalette(pal);
 
     auto *raiz = new QVBoxLayout(this);
@@ -107,13 +98,13 @@ TFrm_edicao::TFrm_edicao(QWidget *parent)
 
     auto *centro = new QWidget(this);
     centro->setObjectName(QStringLiteral("Lyt_centro"));
-    centro->setFixedWidth(larguraCentro);
+    centro->setFixedWidth(Theme::EditorCentreWidth);
     auto *centroLayout = new QVBoxLayout(centro);
-    centroLayout->setContentsMargins(0, margemCentro, 0, 0);
+    centroLayout->setContentsMargins(0, Theme::EditorCentreMargin, 0, 0);
     centroLayout->setSpacing(0);
 
     auto *linha = new QHBoxLayout;
-    linha->setContentsMargins(margemCentro, 0, margemCentro, 0);
+    linha->setContentsMargins(Theme::EditorCentreMargin, 0, Theme::EditorCentreMargin, 0);
     linha->addWidget(centro);
     raiz->addLayout(linha, 1);
 
@@ -142,10 +133,10 @@ void TFrm_edicao::buildHeader()
 {
     auto *cabecalho = new QWidget(this);
     cabecalho->setObjectName(QStringLiteral("Rct_cabecalho"));
-    cabecalho->setFixedHeight(alturaCabecalho);
+    cabecalho->setFixedHeight(Theme::HeaderHeight);
     cabecalho->setAutoFillBackground(true);
     QPalette pal = cabecalho->palette();
-    pal.setColor(QPalette::Window, corCabecalho);
+    pal.setColor(QPalette::Window, QColor(Theme::Brand));
     cabecalho->setPalette(pal);
 
     auto *h = new QHBoxLayout(cabecalho);
@@ -161,12 +152,11 @@ void TFrm_edicao::buildHeader()
     Lbl_zn4 = new QLabel(QStringLiteral("ZN4 VAVOZO"), cabecalho);
     Lbl_zn4->setObjectName(QStringLiteral("Lbl_zn4"));
     Lbl_zn4->setAlignment(Qt::AlignCenter);
-    Lbl_zn4->setStyleSheet(
-        QStringLiteral("color: %1; font-size: 10px; font-weight: bold;").arg(cor(corMarca)));
+    Lbl_zn4->setStyleSheet(Theme::textStyle(Theme::BrandLight, 10, true));
     Lbl_titulo = new QLabel(cabecalho);
     Lbl_titulo->setObjectName(QStringLiteral("Lbl_titulo"));
     Lbl_titulo->setAlignment(Qt::AlignCenter);
-    Lbl_titulo->setStyleSheet(QStringLiteral("color: white; font-size: 20px;"));
+    Lbl_titulo->setStyleSheet(Theme::textStyle(Theme::White, 20));
     meio->addWidget(Lbl_zn4);
     meio->addWidget(Lbl_titulo);
 
@@ -181,11 +171,8 @@ void TFrm_edicao::buildHeader()
 
 void TFrm_edicao::buildTexto()
 {
-    const QString caixa = QStringLiteral(
-        "QLineEdit, QPlainTextEdit { background: white; border: 1px solid #C8C8C8; border-radius: 6px;"
-        " padding: 6px 10px; color: %1; font-size: 17px; }"
-        "QLineEdit:focus, QPlainTextEdit:focus { border: 1px solid %2; }")
-                              .arg(cor(corTextoCaixa), cor(corCabecalho));
+    const QString caixa = Theme::editBoxStyle(
+        QStringLiteral("QLineEdit, QPlainTextEdit"), Theme::EditorBorder, Theme::Brand, 1, 6, 10, 17);
 
     auto fazerLinha = [&](const QString &lyt, const QString &edt, QLineEdit **out) {
         auto *w = new QWidget(this);
@@ -215,7 +202,7 @@ void TFrm_edicao::buildTexto()
     Edt_memo = new QPlainTextEdit(Lyt_memo);
     Edt_memo->setObjectName(QStringLiteral("Edt_memo"));
     Edt_memo->setAccessibleName(QStringLiteral("Texto"));
-    Edt_memo->setFixedHeight(alturaMemo);
+    Edt_memo->setFixedHeight(Theme::EditorMemoHeight);
     Edt_memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Edt_memo->setStyleSheet(caixa + QStringLiteral("QPlainTextEdit { font-size: 14px; }"));
     Edt_memo->setTabChangesFocus(true);
@@ -241,7 +228,7 @@ void TFrm_edicao::buildCalendario()
 
     auto *faixa = new QWidget(Lyt_calendario);
     faixa->setObjectName(QStringLiteral("Lyt_meses"));
-    faixa->setFixedHeight(alturaFaixaMeses);
+    faixa->setFixedHeight(Theme::EditorMonthStripHeight);
     auto *h = new QHBoxLayout(faixa);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
@@ -274,20 +261,19 @@ void TFrm_edicao::buildCalendario()
     Lyt_ano_mais->setObjectName(QStringLiteral("Lyt_ano_mais"));
     Lyt_ano_mais->setAccessibleName(QStringLiteral("Ano seguinte"));
     Lyt_ano_mais->setSvg(QStringLiteral(":/assets/edicao/seta_cima.svg"));
-    Lyt_ano_mais->setTint(corEscura);
+    Lyt_ano_mais->setTint(QColor(Theme::BrandDark));
     Lyt_ano_mais->setFixedSize(80, 28);
     Lbl_ano_valor = new QLabel(faixa);
     Lbl_ano_valor->setObjectName(QStringLiteral("Lbl_ano_valor"));
     Lbl_ano_valor->setAlignment(Qt::AlignCenter);
     Lbl_ano_valor->setFixedSize(80, 40);
-    Lbl_ano_valor->setStyleSheet(QStringLiteral(
-        "background: %1; color: white; font-size: 16px; font-weight: bold; border-radius: 4px;")
-                                     .arg(cor(corEscura)));
+    Lbl_ano_valor->setStyleSheet(
+        Theme::fillStyle(Theme::BrandDark, 4) + QLatin1Char(' ') + Theme::textStyle(Theme::White, 16, true));
     Lyt_ano_menos = new TClickLabel(faixa);
     Lyt_ano_menos->setObjectName(QStringLiteral("Lyt_ano_menos"));
     Lyt_ano_menos->setAccessibleName(QStringLiteral("Ano anterior"));
     Lyt_ano_menos->setSvg(QStringLiteral(":/assets/edicao/seta_baixo.svg"));
-    Lyt_ano_menos->setTint(corEscura);
+    Lyt_ano_menos->setTint(QColor(Theme::BrandDark));
     Lyt_ano_menos->setFixedSize(80, 28);
     ano->addWidget(Lyt_ano_mais);
     ano->addWidget(Lbl_ano_valor);
@@ -303,12 +289,7 @@ void TFrm_edicao::buildCalendario()
     Edt_calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     Edt_calendario->setGridVisible(false);
     Edt_calendario->setFirstDayOfWeek(Qt::Sunday);
-    Edt_calendario->setStyleSheet(QStringLiteral(
-        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
-        "QCalendarWidget QToolButton { color: white; font-weight: bold; background: transparent; }"
-        "QCalendarWidget QAbstractItemView { selection-background-color: %1; selection-color: white;"
-        " font-size: 15px; }")
-                                      .arg(cor(corEscura)));
+    Edt_calendario->setStyleSheet(Theme::calendarStyle(Theme::BrandDark, 15));
     Edt_calendario->setMinimumHeight(300);
     v->addWidget(Edt_calendario);
     connect(Edt_calendario, &QCalendarWidget::selectionChanged, this, [this] { Edt_calendarioChange(); });
@@ -326,20 +307,19 @@ void TFrm_edicao::buildValor()
     lbl_Produto->setObjectName(QStringLiteral("lbl_Produto"));
     lbl_Produto->setAlignment(Qt::AlignCenter);
     lbl_Produto->setWordWrap(true);
-    lbl_Produto->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(cor(corEscura)));
+    lbl_Produto->setStyleSheet(Theme::textStyle(Theme::BrandDark, 18));
     v->addWidget(lbl_Produto);
 
     auto *visor = new QWidget(Lyt_valor);
     visor->setObjectName(QStringLiteral("Rct_valor"));
     visor->setFixedHeight(84);
-    visor->setStyleSheet(
-        QStringLiteral("QWidget#Rct_valor { background: %1; border-radius: 6px; }").arg(cor(corEscura)));
+    visor->setStyleSheet(Theme::rule(QStringLiteral("QWidget#Rct_valor"), Theme::fillStyle(Theme::BrandDark, 6)));
     auto *vh = new QHBoxLayout(visor);
     vh->setContentsMargins(12, 0, 8, 0);
     lbl_valor = new QLabel(visor);
     lbl_valor->setObjectName(QStringLiteral("lbl_valor"));
     lbl_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbl_valor->setStyleSheet(QStringLiteral("color: white; font-size: 48px; background: transparent;"));
+    lbl_valor->setStyleSheet(Theme::textStyle(Theme::White, 48, false, true));
     lbl_valor->setAccessibleName(QStringLiteral("Valor"));
     img_limpar = new TClickLabel(visor);
     img_limpar->setObjectName(QStringLiteral("img_limpar"));
@@ -356,9 +336,8 @@ void TFrm_edicao::buildValor()
     const QStringList teclas { QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
         QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("1"),
         QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("00"), QStringLiteral("0") };
-    const QString estiloTecla
-        = QStringLiteral("TClickLabel { color: %1; font-size: 44px; background: white; border-radius: 6px; }")
-              .arg(cor(corEscura));
+    const QString estiloTecla = Theme::rule(QStringLiteral("TClickLabel"),
+        Theme::textStyle(Theme::BrandDark, 44) + QLatin1Char(' ') + Theme::fillStyle(Theme::White, 6));
     for (int i = 0; i < teclas.size(); ++i) {
         const QString k = teclas[i];
         auto *t = new TClickLabel(k, Lyt_valor);
@@ -374,18 +353,21 @@ void TFrm_edicao::buildValor()
     img_backspace->setObjectName(QStringLiteral("img_backspace"));
     img_backspace->setAccessibleName(QStringLiteral("Apagar"));
     img_backspace->setSvg(QStringLiteral(":/assets/edicao/backspace.svg"));
-    img_backspace->setTint(corEscura);
+    img_backspace->setTint(QColor(Theme::BrandDark));
     img_backspace->setFixedHeight(72);
     img_backspace->setContentsMargins(0, 18, 0, 18);
     grade->addWidget(img_backspace, 3, 2);
     connect(img_backspace, &TClickLabel::clicked, this, [this] { img_backspaceClick(); });
     v->addLayout(grade);
+    buildBarra(v);
+}
 
+void TFrm_edicao::buildBarra(QVBoxLayout *v)
+{
     auto *barra = new QWidget(Lyt_valor);
     barra->setObjectName(QStringLiteral("Rct_barra"));
     barra->setFixedHeight(36);
-    barra->setStyleSheet(
-        QStringLiteral("QWidget#Rct_barra { background: %1; border-radius: 4px; }").arg(cor(corEscura)));
+    barra->setStyleSheet(Theme::rule(QStringLiteral("QWidget#Rct_barra"), Theme::fillStyle(Theme::BrandDark, 4)));
     auto *bh = new QHBoxLayout(barra);
     bh->setContentsMargins(10, 0, 10, 0);
     Lbl_msg1 = new QLabel(barra);
@@ -394,7 +376,7 @@ void TFrm_edicao::buildValor()
     Lbl_msg2->setObjectName(QStringLiteral("Lbl_msg2"));
     Lbl_msg2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (QLabel *l : { Lbl_msg1, Lbl_msg2 })
-        l->setStyleSheet(QStringLiteral("color: white; font-size: 11px; background: transparent;"));
+        l->setStyleSheet(Theme::textStyle(Theme::White, 11, false, true));
     bh->addWidget(Lbl_msg1);
     bh->addStretch(1);
     bh->addWidget(Lbl_msg2);
@@ -411,139 +393,82 @@ bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &tit
     TExecuteOnClose ExecuteOnClose)
 {
     // Check the arguments first: a refused opening leaves the editor as it was.
-    int maximo = 0;
-    QString resto = tam_max;
-    int caixa = 0;
-    QDate dataInicial;
-    double valorInicial = 0.0;
-    switch (Tipo_campo) {
-    case TTipoCampo::Edit:
-        if (resto.startsWith(QLatin1Char('m')))
-            caixa = -1;
-        else if (resto.startsWith(QLatin1Char('M')))
-            caixa = 1;
-        if (caixa != 0)
-            resto.remove(0, 1);
-        if (!lerInteiro(resto, &maximo))
-            return false;
-        break;
-    case TTipoCampo::Senha:
-    case TTipoCampo::Memo:
-        if (!lerInteiro(tam_max, &maximo))
-            return false;
-        break;
-    case TTipoCampo::Data:
-        if (!texto_padrao.isEmpty() && texto_padrao != QLatin1String("00/00/0000")
-            && texto_padrao != QLatin1String("0000-00-00")) {
-            dataInicial = QDate::fromString(texto_padrao.left(10), QStringLiteral("yyyy-MM-dd"));
-            if (texto_padrao.size() < 10 || !dataInicial.isValid())
-                return false;
-        }
-        break;
-    case TTipoCampo::Valor:
-    case TTipoCampo::Inteiro:
-    case TTipoCampo::Moeda:
-        if (!texto_padrao.trimmed().isEmpty()
-            && (!lerNumero(texto_padrao, &valorInicial) || !zn4::teclado::cabeNoVisor(Tipo_campo, valorInicial)))
-            return false;
-        break;
-    }
+    const std::optional<Abertura> abertura = Verifica_Argumentos(Tipo_campo, texto_padrao, tam_max);
+    if (!abertura)
+        return false;
 
     ++geracao;
     objeto = obj;
     ProcExecuteOnClose = std::move(ExecuteOnClose);
     obrigatorio = ind_obrigatorio;
     tipo = Tipo_campo;
+    Mostra_Editor(*abertura, titulo, textprompt, texto_padrao, tam_max);
+    return true;
+}
 
+std::optional<TFrm_edicao::Abertura> TFrm_edicao::Verifica_Argumentos(
+    TTipoCampo Tipo_campo, const QString &texto_padrao, const QString &tam_max)
+{
+    Abertura a;
+    switch (Tipo_campo) {
+    case TTipoCampo::Edit: {
+        QString resto = tam_max;
+        if (resto.startsWith(QLatin1Char('m')))
+            a.caixa = -1;
+        else if (resto.startsWith(QLatin1Char('M')))
+            a.caixa = 1;
+        if (a.caixa != 0)
+            resto.remove(0, 1);
+        if (!lerInteiro(resto, &a.maximo))
+            return std::nullopt;
+        break;
+    }
+    case TTipoCampo::Senha:
+    case TTipoCampo::Memo:
+        if (!lerInteiro(tam_max, &a.maximo))
+            return std::nullopt;
+        break;
+    case TTipoCampo::Data:
+        if (!texto_padrao.isEmpty() && texto_padrao != QLatin1String("00/00/0000")
+            && texto_padrao != QLatin1String("0000-00-00")) {
+            a.dataInicial = QDate::fromString(texto_padrao.left(10), QStringLiteral("yyyy-MM-dd"));
+            if (texto_padrao.size() < 10 || !a.dataInicial.isValid())
+                return std::nullopt;
+        }
+        break;
+    case TTipoCampo::Valor:
+    case TTipoCampo::Inteiro:
+    case TTipoCampo::Moeda:
+        if (!texto_padrao.trimmed().isEmpty()
+            && (!lerNumero(texto_padrao, &a.valorInicial) || !zn4::teclado::cabeNoVisor(Tipo_campo, a.valorInicial)))
+            return std::nullopt;
+        break;
+    }
+    return a;
+}
+
+void TFrm_edicao::Mostra_Editor(const Abertura &a, const QString &titulo, const QString &textprompt,
+    const QString &texto_padrao, const QString &tam_max)
+{
     for (QWidget *w : { Lyt_texto, Lyt_senha, Lyt_memo, Lyt_calendario, Lyt_valor })
         w->hide();
     QWidget *foco = nullptr;
     switch (tipo) {
     case TTipoCampo::Edit:
-        Lyt_texto->show();
-        caixaTexto = caixa;
-        Edt_texto->setPlaceholderText(textprompt);
-        Edt_texto->setMaxLength(maximo > 0 ? maximo : 32767);
-        Edt_texto->setText(texto_padrao);
-        Aplicar_Caixa_Texto();
-        foco = Edt_texto;
-        break;
     case TTipoCampo::Senha:
-        Lyt_senha->show();
-        Edt_senha->setPlaceholderText(textprompt);
-        Edt_senha->setMaxLength(maximo > 0 ? maximo : 32767);
-        Edt_senha->setText(texto_padrao);
-        foco = Edt_senha;
-        break;
     case TTipoCampo::Memo:
-        Lyt_memo->show();
-        memoMax = maximo;
-        Edt_memo->setPlainText(texto_padrao);
-        Edt_memo->moveCursor(QTextCursor::End);
-        foco = Edt_memo;
+        Lbl_titulo->setText(titulo);
+        foco = Abre_Texto(a, textprompt, texto_padrao);
         break;
     case TTipoCampo::Data:
-        Lyt_calendario->show();
+        Lbl_titulo->setText(titulo);
+        foco = Abre_Calendario(a, tam_max);
         break;
     case TTipoCampo::Valor:
     case TTipoCampo::Inteiro:
     case TTipoCampo::Moeda:
-        Lyt_valor->show();
+        Abre_Teclado(a, titulo, textprompt, tam_max);
         break;
-    }
-
-    if (tipo == TTipoCampo::Valor || tipo == TTipoCampo::Inteiro || tipo == TTipoCampo::Moeda) {
-        primeiraTecla = false;
-        const QChar marca = titulo.isEmpty() ? QChar() : titulo.at(0);
-        if (marca == QLatin1Char('*') || marca == QLatin1Char('$') || marca == QLatin1Char('@')) {
-            Lbl_titulo->setText(titulo.mid(1));
-            if (marca == QLatin1Char('*')) {
-                const double preco = lerFator(tam_max);
-                zn4SetTagString(Lbl_msg1, QStringLiteral("qtd"));
-                Lbl_msg1->setText(QStringLiteral("Preço: ") + tam_max);
-                Lbl_msg2->setText(QStringLiteral("Total: ") + dinheiro(preco * valorInicial));
-            } else if (marca == QLatin1Char('$')) {
-                const double quantidade = lerFator(tam_max);
-                zn4SetTagString(Lbl_msg1, QStringLiteral("preco"));
-                Lbl_msg1->setText(QStringLiteral("Quantidade: ") + tam_max);
-                Lbl_msg2->setText(QStringLiteral("Total: ") + dinheiro(quantidade * valorInicial));
-            } else {
-                int quantidade = 0;
-                if (!lerInteiro(tam_max, &quantidade))
-                    quantidade = 0;
-                zn4SetTagString(Lbl_msg1, QStringLiteral("total"));
-                Lbl_msg1->setText(QStringLiteral("Quantidade: ") + tam_max);
-                // Nothing to divide by: the unit price reads zero instead of infinity.
-                Lbl_msg2->setText(
-                    QStringLiteral("Preço: ") + dinheiro(quantidade != 0 ? valorInicial / quantidade : 0.0));
-            }
-            Lbl_msg1->setProperty("TagFloat", lerFator(tam_max));
-        } else {
-            Lbl_titulo->setText(titulo);
-            Lbl_msg1->clear();
-            Lbl_msg2->setText(QStringLiteral("ZN4 - Corvale"));
-        }
-        lbl_Produto->setText(textprompt);
-        lbl_Produto->setVisible(!textprompt.isEmpty());
-        lbl_valor->setText(zn4::teclado::formatoValor(tipo, valorInicial));
-        Ajustar_Fonte_Visor();
-    } else {
-        Lbl_titulo->setText(titulo);
-    }
-
-    if (tipo == TTipoCampo::Data) {
-        zn4SetTagString(Edt_calendario, tam_max);
-        if (dataInicial.isValid()) {
-            Marcar_Mes(dataInicial.month());
-            setAnoCaixa(dataInicial.year());
-            Limitar_Ano(QDate::currentDate().year());
-            Edt_calendario->setSelectedDate(dataInicial);
-        } else {
-            Edt_calendario->setSelectedDate(QDate::currentDate());
-        }
-        // The strip follows the calendar also when the date did not change.
-        Edt_calendarioChange();
-        foco = Edt_calendario;
     }
 
     if (isVisible()) {
@@ -557,7 +482,93 @@ bool TFrm_edicao::Editar(QObject *obj, TTipoCampo Tipo_campo, const QString &tit
         foco->setFocus();
     else
         setFocus();
-    return true;
+}
+
+QWidget *TFrm_edicao::Abre_Texto(const Abertura &a, const QString &textprompt, const QString &texto_padrao)
+{
+    switch (tipo) {
+    case TTipoCampo::Edit:
+        Lyt_texto->show();
+        caixaTexto = a.caixa;
+        Edt_texto->setPlaceholderText(textprompt);
+        Edt_texto->setMaxLength(a.maximo > 0 ? a.maximo : 32767);
+        Edt_texto->setText(texto_padrao);
+        Aplicar_Caixa_Texto();
+        return Edt_texto;
+    case TTipoCampo::Senha:
+        Lyt_senha->show();
+        Edt_senha->setPlaceholderText(textprompt);
+        Edt_senha->setMaxLength(a.maximo > 0 ? a.maximo : 32767);
+        Edt_senha->setText(texto_padrao);
+        return Edt_senha;
+    default:
+        Lyt_memo->show();
+        memoMax = a.maximo;
+        Edt_memo->setPlainText(texto_padrao);
+        Edt_memo->moveCursor(QTextCursor::End);
+        return Edt_memo;
+    }
+}
+
+QWidget *TFrm_edicao::Abre_Calendario(const Abertura &a, const QString &tam_max)
+{
+    Lyt_calendario->show();
+    zn4SetTagString(Edt_calendario, tam_max);
+    if (a.dataInicial.isValid()) {
+        Marcar_Mes(a.dataInicial.month());
+        setAnoCaixa(a.dataInicial.year());
+        Limitar_Ano(QDate::currentDate().year());
+        Edt_calendario->setSelectedDate(a.dataInicial);
+    } else {
+        Edt_calendario->setSelectedDate(QDate::currentDate());
+    }
+    // The strip follows the calendar also when the date did not change.
+    Edt_calendarioChange();
+    return Edt_calendario;
+}
+
+void TFrm_edicao::Abre_Teclado(
+    const Abertura &a, const QString &titulo, const QString &textprompt, const QString &tam_max)
+{
+    Lyt_valor->show();
+    primeiraTecla = false;
+    const QChar marca = titulo.isEmpty() ? QChar() : titulo.at(0);
+    if (marca == QLatin1Char('*') || marca == QLatin1Char('$') || marca == QLatin1Char('@')) {
+        Lbl_titulo->setText(titulo.mid(1));
+        Marca_Calculadora(marca, a.valorInicial, tam_max);
+    } else {
+        Lbl_titulo->setText(titulo);
+        Lbl_msg1->clear();
+        Lbl_msg2->setText(QStringLiteral("ZN4 - Corvale"));
+    }
+    lbl_Produto->setText(textprompt);
+    lbl_Produto->setVisible(!textprompt.isEmpty());
+    lbl_valor->setText(zn4::teclado::formatoValor(tipo, a.valorInicial));
+    Ajustar_Fonte_Visor();
+}
+
+void TFrm_edicao::Marca_Calculadora(QChar marca, double valorInicial, const QString &tam_max)
+{
+    if (marca == QLatin1Char('*')) {
+        const double preco = lerFator(tam_max);
+        zn4SetTagString(Lbl_msg1, QStringLiteral("qtd"));
+        Lbl_msg1->setText(QStringLiteral("Preço: ") + tam_max);
+        Lbl_msg2->setText(QStringLiteral("Total: ") + dinheiro(preco * valorInicial));
+    } else if (marca == QLatin1Char('$')) {
+        const double quantidade = lerFator(tam_max);
+        zn4SetTagString(Lbl_msg1, QStringLiteral("preco"));
+        Lbl_msg1->setText(QStringLiteral("Quantidade: ") + tam_max);
+        Lbl_msg2->setText(QStringLiteral("Total: ") + dinheiro(quantidade * valorInicial));
+    } else {
+        int quantidade = 0;
+        if (!lerInteiro(tam_max, &quantidade))
+            quantidade = 0;
+        zn4SetTagString(Lbl_msg1, QStringLiteral("total"));
+        Lbl_msg1->setText(QStringLiteral("Quantidade: ") + tam_max);
+        // Nothing to divide by: the unit price reads zero instead of infinity.
+        Lbl_msg2->setText(QStringLiteral("Preço: ") + dinheiro(quantidade != 0 ? valorInicial / quantidade : 0.0));
+    }
+    Lbl_msg1->setProperty("TagFloat", lerFator(tam_max));
 }
 
 void TFrm_edicao::Centralizar()
@@ -718,8 +729,7 @@ void TFrm_edicao::Ajustar_Fonte_Visor()
         px -= 2;
         f.setPixelSize(px);
     }
-    lbl_valor->setStyleSheet(
-        QStringLiteral("color: white; font-size: %1px; background: transparent;").arg(px));
+    lbl_valor->setStyleSheet(Theme::textStyle(Theme::White, px, false, true));
 }
 
 void TFrm_edicao::img_backspaceClick()
@@ -759,33 +769,27 @@ void TFrm_edicao::setAnoCaixa(int ano)
 void TFrm_edicao::Marcar_Mes(int mes)
 {
     for (size_t i = 0; i < 12; ++i) {
-        Lbl_mes[i]->setStyleSheet(
-            QStringLiteral("color: %1; font-size: 11px; background: transparent;").arg(cor(corMesApagado)));
-        Lbl_mes[i]->setProperty("corTexto", corMesApagado);
-        Rct_mes[i]->setStyleSheet(
-            QStringLiteral("TClickLabel { background: %1; border: 1px solid %1; border-radius: 4px; }")
-                .arg(cor(corBotaoMes)));
-        Rct_mes[i]->setProperty("corFundo", corBotaoMes);
+        Lbl_mes[i]->setStyleSheet(Theme::textStyle(Theme::Muted, 11, false, true));
+        Lbl_mes[i]->setProperty("corTexto", QColor(Theme::Muted));
+        Rct_mes[i]->setStyleSheet(Theme::rule(QStringLiteral("TClickLabel"), Theme::fillStyle(Theme::Pale, 4, true)));
+        Rct_mes[i]->setProperty("corFundo", QColor(Theme::Pale));
     }
     if (mes < 1 || mes > 12)
         return;
     const size_t i = size_t(mes - 1);
-    Lbl_mes[i]->setStyleSheet(
-        QStringLiteral("color: white; font-size: 11px; font-weight: bold; background: transparent;"));
-    Lbl_mes[i]->setProperty("corTexto", QColor(Qt::white));
-    Rct_mes[i]->setStyleSheet(
-        QStringLiteral("TClickLabel { background: %1; border: 1px solid %1; border-radius: 4px; }")
-            .arg(cor(corEscura)));
-    Rct_mes[i]->setProperty("corFundo", corEscura);
+    Lbl_mes[i]->setStyleSheet(Theme::textStyle(Theme::White, 11, true, true));
+    Lbl_mes[i]->setProperty("corTexto", QColor(Theme::White));
+    Rct_mes[i]->setStyleSheet(Theme::rule(QStringLiteral("TClickLabel"), Theme::fillStyle(Theme::BrandDark, 4, true)));
+    Rct_mes[i]->setProperty("corFundo", QColor(Theme::BrandDark));
 }
 
 void TFrm_edicao::Limitar_Ano(int limite)
 {
     if (anoCaixa() < limite) {
-        Lyt_ano_mais->setTint(corEscura);
+        Lyt_ano_mais->setTint(QColor(Theme::BrandDark));
     } else {
         setAnoCaixa(limite);
-        Lyt_ano_mais->setTint(corBotaoMes);
+        Lyt_ano_mais->setTint(QColor(Theme::Pale));
     }
 }
 
@@ -815,7 +819,7 @@ void TFrm_edicao::Lyt_ano_maisClick()
 void TFrm_edicao::Lyt_ano_menosClick()
 {
     setAnoCaixa(anoCaixa() - 1);
-    Lyt_ano_mais->setTint(corEscura);
+    Lyt_ano_mais->setTint(QColor(Theme::BrandDark));
     Ajustar_Data(0);
 }
 

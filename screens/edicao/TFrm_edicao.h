@@ -2,18 +2,21 @@
 
 #include "TTeclado.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QCalendarWidget;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QToolButton;
+class QVBoxLayout;
 class TClickLabel;
 class TFancyDialog;
 
@@ -54,10 +57,31 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // What an opening needs beyond its arguments, read from them before anything changes.
+    struct Abertura
+    {
+        int maximo = 0; // maximum length of a text kind
+        int caixa = 0; // 0 as typed, 1 upper case, -1 lower case
+        QDate dataInicial; // invalid: no default date
+        double valorInicial = 0.0; // keypad default
+    };
+    // The arguments of an opening checked and read; nothing when they cannot be used.
+    static std::optional<Abertura> Verifica_Argumentos(
+        TTipoCampo Tipo_campo, const QString &texto_padrao, const QString &tam_max);
+    // Shows the layout of the current kind, set up from an opening's values, and the window.
+    void Mostra_Editor(const Abertura &a, const QString &titulo, const QString &textprompt,
+        const QString &texto_padrao, const QString &tam_max);
+    QWidget *Abre_Texto(const Abertura &a, const QString &textprompt, const QString &texto_padrao);
+    QWidget *Abre_Calendario(const Abertura &a, const QString &tam_max);
+    void Abre_Teclado(const Abertura &a, const QString &titulo, const QString &textprompt, const QString &tam_max);
+    // The bottom bar of a keypad opened with a marker ("*", "$", "@") in its title.
+    void Marca_Calculadora(QChar marca, double valorInicial, const QString &tam_max);
+
     void buildHeader();
     void buildTexto();
     void buildCalendario();
     void buildValor();
+    void buildBarra(QVBoxLayout *v); // the keypad's bottom bar with the calculator line
 
     void Sbt_salvarClick();
     void Sbt_voltarClick();

@@ -1,8 +1,10 @@
 #include "TAviso.h"
 
 #include "TAnimations.h"
-#include "TInicioTema.h"
-#include "edicao/TClickLabel.h"
+#include "TClickLabel.h"
+#include "Theme.h"
+#include "tUrlOpen.h"
+#include "zn4_config.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -10,8 +12,6 @@
 #include <QPauseAnimation>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
-
-using namespace zn4::inicio;
 
 namespace {
 
@@ -43,13 +43,13 @@ TAviso::TAviso(const Config &config, QWidget *host)
 
     m_circulo = new QWidget(this);
     m_circulo->setObjectName(config.nome + QStringLiteral("_circulo"));
-    m_circulo->setGeometry((width() - tamanhoCirculo) / 2, 90, tamanhoCirculo, tamanhoCirculo);
+    m_circulo->setGeometry((width() - Theme::NoticeCircleSize) / 2, 90, Theme::NoticeCircleSize, Theme::NoticeCircleSize);
     m_circulo->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_seta = new TClickLabel(m_circulo);
     m_seta->setObjectName(config.seta);
     m_seta->setSvg(config.setaSvg);
-    m_seta->setGeometry((tamanhoCirculo - 90) / 2, 0, 90, 90);
+    m_seta->setGeometry((Theme::NoticeCircleSize - 90) / 2, 0, 90, 90);
     m_seta->setCursor(Qt::ArrowCursor);
 
     m_titulo = new TClickLabel(config.titulo, this);
@@ -60,7 +60,7 @@ TAviso::TAviso(const Config &config, QWidget *host)
     ft.setPixelSize(22);
     ft.setBold(true);
     m_titulo->setFont(ft);
-    m_titulo->setTextColor(corEscura);
+    m_titulo->setTextColor(QColor(Theme::BrandDark));
     m_titulo->setCursor(Qt::ArrowCursor);
 
     m_texto = new TClickLabel(config.texto, this);
@@ -70,7 +70,7 @@ TAviso::TAviso(const Config &config, QWidget *host)
     QFont fx = font();
     fx.setPixelSize(15);
     m_texto->setFont(fx);
-    m_texto->setTextColor(corTexto);
+    m_texto->setTextColor(QColor(Theme::Value));
     m_texto->setCursor(Qt::ArrowCursor);
 
     m_faixa = new TClickLabel(config.faixaTexto, this);
@@ -79,7 +79,7 @@ TAviso::TAviso(const Config &config, QWidget *host)
     m_faixa->setWordWrap(true);
     m_faixa->setContentsMargins(16, 4, 16, 4);
     m_faixa->setFill(config.faixaCor);
-    m_faixa->setTextColor(Qt::white);
+    m_faixa->setTextColor(QColor(Theme::White));
     m_faixa->setAccessibleName(config.faixaTexto);
     m_faixa->setFocusPolicy(Qt::TabFocus);
     QFont fb = font();
@@ -95,6 +95,72 @@ TAviso::TAviso(const Config &config, QWidget *host)
 
     setTopMargin(margemEscondida());
     hide();
+
+    if (config.faixaEscurece) {
+        connect(m_faixa, &TClickLabel::pressed, m_faixa, [this] { m_faixa->setOpacity(0.5); });
+        connect(m_faixa, &TClickLabel::released, m_faixa, [this] { m_faixa->setOpacity(1.0); });
+    }
+    connect(m_fechar, &TClickLabel::clicked, this, [this] { Esconder(m_config.fecharVoltaParaBaixo); });
+    if (config.faixaFecha)
+        connect(m_faixa, &TClickLabel::clicked, this, [this] { Esconder(m_config.fecharVoltaParaBaixo); });
+}
+
+TAviso *TAviso::Atualizacao(QWidget *host)
+{
+    Config c;
+    c.nome = QStringLiteral("Rct_atualizacao");
+    c.seta = QStringLiteral("Img_atualizacao_seta");
+    c.setaSvg = QStringLiteral(":/assets/inicio/seta_atualizacao.svg");
+    c.titulo = QStringLiteral("Nova versão disponível");
+    c.texto = QStringLiteral("Clique no botão abaixo para receber a nova atualização para seu aplicativo.");
+    c.faixa = QStringLiteral("Rct_atualizacao_botao");
+    c.faixaTexto = QStringLiteral("ATUALIZAR AGORA");
+    c.faixaCor = QColor(Theme::UpdateBand);
+    c.fechar = QStringLiteral("Img_cancelar");
+    c.setaDestino = 50;
+    c.faixaEscurece = true;
+    c.fecharVoltaParaBaixo = false; // the update panel keeps its place when closed
+    auto *aviso = new TAviso(c, host);
+    // The panel stays up after the download page opens.
+    connect(aviso->faixa(), &TClickLabel::clicked, aviso,
+        [] { tUrlOpen::Open(QString::fromLatin1(zn4::config::updateUrl)); });
+    return aviso;
+}
+
+TAviso *TAviso::Senha(QWidget *host)
+{
+    Config c;
+    c.nome = QStringLiteral("Rct_senha");
+    c.seta = QStringLiteral("Img_senha_seta");
+    c.setaSvg = QStringLiteral(":/assets/inicio/seta_email.svg");
+    c.titulo = QStringLiteral("Novo e-mail enviado");
+    c.texto = QStringLiteral("Foi enviada uma senha para o seu endereço de e-mail. Por favor, verifique se o "
+                             "e-mail foi direcionado para a pasta de spam.");
+    c.faixa = QStringLiteral("Rct_senha_enviar");
+    c.faixaTexto = QStringLiteral("Se você não recebeu a senha, por favor, entre em contato conosco pelo e-mail\n")
+        + QString::fromLatin1(zn4::config::supportEmail);
+    c.faixaCor = QColor(Theme::BrandDark);
+    c.faixaAltura = 90;
+    c.fechar = QStringLiteral("Img_senha_cancelar");
+    c.faixaFecha = true;
+    return new TAviso(c, host);
+}
+
+TAviso *TAviso::Email(QWidget *host)
+{
+    Config c;
+    c.nome = QStringLiteral("Rct_email");
+    c.seta = QStringLiteral("Img_email_seta");
+    c.setaSvg = QStringLiteral(":/assets/inicio/seta_conta.svg");
+    c.titulo = QStringLiteral("E-mail não cadastrado");
+    c.texto = QStringLiteral("Verifique se o e-mail digitado está correto. Para criar uma nova conta, clique no "
+                             "botão abaixo.");
+    c.faixa = QStringLiteral("Rct_email_cadastrar");
+    c.faixaTexto = QStringLiteral("Clique aqui para criar sua conta");
+    c.faixaCor = QColor(Theme::Brand);
+    c.fechar = QStringLiteral("Img_email_cancelar");
+    c.faixaEscurece = true;
+    return new TAviso(c, host);
 }
 
 TAviso::~TAviso()
@@ -105,15 +171,15 @@ TAviso::~TAviso()
 
 int TAviso::margemEscondida() const
 {
-    return parentWidget() ? parentWidget()->height() + 50 : height() + 50;
+    return parentWidget() ? parentWidget()->height() + Theme::NoticeHiddenBelow : height() + Theme::NoticeHiddenBelow;
 }
 
 void TAviso::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const int w = width();
-    m_circulo->move((w - tamanhoCirculo) / 2, 80);
-    const int yTitulo = 80 + tamanhoCirculo + 30;
+    m_circulo->move((w - Theme::NoticeCircleSize) / 2, 80);
+    const int yTitulo = 80 + Theme::NoticeCircleSize + 30;
     m_titulo->setGeometry(24, yTitulo, w - 48, 64);
     m_texto->setGeometry(30, yTitulo + 70, w - 60, 130);
     m_faixa->setGeometry(0, height() - m_config.faixaAltura, w, m_config.faixaAltura);
@@ -124,13 +190,13 @@ void TAviso::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), Qt::white);
+    p.fillRect(rect(), QColor(Theme::White));
     // The circular picture behind the arrow.
     const QRectF c(m_circulo->geometry());
     p.setPen(Qt::NoPen);
-    p.setBrush(corFaixaClara);
+    p.setBrush(QColor(Theme::Band));
     p.drawEllipse(c);
-    p.setBrush(corMarcaClara);
+    p.setBrush(QColor(Theme::BrandPale));
     p.drawEllipse(c.adjusted(28, 28, -28, -28));
 }
 

@@ -29,7 +29,17 @@ public:
         int faixaAltura = 70;
         QString fechar; // objectName of the close picture
         int setaDestino = 60;
+        bool faixaEscurece = false; // the band dims to half while pressed
+        bool faixaFecha = false; // a tap on the band closes the panel
+        bool fecharVoltaParaBaixo = true; // closing puts the panel back below the window
     };
+
+    // The start screen's three panels: the update notice (its band opens the download
+    // page), the password notice and the unknown e-mail notice (its band is the start
+    // screen's to handle).
+    static TAviso *Atualizacao(QWidget *host);
+    static TAviso *Senha(QWidget *host);
+    static TAviso *Email(QWidget *host);
 
     TAviso(const Config &config, QWidget *host);
     ~TAviso() override;

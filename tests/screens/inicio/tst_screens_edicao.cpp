@@ -1,6 +1,6 @@
 #include "TAnimations.h"
 #include "TFancyDialog.h"
-#include "edicao/TClickLabel.h"
+#include "TClickLabel.h"
 #include "edicao/TFrm_edicao.h"
 
 #include <QCalendarWidget>

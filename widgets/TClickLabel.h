@@ -6,10 +6,10 @@
 
 class QSvgRenderer;
 
-// A label that takes clicks: the keypad keys, the month buttons, the edit icons of the
-// account rows and every other tap target that is drawn rather than a push button.
-// It reports press, release and click (a release inside after a press), and can paint an
-// SVG picture tinted to one colour instead of its text.
+// A label that takes clicks: keypad keys, month buttons, edit icons, links and every other
+// tap target that is drawn rather than a push button. It reports press, release and click
+// (a release inside after a press), answers Space and Enter when it has focus, and can
+// paint an SVG picture tinted to one colour, a flat rounded fill and a faded opacity.
 class TClickLabel : public QLabel
 {
     Q_OBJECT

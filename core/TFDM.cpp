@@ -477,7 +477,7 @@ std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
 }
 
 TMemTable TFDM::queryTable(TMemTable *slot, TMemTable table, const QString &path, const QString &emailPadrao,
-                           const QStringList &params)
+                           const QStringList &params, qsizetype maxLinhas)
 {
     // The kept table is empty from the start of the query: a failure leaves no old rows.
     table.Open();
@@ -488,7 +488,7 @@ TMemTable TFDM::queryTable(TMemTable *slot, TMemTable table, const QString &path
     const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), emailPadrao);
     const Response answer = send(apiGet(s.base, path, QStringList{email, s.device} + params, s.receiveTimeoutMs));
     try {
-        zn4::resposta::carrega(answer, table);
+        zn4::resposta::carrega(answer, table, maxLinhas);
     } catch (...) {
         store(slot, table);
         throw;
@@ -502,7 +502,7 @@ std::optional<TMemTable> TFDM::WebConsultaUsuario()
     if (!Check_Internet())
         return std::nullopt;
     return queryTable(&m_tmpUsuario, TMemTable::usuarioLayout(), QStringLiteral("/api/trib/usuario"),
-                      QStringLiteral("XYZ"), {});
+                      QStringLiteral("XYZ"), {}, 1);
 }
 
 std::optional<TMemTable> TFDM::WebConsultaProduto(const QString &busca, const QString &nota, const QString &opcao)
@@ -511,7 +511,7 @@ std::optional<TMemTable> TFDM::WebConsultaProduto(const QString &busca, const QS
         return std::nullopt;
     const QString search = opcao == QLatin1String("B") ? busca : opcao + busca;
     return queryTable(&m_tmpProdutosCons, TMemTable::produtosConsLayout(), QStringLiteral("/api/trib/v1/produto"),
-                      QString(), {nota, search});
+                      QString(), {nota, search}, 1);
 }
 
 std::optional<TMemTable> TFDM::WebConsultaProdutos(const QString &pagina, const QString &grupo, const QString &busca,
@@ -522,7 +522,7 @@ std::optional<TMemTable> TFDM::WebConsultaProdutos(const QString &pagina, const 
         return std::nullopt;
     // Another letter touches no table: its answer is checked and loaded into a scratch one.
     return queryTable(slotFor(grupo), TMemTable::catalogoLayout(grupo.size() == 1 ? grupo.at(0) : QChar()),
-                      QStringLiteral("/api/trib/produtos"), QString(), {pagina, grupo, busca});
+                      QStringLiteral("/api/trib/produtos"), QString(), {pagina, grupo, busca}, kMaxLinhasCatalogo);
 }
 
 bool TFDM::WebNovoUsuario(const TUsuario &usuario)

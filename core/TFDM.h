@@ -82,6 +82,11 @@ public:
     std::optional<QString> Weblogin(const TLoginInput &in);
     std::optional<TMemTable> WebConsultaUsuario();
     std::optional<TMemTable> WebConsultaProduto(const QString &busca, const QString &nota, const QString &opcao);
+    // A catalogue page keeps at most this many rows (the server's pages hold 20): the rest of
+    // a longer answer is dropped, and the page counts as full. The account and product
+    // queries keep only the first record, the one the screens show.
+    static constexpr int kMaxLinhasCatalogo = 500;
+
     std::optional<TMemTable> WebConsultaProdutos(const QString &pagina, const QString &grupo, const QString &busca,
                                                  const QString &nota);
     bool WebNovoUsuario(const TUsuario &usuario);
@@ -104,9 +109,10 @@ private:
     void store(TMemTable *slot, const TMemTable &table);
     // The table queries' common steps: opens `table` and keeps it empty in `slot`, asks
     // `path` with the remembered e-mail (`emailPadrao` when none), the device code and
-    // `params`, loads the answer and keeps what was loaded, also when the load stops part way.
+    // `params`, loads at most `maxLinhas` rows of the answer and keeps what was loaded, also
+    // when the load stops part way.
     TMemTable queryTable(TMemTable *slot, TMemTable table, const QString &path, const QString &emailPadrao,
-                         const QStringList &params);
+                         const QStringList &params, qsizetype maxLinhas);
     TMemTable copyOf(const TMemTable &slot) const;
 
     mutable QMutex m_settingsMutex;

@@ -1,5 +1,6 @@
 #include "TMemTable.h"
 
+#include "JsonArrayScan.h"
 #include "ZnError.h"
 
 #include <QCborMap>
@@ -221,19 +222,34 @@ void TMemTable::Append(const QVariantList &values)
     m_cursor = int(m_rows.size()) - 1;
 }
 
-void TMemTable::LoadFromJson(const QString &text)
+qsizetype TMemTable::LoadFromJson(const QString &text, qsizetype maxRows)
 {
-    LoadFromJson(text.toUtf8());
+    return LoadFromJson(text.toUtf8(), maxRows);
 }
 
-void TMemTable::LoadFromJson(const QByteArray &utf8)
+qsizetype TMemTable::LoadFromJson(const QByteArray &utf8, qsizetype maxRows)
 {
     if (!m_active)
         throw ZnError(QStringLiteral("Tabela %1 fechada.").arg(m_name));
     if (utf8.isEmpty())
         throw ZnError(zn4::msg::invalidBody());
+
+    // With a cap, the whole text is checked first without building anything; only the kept
+    // elements are then parsed, from the same bytes closed after the last of them.
+    QByteArray kept = utf8;
+    qsizetype elements = -1;
+    if (maxRows > 0) {
+        const zn4::json::ArrayScan scan = zn4::json::scanArray(utf8, maxRows);
+        if (scan.verdict == zn4::json::ArrayScan::Invalid)
+            throw ZnError(zn4::msg::invalidBody());
+        if (scan.verdict == zn4::json::ArrayScan::NotArray)
+            throw ZnError(zn4::msg::invalidBody() + QStringLiteral(": JSON array expected"));
+        elements = scan.elements;
+        if (scan.cut > 0)
+            kept = utf8.first(scan.cut) + ']';
+    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(kept, &error);
     if (error.error != QJsonParseError::NoError || doc.isNull())
         throw ZnError(zn4::msg::invalidBody());
     if (!doc.isArray())
@@ -320,6 +336,7 @@ void TMemTable::LoadFromJson(const QByteArray &utf8)
         m_cursor = int(m_rows.size()) - 1;
         ++index;
     }
+    return elements < 0 ? index : elements;
 }
 
 // ---- Layouts ----------------------------------------------------------------------------

@@ -44,8 +44,13 @@ public:
     // against the field names. Throws ZnError("Invalid body") for empty or invalid text, a
     // ZnError when the JSON is not an array, and a ZnError naming the field when a value
     // cannot be converted (rows appended before the failing one stay). The table must be open.
-    void LoadFromJson(const QString &text);
-    void LoadFromJson(const QByteArray &utf8);
+    //
+    // With `maxRows` >= 1 only the first `maxRows` elements become rows: the rest of the text
+    // is checked to be valid JSON but builds nothing and is not converted, so an answer of any
+    // length costs at most `maxRows` rows of memory and work. Returns the number of elements
+    // of the array (kept or not).
+    qsizetype LoadFromJson(const QString &text, qsizetype maxRows = -1);
+    qsizetype LoadFromJson(const QByteArray &utf8, qsizetype maxRows = -1);
 
     int RecordCount() const { return int(m_rows.size()); }
     bool IsEmpty() const { return m_rows.isEmpty(); }

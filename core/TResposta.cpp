@@ -61,7 +61,7 @@ QString texto(const zn4::http::Response &answer, const QString &prefixo, bool re
     return body;
 }
 
-void carrega(const zn4::http::Response &answer, TMemTable &tabela)
+void carrega(const zn4::http::Response &answer, TMemTable &tabela, qsizetype maxLinhas)
 {
     // Valid UTF-8 decodes to the same characters the loader would see after re-encoding,
     // so the bytes can go straight to it; the checks need only the first characters.
@@ -75,12 +75,12 @@ void carrega(const zn4::http::Response &answer, TMemTable &tabela)
             recusa(QString::fromUtf8(answer.body));
         if (semMarca == QByteArrayView("Sem Registro"))
             return;
-        tabela.LoadFromJson(answer.body);
+        tabela.LoadFromJson(answer.body, maxLinhas);
         return;
     }
     const QString body = texto(answer, QString(), true);
     if (body != kSemRegistro)
-        tabela.LoadFromJson(body);
+        tabela.LoadFromJson(body, maxLinhas);
 }
 
 } // namespace zn4::resposta

@@ -15,8 +15,9 @@ namespace zn4::resposta {
 QString texto(const zn4::http::Response &answer, const QString &prefixo, bool regraErro);
 
 // The same rules (no prefix, "ERRO" rule on); then "Sem Registro" leaves the table as it is
-// and any other body is loaded as a JSON array of records. A UTF-8 body goes to the loader
-// as it came, without a round trip through text.
-void carrega(const zn4::http::Response &answer, TMemTable &tabela);
+// and any other body is loaded as a JSON array of records, at most `maxLinhas` of them
+// when it is 1 or more (TMemTable::LoadFromJson). A UTF-8 body goes to the loader as it
+// came, without a round trip through text.
+void carrega(const zn4::http::Response &answer, TMemTable &tabela, qsizetype maxLinhas = -1);
 
 } // namespace zn4::resposta

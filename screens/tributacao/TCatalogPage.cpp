@@ -17,6 +17,7 @@
 #include "Tasks.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHideEvent>
 #include <QHBoxLayout>
@@ -330,18 +331,50 @@ void TCatalogPage::Listar(int pagina, const QString &busca, bool limpar)
     const QString paginaTexto = QString::number(pagina);
     const QString grupo = names().grupo;
     const QString nota = host() ? host()->invoiceCode() : zn4::nota::codigoPadrao();
+    const QString fotoBase = FDM && photosOn() ? FDM->dir_foto2 : QString();
     TFDM *fdm = FDM;
+    // The worker decodes and reads the answer and builds the items; the UI thread only
+    // takes them into the list.
     zn4::runTask(
         this,
-        [fdm, paginaTexto, grupo, busca, nota]() -> std::optional<TMemTable> {
+        [fdm, paginaTexto, grupo, busca, nota, fotoBase]() -> std::optional<TCatalogLote> {
             if (!fdm)
                 throw ZnError(zn4::msg::servidor());
-            return fdm->WebConsultaProdutos(paginaTexto, grupo, busca, nota);
+            const std::optional<TMemTable> tabela = fdm->WebConsultaProdutos(paginaTexto, grupo, busca, nota);
+            if (!tabela)
+                return std::nullopt;
+            return Monta_Lote(*tabela, fotoBase);
         },
-        [this](zn4::TaskResult<std::optional<TMemTable>> r) { Termino_Listar(std::move(r)); });
+        [this](zn4::TaskResult<std::optional<TCatalogLote>> r) { Termino_Listar(std::move(r)); });
 }
 
-void TCatalogPage::Termino_Listar(zn4::TaskResult<std::optional<TMemTable>> r)
+TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase)
+{
+    TCatalogLote lote;
+    lote.registros = tabela.Active() ? tabela.RecordCount() : 0;
+    lote.itens.reserve(lote.registros);
+    const auto campo = [&tabela](int row, const char *nome) {
+        return tabela.value(row, QLatin1String(nome)).toString();
+    };
+    for (int i = 0; i < lote.registros; ++i) {
+        TCatalogItem item;
+        item.barras = campo(i, "barras");
+        item.produto = campo(i, "produto");
+        item.ncm = campo(i, "ncm");
+        item.cest = campo(i, "cest");
+        item.icms = campo(i, "icms");
+        if (fotoBase.isEmpty()) {
+            item.foto = TCatalogItem::Foto::SemFoto;
+        } else {
+            item.foto = TCatalogItem::Foto::Pendente;
+            item.fotoUrl = fotoBase + item.barras + QStringLiteral(".jpg");
+        }
+        lote.itens.append(std::move(item));
+    }
+    return lote;
+}
+
+void TCatalogPage::Termino_Listar(zn4::TaskResult<std::optional<TCatalogLote>> r)
 {
     // The overlay is one for the whole program: hide it only while it is on this window
     // (the detail window may have taken it for its own lookup meanwhile).
@@ -356,35 +389,55 @@ void TCatalogPage::Termino_Listar(zn4::TaskResult<std::optional<TMemTable>> r)
         ok = false;
         erro = zn4::msg::internet();
     }
-    const TMemTable *tabela = (ok && r.value) ? &*r.value : nullptr;
-    const int registros = tabela && tabela->Active() ? tabela->RecordCount() : 0;
-
+    const int registros = ok && r.value ? r.value->registros : 0;
     if (registros < kPageSize)
         m_list->setTag(-1);
 
-    for (int i = 0; i < registros; ++i) {
+    m_chegando = ok && r.value ? std::move(r.value->itens) : QList<TCatalogItem>();
+    m_proximo = 0;
+    m_paginaFalhou = !ok;
+    m_erroPagina = ok ? QString() : erro;
+    recebeFatia();
+}
+
+void TCatalogPage::recebeFatia()
+{
+    // The items go into the list's open batch a slice at a time, each slice short enough
+    // for the window to paint and answer between two of them; the list shows the page
+    // once, when the batch ends.
+    QElapsedTimer relogio;
+    relogio.start();
+    while (m_proximo < m_chegando.size()) {
+        TCatalogItem item = std::move(m_chegando[m_proximo++]);
         try {
-            Adiciona_Item(tabela->value(i, QStringLiteral("barras")).toString(),
-                          tabela->value(i, QStringLiteral("produto")).toString(),
-                          tabela->value(i, QStringLiteral("icms")).toString(),
-                          tabela->value(i, QStringLiteral("cest")).toString(),
-                          tabela->value(i, QStringLiteral("ncm")).toString());
-        } catch (const ZnError &e) {
-            mostraErro(QStringLiteral("Erro"), QStringLiteral("Erro ao inserir produto na lista: ") + e.message());
+            Adiciona_Item(std::move(item));
         } catch (const std::exception &e) {
             mostraErro(QStringLiteral("Erro"),
                        QStringLiteral("Erro ao inserir produto na lista: ") + QString::fromUtf8(e.what()));
         }
+        if (relogio.elapsed() >= kFatiaMs)
+            break;
     }
+    if (m_proximo < m_chegando.size()) {
+        QTimer::singleShot(0, this, &TCatalogPage::recebeFatia);
+        return;
+    }
+    m_chegando = QList<TCatalogItem>();
+    m_proximo = 0;
+    fimDaPagina();
+}
 
+void TCatalogPage::fimDaPagina()
+{
     m_model->endBatch();
     m_list->endUpdate();
     m_list->setTagString(QString());
 
     m_nothingFound->setVisible(m_model->count() == 0);
 
-    if (!ok) {
-        mostraErro(QStringLiteral("Erro Consulta Produtos"), erro);
+    if (m_paginaFalhou) {
+        m_paginaFalhou = false;
+        mostraErro(QStringLiteral("Erro Consulta Produtos"), std::exchange(m_erroPagina, QString()));
         return;
     }
     if (FDM && !FDM->dir_foto2.isEmpty() && photosOn())
@@ -397,21 +450,12 @@ void TCatalogPage::mostraErro(const QString &titulo, const QString &mensagem)
         host()->fancyDialog()->Show(TIconDialog::Error, titulo, mensagem, QStringLiteral("OK"));
 }
 
-void TCatalogPage::Adiciona_Item(const QString &barras, const QString &produto, const QString &icms,
-                                 const QString &cest, const QString &ncm)
+void TCatalogPage::Adiciona_Item(TCatalogItem item)
 {
-    TCatalogItem item;
-    item.barras = barras;
-    item.produto = produto;
-    item.ncm = ncm;
-    item.cest = cest;
-    item.icms = icms;
-    const QString base = FDM ? FDM->dir_foto2 : QString();
-    if (base.isEmpty() || !photosOn()) {
+    // The photo option may have been switched off while the query ran: no photo is fetched.
+    if (item.foto == TCatalogItem::Foto::Pendente && !(FDM && !FDM->dir_foto2.isEmpty() && photosOn())) {
         item.foto = TCatalogItem::Foto::SemFoto;
-    } else {
-        item.foto = TCatalogItem::Foto::Pendente;
-        item.fotoUrl = base + barras + QStringLiteral(".jpg");
+        item.fotoUrl.clear();
     }
     // The title's width follows the list's width; the delegate lays it out from there.
     m_model->append(std::move(item));
@@ -436,7 +480,7 @@ void TCatalogPage::fotoPasso(quint64 geracao, int index, int n)
         const quint64 id = m_model->item(index).id;
         const qreal dpr = devicePixelRatioF();
         zn4::runTask(
-            this, [url, dpr]() { return preparaFoto(Download_Imagem_Url(url), dpr); },
+            this, [url, dpr]() { return preparaFoto(Download_Imagem_Url(url, kPhotoKeepMax), dpr); },
             [this, geracao, id, index, n](zn4::TaskResult<TFotoBaixada> r) {
                 const QPixmap thumb = r.ok ? QPixmap::fromImage(r.value.thumb) : QPixmap();
                 m_model->setFoto(id, r.value.bytes, thumb);

@@ -4,6 +4,7 @@
 // The three pages are the same class; everything that differs between them
 // (object names, texts, group letter) comes from TCatalogNames.
 
+#include "TCatalogModel.h"
 #include "TMemTable.h"
 #include "Tasks.h"
 
@@ -55,6 +56,18 @@ struct TCatalogNames {
 
 const TCatalogNames &catalogNames(TCatalogKind kind);
 
+// A page of results as the query's worker leaves it: the items ready for the list, built
+// off the UI thread from the result table, and how many records that table held.
+struct TCatalogLote {
+    int registros = 0;
+    QList<TCatalogItem> itens;
+};
+
+// The items of a result table, in table order. `fotoBase` is the catalogue photo base when
+// photos are to be fetched (each item then waits for fotoBase + barcode + ".jpg"), empty
+// when every item shows the no-photo picture. Safe on any thread.
+TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase);
+
 class TCatalogPage : public QWidget {
     Q_OBJECT
 public:
@@ -85,10 +98,11 @@ private:
     void buildSearchStrip();
     void buildListArea();
     void layoutOverlays();
-    void Termino_Listar(zn4::TaskResult<std::optional<TMemTable>> r);
+    void Termino_Listar(zn4::TaskResult<std::optional<TCatalogLote>> r);
+    void recebeFatia();
+    void fimDaPagina();
     void mostraErro(const QString &titulo, const QString &mensagem);
-    void Adiciona_Item(const QString &barras, const QString &produto, const QString &icms,
-                       const QString &cest, const QString &ncm);
+    void Adiciona_Item(TCatalogItem item);
     void Download_Foto_Listview();
     void fotoPasso(quint64 geracao, int index, int n);
     void ItemClickEx(int row, int object);
@@ -111,5 +125,10 @@ private:
     QWidget *m_nothingFound = nullptr;
     QString m_busca;
     quint64 m_geracao = 0; // bumped when a new search empties the list
+    // The page being taken into the list, a slice per turn of the event loop.
+    QList<TCatalogItem> m_chegando;
+    qsizetype m_proximo = 0;
+    bool m_paginaFalhou = false;
+    QString m_erroPagina;
     bool m_pagingQueued = false;
 };

@@ -37,6 +37,9 @@ inline constexpr int kNothingBottomMargin = 30;
 inline constexpr int kItemHeight = 80;
 inline constexpr int kPageSize = 20;     // products per server page
 inline constexpr int kLookAhead = 5;     // the fifth-last item triggers the next page
+// Longest stretch the UI thread spends taking a page's items into the list before it lets
+// the window paint and answer again (a frame lasts 16 ms).
+inline constexpr int kFatiaMs = 8;
 inline constexpr int kTitleWidthCut = 104; // title width = list width - this
 inline constexpr QRect kTitle{85, 7, 268, 30};
 inline constexpr QRect kPhoto{7, 5, 70, 70};

@@ -376,12 +376,41 @@ private slots:
     void partialLoadKeepsEarlierRows()
     {
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"),
-                           text(R"([{"email":"a@b.c","aparelho":3},{"email":"d@e.f","aparelho":"três"}])"));
-        const QString out = outcome(*m_fdm, QStringLiteral("usuario"));
-        QVERIFY2(out.startsWith(QLatin1String("error: ")) && out.contains(QLatin1String("aparelho")), qPrintable(out));
-        const TMemTable t = m_fdm->tmpUsuario();
+                           text(R"([{"produto":"A","aliq_icms":3},{"produto":"B","aliq_icms":"três"}])"));
+        const QString out = outcome(*m_fdm, QStringLiteral("produtosH"));
+        QVERIFY2(out.startsWith(QLatin1String("error: ")) && out.contains(QLatin1String("aliq_icms")), qPrintable(out));
+        const TMemTable t = m_fdm->tmpHortiCons();
         QCOMPARE(t.RecordCount(), 1);
-        QCOMPARE(t.value(0, QStringLiteral("email")).toString(), QStringLiteral("a@b.c"));
+        QCOMPARE(t.value(0, QStringLiteral("produto")).toString(), QStringLiteral("A"));
+    }
+
+    // The account and product queries keep the first record, the one the screens show; a
+    // catalogue page keeps at most its cap of rows. What is dropped is not read.
+    void longAnswersKeepWhatIsShown_data()
+    {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("account") << QStringLiteral("usuario") << 1;
+        QTest::newRow("product") << QStringLiteral("produtoB") << 1;
+        QTest::newRow("catalogue") << QStringLiteral("produtosH") << int(TFDM::kMaxLinhasCatalogo);
+    }
+    void longAnswersKeepWhatIsShown()
+    {
+        QFETCH(QString, op);
+        QFETCH(int, kept);
+        QByteArray json = "[";
+        for (int i = 0; i < 2000; ++i)
+            json += "{\"email\":\"e" + QByteArray::number(i) + "\",\"produto\":\"P" + QByteArray::number(i)
+                    + "\",\"aparelho\":" + (i == 1500 ? "\"x\"" : "7") + "},";
+        json += "{\"produto\":true}]"; // beyond any cap: never read
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(json));
+        QCOMPARE(outcome(*m_fdm, op), QString::number(kept));
+        const TMemTable t = op == QLatin1String("usuario") ? m_fdm->tmpUsuario()
+                            : op == QLatin1String("produtoB") ? m_fdm->tmpProdutosCons()
+                                                               : m_fdm->tmpHortiCons();
+        QCOMPARE(t.RecordCount(), kept);
+        const QString campo = op == QLatin1String("usuario") ? QStringLiteral("email") : QStringLiteral("produto");
+        QCOMPARE(t.value(kept - 1, campo).toString(), (op == QLatin1String("usuario") ? QStringLiteral("e") : QStringLiteral("P")) + QString::number(kept - 1));
     }
 
     // The connectivity probe: ok goes on, 400+ does nothing at all, no answer raises.

@@ -1,9 +1,11 @@
+#include "JsonArrayScan.h"
 #include "TMemTable.h"
 #include "TResposta.h"
 #include "TUsuario.h"
 #include "TextHelpers.h"
 #include "ZnError.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
@@ -237,6 +239,162 @@ private slots:
         QCOMPARE(at(5, "cst").toString(), QStringLiteral("60"));
         QVERIFY(at(5, "ncm").isNull());
         QVERIFY(at(5, "aliq_icms").isNull());
+    }
+
+    // The check that runs before a capped load must judge every text as Qt's JSON parser
+    // does: a text it passes that Qt refuses, or the other way round, would change what the
+    // user sees for a long answer.
+    void scanAgreesWithParser_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        const char *cases[] = {
+            "[]", " [1] \n", "\xEF\xBB\xBF[1]", "\xEF\xBB\xBF", "[01]", "[00]", "[1.]", "[.5]", "[.]", "[-]", "[-.5]",
+            "[1e]", "[1e+]", "[1E+2]", "[1.e5]", "[+1]", "[1e999]", "[4e-400]", "[-0]", "[nan]", "[-Infinity]",
+            "[\"a\x01\"]", "[\"\\x\"]", "[\"\\u12\"]", "[\"\\u00e9\"]", "[\"\\ud800\"]", "[\"\\\xff\"]",
+            "[\"\\\xc3\xa9\"]", "[\"\xff\"]", "[\"\xc0\xaf\"]", "[\"\xed\xa0\x80\"]", "[\"\xef\xbf\xbf\"]",
+            "[\"\xf4\x90\x80\x80\"]", "[\"\xf0\x9f\x98\x80\"]", "[\"\xe2\x82\"]", "[1,]", "[,1]", "[1 2]", "[1,\n]",
+            "[1]x", "[1]  \n", "[tru]", "[true false]", "[null,true,false]", "[\x0c]", "\t[\x0c" "1]", "{}",
+            "{\"a\":1,}", "{\"a\"}", "{\"a\":}", "{1:2}", "{\"a\":[1,{\"b\":null}]}", "[{\"a\":1,\"a\":2}]",
+            "[\"a\"", "[\"\\", "[{\"a\":1}", "[[]]", "[[],]", "[{} {}]", "[{},{}]", "1", "\"a\"", "", " ",
+        };
+        for (const char *c : cases)
+            QTest::newRow(QByteArray(c).toPercentEncoding().constData()) << QByteArray(c);
+        QTest::newRow("trailing NUL") << QByteArray("[1]\0", 4);
+        for (int depth : {1024, 1025}) {
+            const QByteArray deep = QByteArray(depth, '[') + QByteArray(depth, ']');
+            QTest::newRow(qPrintable(QStringLiteral("nested %1 deep").arg(depth))) << deep;
+        }
+    }
+    void scanAgreesWithParser()
+    {
+        QFETCH(QByteArray, json);
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+        const bool valid = error.error == QJsonParseError::NoError && !doc.isNull();
+        const zn4::json::ArrayScan scan = zn4::json::scanArray(json, 1);
+        QCOMPARE(scan.verdict != zn4::json::ArrayScan::Invalid, valid);
+        if (valid) {
+            QCOMPARE(scan.verdict == zn4::json::ArrayScan::Array, doc.isArray());
+            if (doc.isArray())
+                QCOMPARE(scan.elements, doc.array().size());
+        }
+    }
+    // The same, over many damaged copies of a real answer (every byte of it replaced, dropped
+    // or doubled in turn, with a few characters that matter to JSON).
+    void scanAgreesOnDamagedAnswers()
+    {
+        const QByteArray base = "[{\"nota\":\"S\",\"produto\":\"P\\u00e9 \\\"x\\\"\",\"aliq_icms\":18.5,\"cst\":null},"
+                                "{\"ncm\":\"1006\",\"propaganda_tempo\":-2e1,\"x\":[true,false,{\"y\":[]}]}]";
+        const QByteArray trocas = "[]{},:\"\\-.0e \x01\xc3\xff";
+        int divergencias = 0;
+        QByteArray primeira;
+        const auto confere = [&](const QByteArray &json) {
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+            const bool valid = error.error == QJsonParseError::NoError && !doc.isNull();
+            const zn4::json::ArrayScan scan = zn4::json::scanArray(json, 1);
+            const bool ok = (scan.verdict != zn4::json::ArrayScan::Invalid) == valid
+                            && (!valid || (scan.verdict == zn4::json::ArrayScan::Array) == doc.isArray());
+            if (!ok && divergencias++ == 0)
+                primeira = json;
+        };
+        for (qsizetype i = 0; i < base.size(); ++i) {
+            for (const char c : trocas) {
+                QByteArray t = base;
+                t[i] = c;
+                confere(t);
+            }
+            confere(QByteArray(base).remove(i, 1));
+            confere(QByteArray(base).insert(i, base.at(i)));
+        }
+        QVERIFY2(divergencias == 0, primeira.toPercentEncoding().constData());
+    }
+
+    // A capped load keeps the first rows and builds nothing for the rest, which is still
+    // checked: a tail that is no valid JSON refuses the whole answer before any row.
+    void cappedLoad_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<int>("cap");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("elements");
+        const QByteArray tres = R"([{"produto":"A"},{"produto":"B"},{"produto":"C"}])";
+        QTest::newRow("longer than the cap") << tres << 2 << QString() << 2 << 3;
+        QTest::newRow("as long as the cap") << tres << 3 << QString() << 3 << 3;
+        QTest::newRow("shorter than the cap") << tres << 500 << QString() << 3 << 3;
+        QTest::newRow("one row of many") << tres << 1 << QString() << 1 << 3;
+        QTest::newRow("no cap") << tres << -1 << QString() << 3 << 3;
+        QTest::newRow("empty array") << QByteArray(" [ ] ") << 1 << QString() << 0 << 0;
+        QTest::newRow("damaged beyond the cap") << QByteArray(R"([{"produto":"A"},{"produto":"B"},{"produto":)") << 1
+                                                << QStringLiteral("Invalid body") << 0 << 0;
+        QTest::newRow("bad value beyond the cap")
+            << QByteArray(R"([{"produto":"A"},{"aliq_icms":true},7,"x"])") << 1 << QString() << 1 << 4;
+        QTest::newRow("bad value within the cap")
+            << QByteArray(R"([{"produto":"A"},{"aliq_icms":true},{"produto":"C"}])") << 2
+            << QStringLiteral("aliq_icms") << 1 << 0;
+        QTest::newRow("no object within the cap") << QByteArray(R"([{"produto":"A"},7,{"produto":"C"}])") << 2
+                                                  << QStringLiteral("Registro 2") << 1 << 0;
+        QTest::newRow("an object") << QByteArray(R"({"produto":"A"})") << 1
+                                   << QStringLiteral("Invalid body: JSON array expected") << 0 << 0;
+        QTest::newRow("byte-order mark, spaces") << QByteArray("\xEF\xBB\xBF \n[{\"produto\":\"A\"} , {\"produto\":\"B\"}]\n")
+                                                 << 1 << QString() << 1 << 2;
+    }
+    void cappedLoad()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(int, cap);
+        QFETCH(QString, error);
+        QFETCH(int, rows);
+        QFETCH(int, elements);
+        TMemTable t = TMemTable::produtosConsLayout();
+        t.Open();
+        QString message;
+        qsizetype count = 0;
+        try {
+            count = t.LoadFromJson(json, cap);
+        } catch (const ZnError &e) {
+            message = e.message();
+        }
+        if (error.isEmpty())
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+        else
+            QVERIFY2(message.contains(error), qPrintable(message));
+        QCOMPARE(t.RecordCount(), rows);
+        if (error.isEmpty())
+            QCOMPARE(count, qsizetype(elements));
+        if (rows) {
+            QCOMPARE(t.value(0, QStringLiteral("produto")).toString(), QStringLiteral("A"));
+            QCOMPARE(t.value(rows - 1, QStringLiteral("produto")).toString(), QString(QChar(u'A' + rows - 1)));
+        }
+    }
+
+    // An answer of 350,000 records loaded with a cap of 500: one pass over the text, 500 rows.
+    void cappedLoadOfAHugeAnswer()
+    {
+        QByteArray json;
+        json.reserve(350000 * 48);
+        json += '[';
+        for (int i = 0; i < 350000; ++i) {
+            if (i)
+                json += ',';
+            json += "{\"barras\":\"" + QByteArray::number(7891000000000LL + i) + "\",\"produto\":\"P"
+                    + QByteArray::number(i) + "\"}";
+        }
+        json += ']';
+        zn4::http::Response answer;
+        answer.status = 200;
+        answer.contentType = "application/json";
+        answer.body = json;
+        TMemTable t = TMemTable::catalogoLayout(u'A');
+        t.Open();
+        QElapsedTimer clock;
+        clock.start();
+        zn4::resposta::carrega(answer, t, 500);
+        const qint64 ms = clock.elapsed();
+        QCOMPARE(t.RecordCount(), 500);
+        QCOMPARE(t.value(499, QStringLiteral("produto")).toString(), QStringLiteral("P499"));
+        qInfo("%lld KiB, 350000 records: 500 rows kept in %lld ms", qint64(json.size() / 1024), ms);
     }
 
     void loadsManyRowsQuickly()

@@ -18,6 +18,13 @@
 
 #include <stdexcept>
 
+#if defined(__linux__)
+#include <QFile>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 int boundLoopbackSocket(int *port)
@@ -103,6 +110,11 @@ QByteArray gzipBomb(qint64 decodedBytes)
     return gzipOf(zeros, decodedBytes / zeros.size(), 15 + 16);
 }
 
+QByteArray gzip(const QByteArray &data)
+{
+    return gzipOf(data, 1, 15 + 16);
+}
+
 QByteArray bigJsonArray(qint64 bytes)
 {
     const QByteArray item =
@@ -148,7 +160,8 @@ QByteArray smallPng(quint32 rgb)
 
 Heartbeat::Heartbeat()
 {
-    m_timer.setInterval(20);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(10);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         const qint64 now = m_clock.elapsed();
         m_longest = qMax(m_longest, now - m_last);
@@ -157,6 +170,11 @@ Heartbeat::Heartbeat()
     });
     restart();
     m_timer.start();
+}
+
+qint64 Heartbeat::longestGapMs() const
+{
+    return qMax(m_longest, m_clock.elapsed() - m_last);
 }
 
 void Heartbeat::restart()
@@ -185,4 +203,54 @@ void abreInicio(const ScriptedServer &server, TFrm_inicio *&janela)
     janela->show();
     QVERIFY(QTest::qWaitForWindowExposed(janela));
     QTRY_VERIFY_WITH_TIMEOUT(!janela->ocupado() && !janela->primeiro_acesso, 20000);
+}
+
+namespace {
+
+// A "Vm...:   1234 kB" line of /proc/self/status.
+qint64 statusKb([[maybe_unused]] const char *campo)
+{
+#if defined(__linux__)
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray nome = QByteArray(campo) + ':';
+    for (const QByteArray &linha : f.readAll().split('\n')) {
+        if (linha.startsWith(nome)) {
+            bool ok = false;
+            const qint64 kb = linha.mid(nome.size()).trimmed().split(' ').value(0).toLongLong(&ok);
+            return ok ? kb : -1;
+        }
+    }
+#endif
+    return -1;
+}
+
+} // namespace
+
+qint64 memoriaResidenteKb()
+{
+    return statusKb("VmRSS");
+}
+
+qint64 memoriaPicoKb()
+{
+    return statusKb("VmHWM");
+}
+
+bool zeraPicoMemoria()
+{
+#if defined(__linux__)
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+#else
+    return false;
+#endif
+}
+
+void devolveMemoriaLivre()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }

@@ -37,6 +37,8 @@ int closedPort();
 
 // gzip of `decodedBytes` zero bytes (a few KiB on the wire).
 QByteArray gzipBomb(qint64 decodedBytes);
+// gzip of `data`.
+QByteArray gzip(const QByteArray &data);
 // A JSON array of about `bytes` bytes of well-formed product objects.
 QByteArray bigJsonArray(qint64 bytes);
 // A valid PNG header claiming `width` x `height` pixels, with a tiny compressed body
@@ -56,13 +58,20 @@ void preparaPrograma(const QString &pasta);
 // address when created), shown, its start-up work ended; also in Frm_inicio.
 void abreInicio(const ScriptedServer &server, TFrm_inicio *&janela);
 
-// Counts ticks of a 20 ms timer on the UI thread and keeps the longest gap between two.
+// The longest the UI thread may go without turning its event loop while a fault runs its
+// course: the window must keep painting and answering.
+constexpr int kPausaMaximaUiMs = 100 * kLentidao;
+
+// The UI thread's watchdog: a precise 10 ms timer on the UI thread whose ticks are timed;
+// the longest gap between two ticks (or since the start) is the longest stretch in which
+// the UI thread did not get back to its event loop.
 class Heartbeat : public QObject
 {
     Q_OBJECT
 public:
     Heartbeat();
-    qint64 longestGapMs() const { return m_longest; }
+    // Also counts the stretch from the last tick until now.
+    qint64 longestGapMs() const;
     int ticks() const { return m_ticks; }
     void restart();
 
@@ -73,3 +82,12 @@ private:
     qint64 m_longest = 0;
     int m_ticks = 0;
 };
+
+// This process's resident memory, in KiB (Linux, /proc/self/status); -1 where it cannot be
+// read. `memoriaPicoKb` is the highest it has been since the last `zeraPicoMemoria`.
+qint64 memoriaResidenteKb();
+qint64 memoriaPicoKb();
+// Makes the peak start again from the present resident size; false where that is impossible.
+bool zeraPicoMemoria();
+// Hands the heap memory freed so far back to the system (where the C library can).
+void devolveMemoriaLivre();

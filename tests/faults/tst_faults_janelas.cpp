@@ -448,7 +448,7 @@ void TstFaultsJanelas::fotoRuim()
         QVERIFY(!foto->mostraBitmap());
         QCOMPARE(foto->recurso(), semFoto->recurso());
     }
-    QVERIFY2(parada < 500 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(parada)));
+    QVERIFY2(parada < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(parada)));
     QVERIFY(!w->fancyDialog()->isShown()); // pictures that fail are not reported
 }
 
@@ -481,7 +481,7 @@ void TstFaultsJanelas::lojaLenta()
     auto *foto = w->painelProduto()->findChild<TFoto *>(QStringLiteral("Img_produto"));
     QTRY_VERIFY_WITH_TIMEOUT(foto->mostraBitmap(), 5000);
     w->grab();
-    QVERIFY2(pulso.longestGapMs() < 400 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Lbl_barras"))->text(), QStringLiteral("7891000100110"));
 }
 

@@ -488,7 +488,7 @@ void TstFaultsRede::executa()
     // UI thread that never stalled.
     QVERIFY2(duracao < 6000 * kLentidao, qPrintable(QStringLiteral("took %1 ms").arg(duracao)));
     QVERIFY(!TLoading::isShown());
-    QVERIFY2(pulso.longestGapMs() < 400 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 
     const bool campo = falha == Falha::TipoTexto || falha == Falha::TipoInteiro || falha == Falha::TipoReal;
     if (!mensagem.isEmpty()) {
@@ -519,8 +519,9 @@ void TstFaultsRede::executa()
                 QCOMPARE(m_catalogo->model()->count(), 1);
                 QVERIFY(m_catalogo->model()->item(0).produto.contains(substituto));
             } else {
-                QCOMPARE(m_catalogo->model()->count(), 1000);
-                QCOMPARE(m_catalogo->listView()->tag(), 1); // a full page: paging goes on
+                // A page keeps at most its cap of rows and then counts as full: paging goes on.
+                QCOMPARE(m_catalogo->model()->count(), TFDM::kMaxLinhasCatalogo);
+                QCOMPARE(m_catalogo->listView()->tag(), 1);
             }
             break;
         case Op::Login:
@@ -611,7 +612,7 @@ void TstFaultsRede::sondaPresa()
 
     // Two waits would fill Qt's shared thread pool on a two-core machine, and the raster
     // painter uses that pool too: painting must not wait for the network.
-    QVERIFY2(pulso.longestGapMs() < 400 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 }
 
 QTEST_MAIN(TstFaultsRede)

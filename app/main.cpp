@@ -1,11 +1,15 @@
 #include "inicio/TFrm_inicio.h"
 #include "inicio/TPrograma.h"
+#include "TLoteComando.h"
 
 #include <QApplication>
 #include <QLocale>
 
 int main(int argc, char *argv[])
 {
+    // The batch lookup for scripts (--lote, --help) runs without a window.
+    if (TLoteComando::pedido(argc, argv))
+        return TLoteComando::main(argc, argv);
     // Once, before any thread exists.
     TPrograma::Prepara_Processo();
     int rc = 0;

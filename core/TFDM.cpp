@@ -489,6 +489,10 @@ TMemTable TFDM::queryTable(TMemTable *slot, TMemTable table, const QString &path
     const Response answer = send(apiGet(s.base, path, QStringList{email, s.device} + params, s.receiveTimeoutMs));
     try {
         zn4::resposta::carrega(answer, table, maxLinhas);
+    } catch (ZnError &e) {
+        store(slot, table);
+        e.setHttpStatus(answer.status);
+        throw;
     } catch (...) {
         store(slot, table);
         throw;

@@ -15,9 +15,15 @@ public:
     QString message() const { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
+    // HTTP status of the answer that was refused; 0 when the failure had no answer (or
+    // came before one). Lets a caller tell a server in trouble (5xx) from a refusal.
+    int httpStatus() const { return m_httpStatus; }
+    void setHttpStatus(int status) { m_httpStatus = status; }
+
 private:
     QString m_message;
     QByteArray m_utf8;
+    int m_httpStatus = 0;
 };
 
 namespace zn4::msg {

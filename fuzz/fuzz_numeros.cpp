@@ -7,7 +7,7 @@
 //   reads back as the same amount.
 // - Cleaning removes every point and "R$ " the text had; replacing and removing characters do
 //   what a plain scan would.
-#include "common/TDadosProduto.h"
+#include "TDadosProduto.h"
 #include "TextHelpers.h"
 #include "edicao/TTeclado.h"
 

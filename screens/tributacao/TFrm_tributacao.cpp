@@ -2,7 +2,7 @@
 
 #include "common/TConsultaTema.h"
 #include "common/TCopiaDescricao.h"
-#include "common/TDadosProduto.h"
+#include "TDadosProduto.h"
 #include "common/TEscolhaNota.h"
 #include "TFDM.h"
 #include "common/TFoto.h"

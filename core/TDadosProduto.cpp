@@ -70,8 +70,12 @@ TDadosProduto TDadosProduto::fromTable(const TMemTable &t)
     d.aliqIcms = Formata_Duas_Casas(t.FieldByName(QStringLiteral("aliq_icms")));
     d.cst = texto(t, "cst");
     d.reducao = Formata_Duas_Casas(Substitui_Texto(texto(t, "reducao"), QStringLiteral("."), QStringLiteral(",")));
-    d.pisCofins = texto(t, "aliq_pis") + QStringLiteral(" / ") + texto(t, "aliq_cofins");
-    d.cstEntSai = texto(t, "cst_sai") + QStringLiteral(" / ") + texto(t, "cst_ent");
+    d.aliqPis = texto(t, "aliq_pis");
+    d.aliqCofins = texto(t, "aliq_cofins");
+    d.cstSai = texto(t, "cst_sai");
+    d.cstEnt = texto(t, "cst_ent");
+    d.pisCofins = d.aliqPis + QStringLiteral(" / ") + d.aliqCofins;
+    d.cstEntSai = d.cstSai + QStringLiteral(" / ") + d.cstEnt;
     d.natReceita = texto(t, "nat_rec");
     d.descPisCofins = texto(t, "desc_pis_cof");
 

@@ -1,7 +1,7 @@
 #pragma once
 // The texts of the tax panel and of the invoice panel, computed from one record
-// of a product answer. Both the consultation window and the product detail
-// window show a product through this one mapping.
+// of a product answer. The consultation window, the product detail window and the
+// batch lookup's table and export show a product through this one mapping.
 
 #include <QString>
 #include <QVariant>
@@ -19,6 +19,10 @@ struct TDadosProduto {
     QString cst;           // as received
     QString reducao;       // "." read as ",", then two-decimal format
     QString pisCofins;     // aliq_pis + " / " + aliq_cofins
+    QString aliqPis;       // as received
+    QString aliqCofins;    // as received
+    QString cstSai;        // as received
+    QString cstEnt;        // as received
     QString cstEntSai;     // cst_sai + " / " + cst_ent (outgoing first)
     QString natReceita;    // as received
     QString descPisCofins; // as received

@@ -1,0 +1,146 @@
+#include "TDiarioLote.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QStandardPaths>
+
+namespace {
+
+QString nomeDaSituacao(TSituacaoLote s)
+{
+    switch (s) {
+    case TSituacaoLote::Encontrado:
+        return QStringLiteral("encontrado");
+    case TSituacaoLote::NaoEncontrado:
+        return QStringLiteral("nao_encontrado");
+    case TSituacaoLote::Falha:
+        return QStringLiteral("falha");
+    default:
+        return QString();
+    }
+}
+
+QByteArray linha(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+QString TDiarioLote::pastaPadrao()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    return QDir(base).filePath(QStringLiteral("lotes"));
+}
+
+QString TDiarioLote::caminhoPara(const QString &pasta, const TLote &lote)
+{
+    return QDir(pasta).filePath(QStringLiteral("lote-%1.jsonl").arg(lote.identificador()));
+}
+
+QHash<QString, TDiarioLote::Entrada> TDiarioLote::carrega(const QString &identificador, const QDateTime &agora) const
+{
+    QHash<QString, Entrada> kept;
+    QFile f(m_caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return kept;
+    bool primeira = true;
+    while (!f.atEnd()) {
+        const QByteArray l = f.readLine();
+        if (!l.endsWith('\n'))
+            break; // the last line was cut short
+        const QJsonObject o = QJsonDocument::fromJson(l).object();
+        if (primeira) {
+            primeira = false;
+            if (o.value(QLatin1String("lote")).toString() != identificador)
+                return {}; // another list's file
+            continue;
+        }
+        const QString codigo = o.value(QLatin1String("codigo")).toString();
+        const QString s = o.value(QLatin1String("situacao")).toString();
+        const QDateTime em = QDateTime::fromString(o.value(QLatin1String("em")).toString(), Qt::ISODateWithMs);
+        if (codigo.isEmpty() || !em.isValid())
+            continue;
+        Entrada e;
+        e.em = em;
+        if (s == QLatin1String("encontrado"))
+            e.situacao = TSituacaoLote::Encontrado;
+        else if (s == QLatin1String("nao_encontrado"))
+            e.situacao = TSituacaoLote::NaoEncontrado;
+        else
+            e.situacao = TSituacaoLote::Falha;
+        e.registro = o.value(QLatin1String("registro")).toObject();
+        if (e.situacao == TSituacaoLote::Falha || em.secsTo(agora) > kValidadeSegundos) {
+            kept.remove(codigo); // a later failure or a stale answer: ask again
+            continue;
+        }
+        kept.insert(codigo, e);
+    }
+    return kept;
+}
+
+bool TDiarioLote::abre(const TLote &lote, QString *erro)
+{
+    QDir().mkpath(QFileInfo(m_caminho).absolutePath());
+    m_arquivo.setFileName(m_caminho);
+    // Another list's file by that name, or a first line cut short, is started anew.
+    bool novo = true;
+    {
+        QFile f(m_caminho);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray primeira = f.readLine();
+            novo = !primeira.endsWith('\n')
+                   || QJsonDocument::fromJson(primeira).object().value(QLatin1String("lote")).toString()
+                          != lote.identificador();
+        }
+    }
+    if (!m_arquivo.open(novo ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append))) {
+        if (erro)
+            *erro = m_arquivo.errorString();
+        return false;
+    }
+    if (!novo) {
+        // A kill mid-line leaves a fragment: end it so the next line starts clean.
+        QFile f(m_caminho);
+        if (f.open(QIODevice::ReadOnly) && f.size() > 0 && f.seek(f.size() - 1) && f.read(1) != "\n")
+            m_arquivo.write("\n");
+        m_arquivo.flush();
+        return true;
+    }
+    QJsonObject cab;
+    cab.insert(QLatin1String("lote"), lote.identificador());
+    cab.insert(QLatin1String("nota"), lote.nota());
+    cab.insert(QLatin1String("codigos"), int(lote.consultas().size()));
+    cab.insert(QLatin1String("criado"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    const bool ok = m_arquivo.write(linha(cab)) > 0 && m_arquivo.flush();
+    if (!ok && erro)
+        *erro = m_arquivo.errorString();
+    return ok;
+}
+
+bool TDiarioLote::grava(const TConsultaLote &c)
+{
+    if (!m_arquivo.isOpen())
+        return false;
+    QJsonObject o;
+    o.insert(QLatin1String("codigo"), c.codigo);
+    o.insert(QLatin1String("situacao"), nomeDaSituacao(c.situacao));
+    if (c.situacao == TSituacaoLote::Encontrado)
+        o.insert(QLatin1String("registro"), c.registro);
+    if (!c.erro.isEmpty())
+        o.insert(QLatin1String("erro"), c.erro);
+    o.insert(QLatin1String("tentativas"), c.tentativas);
+    o.insert(QLatin1String("em"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    // One write of the whole line, then flushed to the system: a kill cannot split it
+    // from within this process, only leave it out.
+    return m_arquivo.write(linha(o)) > 0 && m_arquivo.flush();
+}
+
+bool TDiarioLote::remove()
+{
+    m_arquivo.close();
+    return QFile::remove(m_caminho) || !QFile::exists(m_caminho);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "TDiarioLote.h"
+#include "TLote.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class TFDM;
+
+struct TProgressoLote
+{
+    int total = 0;          // distinct valid codes
+    int feitos = 0;         // answered or failed for good
+    int encontrados = 0;
+    int naoEncontrados = 0;
+    int falhas = 0;
+    int emAndamento = 0;    // requests on the way
+    int retomados = 0;      // taken from the work file of an earlier run
+    qint64 restanteMs = -1; // estimate; -1 while unknown
+};
+
+// Runs a batch lookup: every distinct valid code of a TLote through the product page's own
+// operation (TFDM::WebConsultaProduto, kind "B", the batch's invoice type), a few at a time
+// on the thread pool. Lives on the thread that made it (the UI thread); its signals arrive
+// there, one per answer, while the lookups go on.
+//
+// - A failure with no answer of the server (no connection, time-out, "Servidor não
+//   respondendo") or a 5xx/408/429 answer is tried again, at most `novasTentativas` times;
+//   each such failure holds every new request back for a pause that doubles while the
+//   failures go on (the server is in trouble: do not press it). Any answer ends the pause.
+// - "Sem Registro" is an answer (not found), not a failure.
+// - Every outcome is appended to the work file as it arrives; start() first takes what an
+//   earlier run of the same list left there.
+class TExecucaoLote : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Estado { Parado, Executando, Pausado, Cancelado, Concluido };
+    Q_ENUM(Estado)
+
+    struct Opcoes
+    {
+        int simultaneas = 2;           // 1..4
+        int novasTentativas = 3;       // after the first attempt
+        int pausaInicialMs = 1000;     // first pause after a failure; doubles up to pausaMaximaMs
+        int pausaMaximaMs = 30000;
+        QString pastaDiario;           // empty: no work file
+    };
+
+    static constexpr int kMaximoSimultaneas = 4;
+
+    TExecucaoLote(TFDM *fdm, TLote lote, Opcoes opcoes, QObject *parent = nullptr);
+    ~TExecucaoLote() override;
+
+    const TLote &lote() const { return m_lote; }
+    Estado estado() const { return m_estado; }
+    TProgressoLote progresso() const;
+    QString caminhoDiario() const;
+    QString erroDiario() const { return m_erroDiario; } // the work file could not be written
+
+    void start();
+    void pausa();
+    void retoma();
+    void cancela();
+    // Drops the work file (after the results were saved elsewhere).
+    void descartaDiario();
+
+signals:
+    void resultado(int consulta);          // lote().linhasDe(consulta) are the lines it answers
+    void progressoMudou(const TProgressoLote &progresso);
+    void estadoMudou(TExecucaoLote::Estado estado);
+    void terminou();                       // nothing left to do and nothing on the way
+
+private:
+    struct Resposta;
+    void agenda();
+    void envia(int consulta);
+    void chegou(int consulta, const Resposta &r);
+    void muda(Estado e);
+    void verificaFim();
+    void emiteProgresso();
+    void registra(int consulta, TSituacaoLote s, const QJsonObject &registro, const QString &erro, int tentativas);
+
+    TFDM *m_fdm;
+    TLote m_lote;
+    Opcoes m_opcoes;
+    Estado m_estado = Parado;
+    std::unique_ptr<TDiarioLote> m_diario;
+    QString m_erroDiario;
+    QList<int> m_fila;       // codes waiting, next first
+    QList<int> m_tentativas; // attempts made per code
+    int m_emAndamento = 0;
+    int m_falhasSeguidas = 0;
+    int m_retomados = 0;
+    int m_encontrados = 0;
+    int m_naoEncontrados = 0;
+    int m_falhas = 0;
+    int m_feitosAgora = 0;   // answered in this run (for the estimate)
+    QTimer m_pausa;          // holds new requests after a failure
+    QElapsedTimer m_relogio;
+    qint64 m_ativoMs = 0;    // time spent running, pauses by the user left out
+    bool m_terminouEmitido = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TFDM;
+class QTextStream;
+
+// The batch lookup from the command line, for scripts:
+//   zn4-tributacao --lote ENTRADA --saida RESULTADO.csv [--nota CODIGO] [--simultaneas N]
+// No window: progress on standard error; the exit code says how it went.
+namespace TLoteComando {
+
+enum Saida {
+    Ok = 0,            // every valid code got an answer (found or not found)
+    ComFalhas = 1,     // some codes failed after their retries (listed on standard error)
+    EntradaRuim = 2,   // wrong arguments, unreadable list or output that cannot be written
+    SemUsuario = 3,    // nobody signed in (no remembered e-mail in the settings)
+};
+
+// True when the arguments ask for the command line (--lote or --help), checked before any
+// application object exists so the window's start-up pays nothing for it.
+bool pedido(int argc, char **argv);
+
+// Runs the command line as the whole program (makes its own QCoreApplication).
+int main(int argc, char **argv);
+
+// The work itself, for an application object and a data module that already exist.
+int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &erro);
+
+QString ajuda();
+
+} // namespace TLoteComando

@@ -1,0 +1,438 @@
+// The batch lookup's engine against servers: a scripted one for retries, refusals, the
+// number of requests at a time, pause and cancel; the development server (its own process)
+// for a run of 300 codes with the server stopped for a while in the middle, and for a run
+// whose process is killed half way and continued by the next one.
+#include "ScriptedServer.h"
+#include "TExecucaoLote.h"
+#include "TFDM.h"
+#include "TLeitorLista.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <mutex>
+#include <sys/prctl.h>
+#include <thread>
+
+namespace {
+
+const QString kEmail = QStringLiteral("demo@zn4.com.br");
+
+QString codigoValido(const QString &corpo)
+{
+    return corpo + QString::number(TGtin::digitoVerificador(corpo));
+}
+
+void preparaFdm(TFDM &fdm, const QString &pastaDocumentos, int porta)
+{
+    fdm.setDocumentsFolder(pastaDocumentos);
+    fdm.setDeviceIdentifier(QStringLiteral("ZN4"));
+    fdm.IpServidor2 = QStringLiteral("127.0.0.1");
+    fdm.Porta2 = porta;
+    fdm.setProbeUrl(QStringLiteral("http://127.0.0.1:%1/").arg(porta));
+    fdm.setWaitMs(0);
+    fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), kEmail);
+}
+
+// zn4-devserver as a child process; a restart keeps its port and database.
+class ServidorDev
+{
+public:
+    explicit ServidorDev(QString dir) : m_dir(std::move(dir)) {}
+    ~ServidorDev() { para(); }
+
+    bool inicia()
+    {
+        m_proc = std::make_unique<QProcess>();
+        m_proc->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        QObject::connect(m_proc.get(), &QProcess::readyReadStandardError,
+                         [this] { m_log += QString::fromUtf8(m_proc->readAllStandardError()); });
+        const qsizetype de = m_log.size();
+        m_proc->start(QStringLiteral(ZN4_DEVSERVER_BIN),
+                      {QStringLiteral("--port"), QString::number(m_porta), QStringLiteral("--db"),
+                       m_dir + QStringLiteral("/dev.sqlite"), QStringLiteral("--outbox"), m_dir + QStringLiteral("/outbox")});
+        static const QRegularExpression ouvindo(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+        if (!QTest::qWaitFor([&] { return ouvindo.match(m_log.mid(de)).hasMatch() || m_proc->state() == QProcess::NotRunning; },
+                             20000))
+            return false;
+        const auto m = ouvindo.match(m_log.mid(de));
+        if (m.hasMatch())
+            m_porta = m.captured(1).toInt();
+        return m.hasMatch();
+    }
+    void para()
+    {
+        if (!m_proc)
+            return;
+        m_proc->terminate();
+        m_proc->waitForFinished(10000);
+        m_log += QString::fromUtf8(m_proc->readAllStandardError());
+        m_proc.reset();
+    }
+    int porta() const { return m_porta; }
+    // Product requests answered, per barcode.
+    QHash<QString, int> consultas() const
+    {
+        QHash<QString, int> n;
+        static const QRegularExpression linha(QStringLiteral("GET /api/trib/v1/produto/[^/]+/[^/]+/[^/]+/([0-9]+) 200"));
+        auto it = linha.globalMatch(m_log);
+        while (it.hasNext())
+            ++n[it.next().captured(1)];
+        return n;
+    }
+
+private:
+    QString m_dir;
+    int m_porta = 0;
+    QString m_log;
+    std::unique_ptr<QProcess> m_proc;
+};
+
+// The sample products' barcodes and descriptions.
+QList<QPair<QString, QString>> produtosDoServidor()
+{
+    QList<QPair<QString, QString>> l;
+    QFile f(QStringLiteral(ZN4_SEED_DIR "/produtos.csv"));
+    if (!f.open(QIODevice::ReadOnly))
+        return l;
+    bool cabecalho = true;
+    while (!f.atEnd()) {
+        const QString linha = QString::fromUtf8(f.readLine()).trimmed();
+        if (linha.startsWith(u'#') || linha.isEmpty())
+            continue;
+        if (cabecalho) {
+            cabecalho = false;
+            continue;
+        }
+        const QStringList c = linha.split(u';');
+        l.append({c.at(0), c.at(1)});
+    }
+    return l;
+}
+
+// A list of 300 lines: 260 known products, 15 unknown codes, 15 invalid ones and 10 lines
+// repeating earlier codes (one of them as GTIN-14).
+QByteArray lista300(const QList<QPair<QString, QString>> &produtos)
+{
+    QByteArray b("Código de barras;Descrição\n");
+    for (int i = 0; i < 260; ++i)
+        b += produtos.at(i).first.toLatin1() + ";" + produtos.at(i).second.toUtf8() + "\n";
+    for (int i = 0; i < 15; ++i)
+        b += codigoValido(QStringLiteral("78900000%1").arg(1000 + i)).toLatin1() + ";desconhecido\n";
+    for (int i = 0; i < 15; ++i) {
+        const QString bom = produtos.at(i).first;
+        const QChar errado = QChar(u'0' + (bom.back().unicode() - u'0' + 1) % 10);
+        b += (bom.chopped(1) + errado).toLatin1() + ";dígito errado\n";
+    }
+    for (int i = 0; i < 10; ++i)
+        b += (i == 0 ? "0" : "") + produtos.at(20 * i).first.toLatin1() + ";repetido\n";
+    return b;
+}
+
+} // namespace
+
+class TstCoreLoteExecucao : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static TLote loteDe(const QStringList &codigos)
+    {
+        return TLote(TLeitorLista::lerTexto(codigos.join(u'\n')), QStringLiteral("S000000"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+
+    // Failures without an answer or with a 5xx are tried again; a refusal ("ERRO...") is
+    // final at once; "Sem Registro" is an answer. Never more than the chosen number of
+    // requests at a time.
+    void falhasTentativasESimultaneas_data()
+    {
+        QTest::addColumn<int>("simultaneas");
+        QTest::newRow("2 at a time") << 2;
+        QTest::newRow("4 at a time") << 4;
+    }
+    void falhasTentativasESimultaneas()
+    {
+        QFETCH(int, simultaneas);
+        ScriptedServer srv;
+        TFDM fdm;
+        preparaFdm(fdm, m_dir.path(), srv.port());
+
+        const QString volta = codigoValido(QStringLiteral("789000000100"));   // 503 twice, then found
+        const QString recusa = codigoValido(QStringLiteral("789000000200"));  // ERRO(404)
+        const QString nunca = codigoValido(QStringLiteral("789000000300"));   // 503 every time
+        const QString semReg = codigoValido(QStringLiteral("789000000400"));  // Sem Registro
+        QStringList codigos{volta, recusa, nunca, semReg};
+        for (int i = 0; i < 12; ++i)
+            codigos << codigoValido(QStringLiteral("7890000006%1").arg(i, 2, 10, QLatin1Char(u'0')));
+
+        std::mutex m;
+        QHash<QString, int> vezes;
+        std::atomic<int> agora{0}, pico{0};
+        srv.on(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), [&](const Request &r) {
+            const int n = ++agora;
+            for (int p = pico; n > p && !pico.compare_exchange_weak(p, n);) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            const QString codigo = r.segments.last();
+            int vez;
+            {
+                std::lock_guard l(m);
+                vez = ++vezes[codigo];
+            }
+            --agora;
+            Reply rep;
+            if ((codigo == volta && vez <= 2) || codigo == nunca) {
+                rep.status = 503;
+                rep.body = "<html>Service Unavailable</html>";
+                rep.contentType = "text/html";
+            } else if (codigo == recusa) {
+                rep.status = 404;
+                rep.body = "ERRO(404) Produto bloqueado.";
+            } else if (codigo == semReg) {
+                rep.body = "Sem Registro";
+            } else {
+                rep.contentType = "application/json; charset=utf-8";
+                rep.body = "[{\"produto\":\"P " + codigo.toLatin1() + "\",\"barras\":\"" + codigo.toLatin1()
+                           + "\",\"ncm\":\"04011010\",\"aliq_icms\":18}]";
+            }
+            return rep;
+        });
+
+        TExecucaoLote::Opcoes o;
+        o.simultaneas = simultaneas;
+        o.pausaInicialMs = 30;
+        TExecucaoLote ex(&fdm, loteDe(codigos), o);
+        QSignalSpy fim(&ex, &TExecucaoLote::terminou);
+        QSignalSpy resultados(&ex, &TExecucaoLote::resultado);
+        ex.start();
+        QVERIFY(fim.wait(30000));
+        QCOMPARE(ex.estado(), TExecucaoLote::Concluido);
+        QCOMPARE(resultados.size(), codigos.size()); // one per code, failures included
+
+        const TLote &l = ex.lote();
+        const auto consulta = [&](const QString &c) {
+            for (const TConsultaLote &k : l.consultas())
+                if (k.codigo == c)
+                    return k;
+            return TConsultaLote();
+        };
+        QCOMPARE(consulta(volta).situacao, TSituacaoLote::Encontrado);
+        QCOMPARE(consulta(volta).dados.produto, QStringLiteral("P ") + volta);
+        QCOMPARE(consulta(volta).dados.aliqIcms, QStringLiteral("18,00"));
+        QCOMPARE(vezes.value(volta), 3);
+        QCOMPARE(consulta(recusa).situacao, TSituacaoLote::Falha);
+        QCOMPARE(consulta(recusa).erro, QStringLiteral("ERRO(404) Produto bloqueado."));
+        QCOMPARE(vezes.value(recusa), 1);
+        QCOMPARE(consulta(nunca).situacao, TSituacaoLote::Falha);
+        QCOMPARE(vezes.value(nunca), 4); // the first attempt and 3 more
+        QCOMPARE(consulta(semReg).situacao, TSituacaoLote::NaoEncontrado);
+        const TProgressoLote p = ex.progresso();
+        QCOMPARE(p.feitos, p.total);
+        QCOMPARE(p.falhas, 2);
+        QCOMPARE(p.naoEncontrados, 1);
+        QCOMPARE(pico.load(), simultaneas);
+    }
+
+    // A pause lets the requests on the way end and sends no other until resumed; a cancel
+    // ends the run with the rest unasked.
+    void pausaRetomaCancela()
+    {
+        ScriptedServer srv;
+        TFDM fdm;
+        preparaFdm(fdm, m_dir.path(), srv.port());
+        Reply r;
+        r.body = "Sem Registro";
+        r.delayMs = 30;
+        srv.setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), r);
+        QStringList codigos;
+        for (int i = 0; i < 30; ++i)
+            codigos << codigoValido(QStringLiteral("7890000010%1").arg(i, 2, 10, QLatin1Char('0')));
+
+        TExecucaoLote ex(&fdm, loteDe(codigos), {});
+        QSignalSpy fim(&ex, &TExecucaoLote::terminou);
+        QSignalSpy resultados(&ex, &TExecucaoLote::resultado);
+        ex.start();
+        QTRY_VERIFY(resultados.size() >= 4);
+        ex.pausa();
+        QCOMPARE(ex.estado(), TExecucaoLote::Pausado);
+        QTRY_COMPARE(ex.progresso().emAndamento, 0);
+        const qsizetype pedidos = srv.requestsTo(QStringLiteral("/api/trib/v1/produto")).size();
+        QTest::qWait(300);
+        QCOMPARE(srv.requestsTo(QStringLiteral("/api/trib/v1/produto")).size(), pedidos);
+        QVERIFY(fim.isEmpty());
+
+        ex.retoma();
+        QTRY_VERIFY(resultados.size() >= pedidos + 4);
+        ex.cancela();
+        QCOMPARE(ex.estado(), TExecucaoLote::Cancelado);
+        QVERIFY(fim.wait(5000) || fim.size() == 1);
+        QTest::qWait(200);
+        const TProgressoLote p = ex.progresso();
+        QVERIFY(p.feitos < p.total);
+        QCOMPARE(qsizetype(p.feitos), srv.requestsTo(QStringLiteral("/api/trib/v1/produto")).size());
+        QCOMPARE(fim.size(), 1);
+    }
+
+    // 300 lines against the development server, stopped for 1.5 s after the 100th answer:
+    // every line ends as it should, each valid code was answered once, invalid ones never sent.
+    void trezentosCodigosComQueda()
+    {
+        const auto produtos = produtosDoServidor();
+        QVERIFY(produtos.size() >= 260);
+        QTemporaryDir dir;
+        ServidorDev srv(dir.path());
+        QVERIFY(srv.inicia());
+        TFDM fdm;
+        preparaFdm(fdm, dir.path(), srv.porta());
+
+        const TListaLida lida = TLeitorLista::lerBytes(lista300(produtos));
+        QCOMPARE(lida.itens.size(), 300);
+        TExecucaoLote::Opcoes o;
+        o.pausaInicialMs = 300;
+        o.pastaDiario = dir.filePath(QStringLiteral("lotes"));
+        TExecucaoLote ex(&fdm, TLote(lida, QStringLiteral("S000000")), o);
+        QSignalSpy fim(&ex, &TExecucaoLote::terminou);
+        int chegados = 0;
+        bool caiu = false;
+        QElapsedTimer queda;
+        connect(&ex, &TExecucaoLote::resultado, this, [&] {
+            if (++chegados == 100) {
+                srv.para();
+                caiu = true;
+                queda.start();
+                QTimer::singleShot(1500, this, [&] { QVERIFY(srv.inicia()); });
+            }
+        });
+        QElapsedTimer t;
+        t.start();
+        ex.start();
+        QVERIFY(fim.wait(120000));
+        qInfo("300 lines (275 codes) in %lld ms, the server down for 1.5 s of it", t.elapsed());
+        QVERIFY(caiu);
+
+        const TLote &l = ex.lote();
+        QCOMPARE(l.consultas().size(), 275);
+        const QHash<QString, int> pedidos = srv.consultas();
+        for (int i = 0; i < 300; ++i) {
+            const TLinhaLote &linha = l.linhas().at(i);
+            const TSituacaoLote s = l.situacao(i);
+            if (i < 260) {
+                QCOMPARE(s, TSituacaoLote::Encontrado);
+                const TDadosProduto &d = l.consultas().at(linha.consulta).dados;
+                QCOMPARE(d.barras, produtos.at(i).first);
+                QCOMPARE(d.produto, produtos.at(i).second);
+                QVERIFY(pedidos.value(produtos.at(i).first) <= 1);
+            } else if (i < 275) {
+                QCOMPARE(s, TSituacaoLote::NaoEncontrado);
+                QVERIFY(pedidos.value(linha.gtin.codigo) <= 1);
+            } else if (i < 290) {
+                QCOMPARE(s, TSituacaoLote::Invalido);
+                QVERIFY(!pedidos.contains(linha.item.codigo));
+            } else {
+                QVERIFY(linha.duplicada);
+                QCOMPARE(s, TSituacaoLote::Encontrado);
+                QCOMPARE(linha.consulta, l.linhas().at(20 * (i - 290)).consulta);
+            }
+        }
+        // Each code answered once; a server stopped mid-answer may not log the requests it was
+        // finishing (two at a time).
+        QVERIFY2(pedidos.size() >= 273, qPrintable(QString::number(pedidos.size())));
+        const TResumoLote r = l.resumo();
+        QCOMPARE(r.comFalha, 0);
+        QCOMPARE(r.encontradas, 270);
+        // The work file holds every answer.
+        QFile diario(ex.caminhoDiario());
+        QVERIFY(diario.open(QIODevice::ReadOnly));
+        QCOMPARE(diario.readAll().count('\n'), 1 + 275);
+    }
+
+    // A run killed half way (SIGKILL) loses none of its answers: the next run of the same
+    // list takes them from the work file and asks only the rest.
+    void retomaDepoisDeMorto()
+    {
+        const auto produtos = produtosDoServidor();
+        QTemporaryDir dir;
+        ServidorDev srv(dir.path());
+        QVERIFY(srv.inicia());
+        QFile lista(dir.filePath(QStringLiteral("lista.csv")));
+        QVERIFY(lista.open(QIODevice::WriteOnly));
+        lista.write(lista300(produtos));
+        lista.close();
+        const QString pastaDiario = dir.filePath(QStringLiteral("lotes"));
+
+        QProcess filho;
+        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        filho.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--filho"), QString::number(srv.porta()), dir.path(), pastaDiario, lista.fileName()});
+        QVERIFY(filho.waitForStarted());
+        const auto linhasDoDiario = [&] {
+            const QStringList f = QDir(pastaDiario).entryList({QStringLiteral("*.jsonl")});
+            if (f.isEmpty())
+                return 0;
+            QFile d(QDir(pastaDiario).filePath(f.first()));
+            return d.open(QIODevice::ReadOnly) ? int(d.readAll().count('\n')) : 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(linhasDoDiario() > 60, 60000);
+        ::kill(pid_t(filho.processId()), SIGKILL);
+        QVERIFY(filho.waitForFinished(5000));
+        const int guardadas = linhasDoDiario() - 1;
+        QVERIFY(guardadas < 275);
+
+        TFDM fdm;
+        preparaFdm(fdm, dir.path(), srv.porta());
+        TExecucaoLote::Opcoes o;
+        o.pastaDiario = pastaDiario;
+        TExecucaoLote ex(&fdm, TLote(TLeitorLista::lerArquivo(lista.fileName()), QStringLiteral("S000000")), o);
+        QSignalSpy fim(&ex, &TExecucaoLote::terminou);
+        ex.start();
+        QCOMPARE(ex.progresso().retomados, guardadas);
+        QVERIFY(fim.wait(120000));
+        QCOMPARE(ex.lote().resumo().comFalha, 0);
+        QCOMPARE(ex.lote().resumo().pendentes, 0);
+        QCOMPARE(ex.lote().resumo().encontradas, 270);
+        // Asked twice at most: the requests on the way when the first run was killed.
+        int duasVezes = 0;
+        for (int n : srv.consultas())
+            duasVezes += n > 1 ? 1 : 0;
+        QVERIFY2(duasVezes <= 2, qPrintable(QString::number(duasVezes)));
+        QCOMPARE(srv.consultas().size(), 275);
+    }
+};
+
+// "--filho PORT DOCUMENTS JOURNAL LIST": the run that the resume test kills.
+int main(int argc, char **argv)
+{
+    if (argc == 6 && qstrcmp(argv[1], "--filho") == 0) {
+        QCoreApplication app(argc, argv);
+        TFDM fdm;
+        preparaFdm(fdm, QString::fromLocal8Bit(argv[3]), QByteArray(argv[2]).toInt());
+        TExecucaoLote::Opcoes o;
+        o.pastaDiario = QString::fromLocal8Bit(argv[4]);
+        TExecucaoLote ex(&fdm, TLote(TLeitorLista::lerArquivo(QString::fromLocal8Bit(argv[5])), QStringLiteral("S000000")), o);
+        QObject::connect(&ex, &TExecucaoLote::terminou, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+        ex.start();
+        return app.exec();
+    }
+    QCoreApplication app(argc, argv);
+    TstCoreLoteExecucao t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_core_lote_execucao.moc"

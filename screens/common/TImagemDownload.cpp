@@ -3,6 +3,8 @@
 #include "TFDM.h"
 #include "Tasks.h"
 
+#include <memory>
+
 QImage Download_Imagem_Url(const QString &url)
 {
     try {
@@ -30,12 +32,15 @@ QString Url_Propaganda(const QString &nome)
     return base + QStringLiteral("ZN4_PROPAGANDA_REZOVA/") + nome + QStringLiteral(".png");
 }
 
-void Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica)
+zn4::CancelToken Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica)
 {
-    zn4::runTask(
+    // A download stopped by its token calls nothing: a newer picture took its place.
+    auto tarefa = std::make_shared<zn4::CancelToken>();
+    *tarefa = zn4::runTask(
         context, [url]() { return Download_Imagem_Url(url); },
-        [aplica = std::move(aplica)](zn4::TaskResult<QImage> r) {
-            if (aplica)
+        [aplica = std::move(aplica), tarefa](zn4::TaskResult<QImage> r) {
+            if (aplica && !tarefa->cancelled())
                 aplica(r.ok ? r.value : QImage());
         });
+    return *tarefa;
 }

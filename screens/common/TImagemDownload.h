@@ -8,7 +8,12 @@
 //   Baixa_Imagem(context, url, aplica)  runs the download on a worker and calls `aplica(image)`
 //                                       on the UI thread, only while `context` is alive. The
 //                                       image is null when the picture could not be fetched or
-//                                       read; the caller then shows its no-photo picture.
+//                                       read; the caller then shows its no-photo picture. The
+//                                       token it returns stops the download (a newer picture
+//                                       replaces it) and `aplica` is then not called; the end
+//                                       of `context` stops it too.
+
+#include "CancelToken.h"
 
 #include <QImage>
 #include <QObject>
@@ -23,4 +28,4 @@ QImage Download_Imagem_Url(const QString &url);
 QString Url_Foto_Produto(const QString &barras);
 QString Url_Propaganda(const QString &nome);
 
-void Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica);
+zn4::CancelToken Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica);

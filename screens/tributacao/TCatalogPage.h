@@ -111,5 +111,6 @@ private:
     QWidget *m_nothingFound = nullptr;
     QString m_busca;
     quint64 m_geracao = 0; // bumped when a new search empties the list
+    zn4::CancelToken m_foto; // the photo of the walk on its way
     bool m_pagingQueued = false;
 };

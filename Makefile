@@ -9,7 +9,7 @@ FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-asan test-tsan fuzz package bench format clean
+.PHONY: all deps configure build run test test-asan test-tsan fuzz package bench format format-check lint clean
 
 all: build
 
@@ -63,8 +63,20 @@ bench: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# Formatting and static analysis: .clang-format and .clang-tidy at the top of the tree.
 format:
+	./scripts/install-deps checks
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	./scripts/install-deps checks
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+# The program's and the development server's sources (tests, benches and fuzz targets are
+# left out); any finding fails.
+lint: configure
+	./scripts/install-deps checks
+	run-clang-tidy -p $(BUILD) -quiet -j$(JOBS) '^$(CURDIR)/(app|core|widgets|screens|server)/.*\.cpp$$'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

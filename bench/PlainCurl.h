@@ -28,7 +28,6 @@ inline long plainCurl(const QString &url, bool head, QByteArray *body)
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else {
         headers = curl_slist_append(headers, "Accept: application/json");
-        headers = curl_slist_append(headers, "Accept-Encoding: gzip, deflate");
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
         curl_easy_setopt(curl, CURLOPT_USERPWD, "admin:tulipwren");

@@ -75,7 +75,7 @@ int main(int argc, char **argv)
 
     zn4::http::Request request;
     request.url = url;
-    request.headers = {"Accept: application/json", "Accept-Encoding: gzip, deflate"};
+    request.headers = {"Accept: application/json"}; // as the program asks
     request.basicAuth = true;
     request.user = "admin";
     request.password = "tulipwren";

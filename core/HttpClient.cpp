@@ -436,7 +436,6 @@ Response perform(const Request &request)
     curl.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl.easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
     curl.easy_setopt(c, CURLOPT_MAXREDIRS, long(request.maxRedirects));
-    curl.easy_setopt(c, CURLOPT_USERAGENT, "ZN4Tributacao/1.10");
     curl.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     // We undo gzip/deflate ourselves so that any other coding can be refused.
     curl.easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);

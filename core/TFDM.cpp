@@ -202,7 +202,6 @@ using zn4::http::Request;
 using zn4::http::Response;
 
 const QByteArray kAcceptJson = "Accept: application/json";
-const QByteArray kAcceptEncoding = "Accept-Encoding: gzip, deflate";
 
 Response send(Request request)
 {
@@ -468,7 +467,7 @@ Request apiGet(const QString &base, const QString &path, const QStringList &para
     Request request;
     request.method = Request::Get;
     request.url = zn4::http::buildUrl(base, path, params);
-    request.headers = {kAcceptJson, kAcceptEncoding};
+    request.headers = {kAcceptJson};
     request.basicAuth = true;
     request.user = zn4::config::apiUser;
     request.password = zn4::config::apiPassword;
@@ -494,6 +493,10 @@ std::optional<QString> TFDM::WebConsultaVersao(const TVersaoInput &in)
     const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/versao"),
                                         {in.versao + QStringLiteral(" *** ") + in.sistema, in.email},
                                         s.receiveTimeoutMs, s.deadlineMs));
+    // Only a success answer names a version: an error status (a 401, 404 or 5xx page) says
+    // nothing about it, so no version is known and none is kept.
+    if (!answer.failed && (answer.status < 200 || answer.status > 299))
+        return std::nullopt;
     return zn4::resposta::texto(answer, QStringLiteral("Erro API Versão: "), true);
 }
 
@@ -573,7 +576,7 @@ bool TFDM::WebNovoUsuario(const TUsuario &usuario)
     Request request;
     request.method = Request::Post;
     request.url = s.base + QStringLiteral("/api/trib/usuario");
-    request.headers = {kAcceptJson, kAcceptEncoding, "Content-Type: application/json; charset=utf-8"};
+    request.headers = {kAcceptJson, "Content-Type: application/json; charset=utf-8"};
     request.body = usuario.AsJsonString().toUtf8();
     applyTimes(request, s.receiveTimeoutMs, s.deadlineMs);
     // The first attempt goes without credentials; they are sent when the server asks. Both

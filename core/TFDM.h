@@ -86,7 +86,8 @@ public:
     bool Check_Internet() const;
 
     // ---- Operations: synchronous, for worker threads; they read no widget.
-    // std::nullopt / false: the probe answered 400 or more, nothing was done. ----
+    // std::nullopt / false: the probe answered 400 or more, nothing was done. The version
+    // query also gives std::nullopt for an answer with an error status: no version known. ----
     std::optional<QString> WebConsultaVersao(const TVersaoInput &in);
     std::optional<QString> Weblogin(const TLoginInput &in);
     std::optional<TMemTable> WebConsultaUsuario();

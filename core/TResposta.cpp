@@ -2,6 +2,8 @@
 
 #include "ZnError.h"
 
+#include <QStringList>
+
 namespace zn4::resposta {
 
 namespace {
@@ -20,12 +22,39 @@ bool startsWithErro(const QString &body)
     throw ZnError(body.isEmpty() ? zn4::msg::servidor() : body);
 }
 
+// Reason phrases of the statuses that are no error (1xx, 2xx, 3xx), in lower case.
+bool fraseDeSucesso(const QString &frase)
+{
+    static const QStringList frases{
+        QStringLiteral("continue"), QStringLiteral("switching protocols"), QStringLiteral("processing"),
+        QStringLiteral("early hints"), QStringLiteral("ok"), QStringLiteral("created"), QStringLiteral("accepted"),
+        QStringLiteral("non-authoritative information"), QStringLiteral("no content"),
+        QStringLiteral("reset content"), QStringLiteral("partial content"), QStringLiteral("multi-status"),
+        QStringLiteral("already reported"), QStringLiteral("im used"), QStringLiteral("multiple choices"),
+        QStringLiteral("moved permanently"), QStringLiteral("found"), QStringLiteral("see other"),
+        QStringLiteral("not modified"), QStringLiteral("use proxy"), QStringLiteral("temporary redirect"),
+        QStringLiteral("permanent redirect")};
+    return frases.contains(frase.simplified().toLower());
+}
+
+// An answer that broke off after its status line. Under an error status it is the
+// operation's prefix and the reason phrase (the code when the phrase claims success, as in
+// "500 OK"); under any other status the transfer simply failed, and a success phrase such as
+// "OK" must not be what the user reads about it.
+[[noreturn]] void interrompida(const zn4::http::Response &answer, const QString &prefixo)
+{
+    if (answer.status < 400)
+        throw ZnError(zn4::msg::servidor());
+    const QString frase = fraseDeSucesso(answer.statusText) ? QString::number(answer.status) : answer.statusText;
+    throw ZnError(prefixo + frase);
+}
+
 } // namespace
 
 QString texto(const zn4::http::Response &answer, const QString &prefixo, bool regraErro)
 {
     if (answer.failed)
-        throw ZnError(prefixo + answer.statusText);
+        interrompida(answer, prefixo);
     const QString body = zn4::http::decodeText(answer.body, answer.contentType);
     if (regraErro && (body.isEmpty() || startsWithErro(body)))
         recusa(body);

@@ -9,7 +9,8 @@
 namespace zn4::resposta {
 
 // The answer's text. A message that broke off after its status line raises `prefixo` plus
-// the status text; with `regraErro`, a body starting with "ERRO" (any case) raises the body
+// the status text under an error status (400 or more), "Erro (API). Servidor não
+// respondendo." under any other; with `regraErro`, a body starting with "ERRO" (any case) raises the body
 // itself, and an empty body "Erro (API). Servidor não respondendo.".
 QString texto(const zn4::http::Response &answer, const QString &prefixo, bool regraErro);
 

@@ -2,7 +2,7 @@
 // whether the message broke off after its status line; byte 1 picks the table; the rest is
 // the body.
 //
-// - A broken answer raises the prefix and the status text; otherwise an empty body or one
+// - A broken answer (status 200 here) raises the server message, never its "OK"; otherwise an empty body or one
 //   starting with "ERRO" (any case) raises exactly the decoded body, and without the rule the
 //   decoded body comes back unchanged. Nothing else is raised and no message is empty except
 //   the one an empty body carries.
@@ -109,8 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const Resultado com = rodaTexto(r, prefixo, true);
     const Resultado sem = rodaTexto(r, prefixo, false);
     if (r.failed) {
-        if (com.texto || sem.texto || com.erro != prefixo + r.statusText || sem.erro != com.erro)
-            falha("a broken answer is not raised with its status", com.erro);
+        if (com.texto || sem.texto || com.erro != zn4::msg::servidor() || sem.erro != com.erro)
+            falha("a broken answer is not raised as the server not answering", com.erro);
     } else {
         if (!sem.texto || *sem.texto != decodificado)
             falha("without the rule the decoded body does not come back", sem.texto.value_or(sem.erro));
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     a.linhas = linhas(direto);
     if (r.failed) {
-        b.erro = r.statusText;
+        b.erro = zn4::msg::servidor();
     } else if (erroDoServidor(decodificado)) {
         b.erro = decodificado.isEmpty() ? zn4::msg::servidor() : decodificado;
     } else if (decodificado != QLatin1String("Sem Registro")) {

@@ -170,8 +170,11 @@ void TFancyDialog::build()
 
     AnimacaoArco = new TFloatAnimation(Arco, "endAngle", Arco);
     connect(AnimacaoArco, &QAbstractAnimation::finished, this, [this] {
-        if (m_state == State::Open)
-            drawMark();
+        if (m_state != State::Open)
+            return;
+        drawMark();
+        m_markStarted = true;
+        settleOpening();
     });
     m_bar1 = new TFloatAnimation(RectIcon1, "shapeWidth", RectIcon1);
     m_bar2 = new TFloatAnimation(RectIcon2, "shapeWidth", RectIcon2);
@@ -182,13 +185,11 @@ void TFancyDialog::build()
         if (m_state == State::Closing)
             finishClose();
     });
-    for (QAbstractAnimation *a : {static_cast<QAbstractAnimation *>(AnimacaoArco.data()),
-                                  static_cast<QAbstractAnimation *>(m_bar2.data()),
-                                  static_cast<QAbstractAnimation *>(m_boxIn.data())})
-        connect(a, &QAbstractAnimation::finished, this, [this] {
-            if (!isAnimating())
-                emit animationFinished();
-        });
+    for (QAbstractAnimation *a : {static_cast<QAbstractAnimation *>(m_veilIn.data()),
+                                  static_cast<QAbstractAnimation *>(m_boxIn.data()),
+                                  static_cast<QAbstractAnimation *>(m_bar1.data()),
+                                  static_cast<QAbstractAnimation *>(m_bar2.data())})
+        connect(a, &QAbstractAnimation::finished, this, &TFancyDialog::settleOpening);
 
     layoutBox();
 }
@@ -258,6 +259,7 @@ void TFancyDialog::Show(TIconDialog icon, const QString &titulo, const QString &
     m_pending = {};
     const bool wasHidden = m_state == State::Hidden;
     m_state = State::Open;
+    m_markStarted = false;
 
     // 1-3: reset the mark, colour by kind
     RectIcon1->setShapeWidth(0);
@@ -362,6 +364,16 @@ void TFancyDialog::drawMark()
         m_bar2->play();
 }
 
+void TFancyDialog::settleOpening()
+{
+    // The opening has ended once the mark has been drawn and nothing moves any
+    // more; an opening cut short by a button press or a new Show never gets here.
+    if (m_state != State::Open || !m_markStarted || isAnimating())
+        return;
+    m_markStarted = false;
+    emit animationFinished();
+}
+
 void TFancyDialog::buttonClicked(int n)
 {
     // Only an open box reacts: a second press during the closing fade is dropped.
@@ -389,6 +401,7 @@ void TFancyDialog::finishClose()
     m_pending = {};
     m_trap->restore();
     emit closed(n);
+    emit animationFinished();
     // Last: the callback may show another message or even free the screen.
     if (cb)
         cb(this);

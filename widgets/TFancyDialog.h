@@ -58,6 +58,9 @@ public:
 signals:
     // The box has faded out after a button press (before its callback runs).
     void closed(int button);
+    // The opening has ended (ring closed, mark drawn, box faded in), or the
+    // box has faded out after a button press (just after closed()). Once per
+    // transition that ends; one cut short by a press or a new Show is silent.
     void animationFinished();
 
 protected:
@@ -69,6 +72,7 @@ private:
     void layoutBox();
     void layoutButtons();
     void drawMark();
+    void settleOpening();
     void buttonClicked(int n);
     void finishClose();
     QList<QWidget *> focusables() const;
@@ -77,6 +81,7 @@ private:
     TIconDialog Ficon = TIconDialog::Success;
     State m_state = State::Hidden;
     int m_generation = 0;
+    bool m_markStarted = false; // the ring has closed and the mark is being drawn
 
     QPointer<TLayer> Layout;
     const QObject *m_layoutId = nullptr; // identity only, for the event filter

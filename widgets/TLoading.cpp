@@ -83,12 +83,26 @@ struct Overlay {
     QPointer<TFloatAnimation> rotation;
     QPointer<TLabel> text;
     QPointer<QWidget> previousFocus;
+    QPointer<TFloatAnimation> veilIn;
+    QPointer<TFloatAnimation> layerIn;
+    // The fade-in is under way and has not been reported yet.
+    bool fadePending = false;
 };
 
 Overlay &overlay()
 {
     static Overlay o;
     return o;
+}
+
+// Reports the end of the fade-in once both of its halves have ended.
+void settleFade()
+{
+    Overlay &o = overlay();
+    if (!o.fadePending || TLoading::isAnimating())
+        return;
+    o.fadePending = false;
+    emit TLoading::instance()->animationFinished();
 }
 
 } // namespace
@@ -177,9 +191,17 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
     veilIn->setup(0, Theme::LoadingVeilOpacity, Theme::DurLoadingFade);
     auto *layerIn = new TFloatAnimation(layer, "opacity", layer);
     layerIn->setup(0, 1, Theme::DurLoadingFade);
+    o.veilIn = veilIn;
+    o.layerIn = layerIn;
+    QObject::connect(veilIn, &QAbstractAnimation::finished, TLoading::instance(), settleFade);
+    QObject::connect(layerIn, &QAbstractAnimation::finished, TLoading::instance(), settleFade);
     layer->raise();
+    // With animations off both halves end inside play(): report once, after both.
+    o.fadePending = false;
     veilIn->play();
     layerIn->play();
+    o.fadePending = true;
+    settleFade();
     TAnimations::start(rotation);
 
     // 8. no on-screen keyboard over the overlay
@@ -190,6 +212,8 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
 void TLoading::Hide()
 {
     Overlay &o = overlay();
+    const bool wasUp = !o.layer.isNull();
+    o.fadePending = false; // a fade cut short by the release is not reported
     if (o.layer) {
         try {
             const bool hadFocus = o.text && o.text->hasFocus();
@@ -204,6 +228,9 @@ void TLoading::Hide()
         }
     }
     o = Overlay{};
+    // The release is instant: it ends the overlay's last transition at once.
+    if (wasUp)
+        emit instance()->animationFinished();
 }
 
 void TLoading::ChangeText(const QString &NewText)
@@ -233,4 +260,18 @@ QWidget *TLoading::host()
 {
     const Overlay &o = overlay();
     return o.layer ? o.host.data() : nullptr;
+}
+
+bool TLoading::isAnimating()
+{
+    const Overlay &o = overlay();
+    return (o.veilIn && o.veilIn->state() == QAbstractAnimation::Running)
+           || (o.layerIn && o.layerIn->state() == QAbstractAnimation::Running);
+}
+
+TLoading *TLoading::instance()
+{
+    // Never destroyed: it outlives every screen and the application object.
+    static TLoading *const notifier = new TLoading;
+    return notifier;
 }

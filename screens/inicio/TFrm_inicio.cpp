@@ -200,7 +200,8 @@ void TFrm_inicio::Completa_Construcao()
     buildMenus();
 
     Sbt_tab2_configuracoes->hide();
-    Lbl_tab3_versao->setText(QStringLiteral("Versão(%1): ").arg(QSysInfo::WordSize) + versao_app);
+    // The server reads this prefix as written; the system label says what really runs.
+    Lbl_tab3_versao->setText(QStringLiteral("Versão(32): ") + versao_app);
 }
 
 void TFrm_inicio::buildInicio()
@@ -814,11 +815,9 @@ void TFrm_inicio::FormShow()
     Atualiza_Conta();
     Preenche_Sistema();
 
-    // The version query reads the labels now, on this thread. The e-mail label is empty
-    // until the refresh has ended, so the remembered e-mail stands in for it.
-    TVersaoInput entrada { Lbl_tab3_versao->text(), Lbl_tab3_sistema->text(), Lbl_tab3_email->text() };
-    if (entrada.email.isEmpty())
-        entrada.email = Edt_tab2_usuario->text();
+    // The version query reads the labels now, on this thread (the e-mail label is empty
+    // while the refresh runs, so the query then sends an empty e-mail segment).
+    const TVersaoInput entrada { Lbl_tab3_versao->text(), Lbl_tab3_sistema->text(), Lbl_tab3_email->text() };
     ++m_tarefas;
     zn4::runTask(
         this, [entrada] { return FDM->WebConsultaVersao(entrada); },
@@ -1150,7 +1149,9 @@ void TFrm_inicio::Lbl_tab2_conectadoClick()
             FDM->Grava_TabConfig(QStringLiteral("USUARIO SENHA"), kTexto, QString());
         }
         Img_tab2_conectado_nao->setVisible(Img_tab2_conectado_sim->isHidden());
-        FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), kTexto, Lbl_tab3_email->text());
+        // With no account shown the label is empty: the e-mail remembered before stays.
+        if (!Lbl_tab3_email->text().isEmpty())
+            FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), kTexto, Lbl_tab3_email->text());
         FDM->Grava_TabConfig(QStringLiteral("USUARIO CONECTADO"), kTexto, estado);
     } catch (const ZnError &e) {
         Img_tab2_conectado_nao->setVisible(Img_tab2_conectado_sim->isHidden());
@@ -1352,7 +1353,9 @@ void TFrm_inicio::ClikSim_Atualiza_Config()
     u.EMAIL = Lbl_tab3_email->text();
     u.USUARIO = Lbl_tab3_usuario->text();
     u.LICENCA = m_codigoAparelho;
-    u.SENHA = zn4TagString(Lbl_tab3_senha);
+    // A new account gets its password from the server; the tag may still hold the password
+    // of the account shown before, which must not travel inside someone else's record.
+    u.SENHA = Lyt_contrato->isHidden() ? zn4TagString(Lbl_tab3_senha) : QString();
     u.CELULAR = Lbl_tab3_celular->text();
     u.EMPRESA = Lbl_tab3_empresa->text();
     u.RAMO = Lbl_tab3_ramo->text();

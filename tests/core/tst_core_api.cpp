@@ -234,8 +234,9 @@ private slots:
         QCOMPARE(r.method, method);
         QCOMPARE(r.rawTarget, target);
         QCOMPARE(r.header("Accept"), QByteArray("application/json"));
-        QCOMPARE(r.header("Accept-Encoding"), QByteArray("gzip, deflate"));
-        QVERIFY(!r.header("User-Agent").isEmpty());
+        // No compression offered and no user agent of our own: the HTTP library's defaults.
+        QVERIFY(!r.headers.contains("accept-encoding"));
+        QVERIFY(!r.headers.contains("user-agent"));
         if (method == QLatin1String("GET")) {
             const QString resource = op == QLatin1String("versao")        ? QStringLiteral("/api/trib/versao")
                                      : op == QLatin1String("login")       ? QStringLiteral("/api/trib/login")
@@ -276,7 +277,12 @@ private slots:
         QTest::newRow("Erro mixed, bare") << "versao" << 200 << QByteArray("eRrO") << "error: eRrO";
         QTest::newRow("ERR is not ERRO") << "versao" << 200 << QByteArray("ERR") << "ERR";
         QTest::newRow("empty body") << "versao" << 200 << QByteArray() << "error: " + kApiError;
-        QTest::newRow("status not examined") << "versao" << 500 << QByteArray("1.12") << "1.12";
+        // A version comes only with a success status; an error page names none.
+        QTest::newRow("version under 500") << "versao" << 500 << QByteArray("1.12") << "nullopt";
+        QTest::newRow("version: 404 page") << "versao" << 404 << QByteArray("<html>Not Found</html>") << "nullopt";
+        QTest::newRow("version: 401 page") << "versao" << 401 << QByteArray("Unauthorized") << "nullopt";
+        QTest::newRow("version: 503 ERRO") << "versao" << 503 << QByteArray("ERRO(503) x") << "nullopt";
+        QTest::newRow("version: 201") << "versao" << 201 << QByteArray("1.12") << "1.12";
         QTest::newRow("404 refusal raised") << "usuario" << 404 << QByteArray("ERRO(404) E-mail não cadastrado.")
                                             << "error: ERRO(404) E-mail não cadastrado.";
         QTest::newRow("login keeps refusal") << "login" << 404 << QByteArray("ERRO(404) Senha Inválida.")
@@ -553,19 +559,30 @@ private slots:
         QCOMPARE(outcome(*m_fdm, QStringLiteral("novo")), QStringLiteral("error: ERRO(401) Não autorizado"));
     }
 
-    // Answers that break off after their status line carry the operation's prefix and the
-    // status text; answers that are not HTTP at all are server failures.
+    // Answers that break off after an error status line carry the operation's prefix and the
+    // reason phrase, never a phrase that claims success; one that breaks off after a success
+    // status line is a failed transfer, as are answers that are not HTTP at all.
     void brokenAnswers_data()
     {
         QTest::addColumn<QString>("op");
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QString>("expected");
         const QByteArray truncated = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\nshort";
-        QTest::newRow("versao truncated") << "versao" << truncated << "error: Erro API Versão: OK";
-        QTest::newRow("login truncated") << "login" << truncated << "error: Erro API Login: OK";
-        QTest::newRow("usuario truncated") << "usuario" << truncated << "error: OK";
-        QTest::newRow("produto truncated") << "produtoB" << truncated << "error: OK";
-        QTest::newRow("save truncated") << "novo" << truncated << "error: Erro API Usuário: OK";
+        QTest::newRow("versao truncated") << "versao" << truncated << "error: " + kApiError;
+        QTest::newRow("login truncated") << "login" << truncated << "error: " + kApiError;
+        QTest::newRow("usuario truncated") << "usuario" << truncated << "error: " + kApiError;
+        QTest::newRow("produto truncated") << "produtoB" << truncated << "error: " + kApiError;
+        QTest::newRow("catalogue truncated") << "produtosH" << truncated << "error: " + kApiError;
+        QTest::newRow("save truncated") << "novo" << truncated << "error: " + kApiError;
+        QTest::newRow("201 truncated") << "produtoB"
+                                       << QByteArray("HTTP/1.1 201 Created\r\nContent-Length: 50\r\n\r\n[{")
+                                       << "error: " + kApiError;
+        QTest::newRow("500 claiming OK") << "login"
+                                         << QByteArray("HTTP/1.1 500 OK\r\nContent-Length: 50\r\n\r\nx")
+                                         << "error: Erro API Login: 500";
+        QTest::newRow("404 truncated") << "usuario"
+                                       << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 50\r\n\r\nERRO")
+                                       << "error: Not Found";
         QTest::newRow("bad chunking") << "versao"
                                       << QByteArray("HTTP/1.1 502 Bad Gateway\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
                                       << "error: Erro API Versão: Bad Gateway";

@@ -275,7 +275,8 @@ void TstFaultsRede::matriz(Op op)
 
     linha("connection refused", Falha::Recusada, kServidor);
     linha("accepted, never answered", Falha::Muda, kServidor);
-    linha("connection closed mid-body", Falha::Cortada, p + QStringLiteral("OK"));
+    // Broken after a success status line: a failed transfer, never shown as "OK".
+    linha("connection closed mid-body", Falha::Cortada, kServidor);
     linha("redirect loop", Falha::Redirecao, kServidor);
     linha("gzip bomb", Falha::BombaGzip, kServidor);
     linha("unknown content encoding", Falha::CodificacaoBr, kServidor);

@@ -23,10 +23,10 @@ namespace {
 // rows of a tab-separated official table, without comment lines and header
 QList<QStringList> readTsv(const QString &name)
 {
-    QFile f(QStringLiteral(ZN4_SHARED_DATA_DIR "/") + name);
+    QFile f(QStringLiteral(ZN4_OFFICIAL_DATA_DIR "/") + name);
     QList<QStringList> rows;
     if (!f.open(QIODevice::ReadOnly))
-        return rows;
+        qFatal("official table %s cannot be read: %s", qPrintable(f.fileName()), qPrintable(f.errorString()));
     bool header = true;
     for (const QByteArray &line : f.readAll().split('\n')) {
         if (line.startsWith('#') || line.trimmed().isEmpty())
@@ -65,12 +65,6 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<Store> m_store;
     QList<Product> m_products;
-
-    void requireOfficialTables()
-    {
-        if (!QFile::exists(QStringLiteral(ZN4_SHARED_DATA_DIR "/ncm-8digit.tsv")))
-            QSKIP("the official tables (shared/data beside the clone) are not here");
-    }
 
 private slots:
     void initTestCase()
@@ -160,7 +154,6 @@ private slots:
 
     void codesExistInTheOfficialTables()
     {
-        requireOfficialTables();
         QSet<QString> ncms;
         for (const QStringList &r : readTsv(QStringLiteral("ncm-8digit.tsv")))
             ncms.insert(r.first());

@@ -195,7 +195,9 @@ private slots:
         QCOMPARE(FDM->deviceIdentifier(), QStringLiteral("ZN4"));
         QCOMPARE(frm->versao_app, QStringLiteral("1.10"));
         QCOMPARE(texto("Lbl_tab2_versao"), QStringLiteral("Versão 1.10"));
-        QCOMPARE(texto("Lbl_tab3_versao"), QStringLiteral("Versão(%1): 1.10").arg(QSysInfo::WordSize));
+        // The version line carries this fixed prefix whatever the system; the system line
+        // says what really runs.
+        QCOMPARE(texto("Lbl_tab3_versao"), QStringLiteral("Versão(32): 1.10"));
         QVERIFY(filho("Rct_atualizacao")->isHidden());
         QVERIFY(filho("Rct_senha")->isHidden());
         QVERIFY(filho("Rct_email")->isHidden());
@@ -215,14 +217,18 @@ private slots:
         const QRegularExpression forma(QStringLiteral("^[A-Z][^()]*\\((32|64)\\): \\d+\\.\\d+$"));
         QVERIFY2(forma.match(s).hasMatch(), qPrintable(s));
         QVERIFY(s.contains(QStringLiteral("(%1)").arg(QSysInfo::WordSize)));
+        // A remembered e-mail and its account: the query still starts before the account
+        // has been shown, so it sends the e-mail label as it is then, empty.
+        gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("maria@loja.com.br"));
+        usuarioCarregado();
         abrir();
         QCOMPARE(texto("Lbl_tab3_sistema"), s);
-        // The version query sends both labels, joined.
+        QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
+        // The version query sends both labels, joined, and the e-mail label.
         const auto pedidos = server->requestsTo(QStringLiteral("/api/trib/versao"));
         QCOMPARE(pedidos.size(), 1);
         const QStringList segs = pedidos[0].segmentsAfter(QStringLiteral("/api/trib/versao"));
-        QVERIFY(!segs.isEmpty());
-        QCOMPARE(segs[0], texto("Lbl_tab3_versao") + QStringLiteral(" *** ") + s);
+        QCOMPARE(segs, (QStringList { QStringLiteral("Versão(32): 1.10 *** ") + s, QString() }));
     }
 
     void credenciais_data()
@@ -297,7 +303,12 @@ private slots:
         QTest::newRow("1.10.1 newer") << 200 << QByteArray("1.10.1") << true << "1.10.1";
         QTest::newRow("non-numeric part compared as text") << 200 << QByteArray("1.10b") << true << "1.10b";
         QTest::newRow("ERRO answer") << 200 << QByteArray("ERRO(500) Falha") << false << "0.0";
-        QTest::newRow("error page names no version") << 500 << QByteArray("falhou") << false << "falhou";
+        // An answer with an error status names no version, whatever its body says.
+        QTest::newRow("500 page") << 500 << QByteArray("falhou") << false << "0.0";
+        QTest::newRow("500 with a newer number") << 500 << QByteArray("1.11") << false << "0.0";
+        QTest::newRow("404 HTML page") << 404 << QByteArray("<html><body>1.99 Not Found</body></html>") << false
+                                       << "0.0";
+        QTest::newRow("401 page") << 401 << QByteArray("2.0") << false << "0.0";
     }
     void versao()
     {
@@ -791,8 +802,8 @@ private slots:
         QVERIFY(filho("Img_tab2_conectado_nao")->isHidden());
         QCOMPARE(config(QStringLiteral("USUARIO CONECTADO")), QStringLiteral("SIM"));
         QCOMPARE(config(QStringLiteral("USUARIO SENHA")), QStringLiteral("pw1"));
-        // No account shown: the e-mail stored is empty.
-        QCOMPARE(config(QStringLiteral("USUARIO EMAIL")), QString());
+        // No account shown: nothing is written over the e-mail (none remembered here).
+        QCOMPARE(config(QStringLiteral("USUARIO EMAIL")), QStringLiteral("<nada>"));
         clicar("Img_tab2_conectado_sim");
         QVERIFY(filho("Img_tab2_conectado_sim")->isHidden());
         QVERIFY(!filho("Img_tab2_conectado_nao")->isHidden());
@@ -804,14 +815,45 @@ private slots:
         QCOMPARE(config(QStringLiteral("USUARIO SENHA")), QString());
         QCOMPARE(config(QStringLiteral("USUARIO CONECTADO")), QStringLiteral("SIM"));
 
-        // With an account loaded the toggle stores its e-mail.
+    }
+
+    // The toggle writes the e-mail of the account shown; with none shown (no account for
+    // the remembered e-mail, or the refresh failed) the e-mail remembered before is kept.
+    void manterConectadoEmail_data()
+    {
+        QTest::addColumn<QByteArray>("resposta");
+        QTest::addColumn<QString>("lembrado");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("account shown: its e-mail") << kUsuarioJson << "antigo@loja.com.br"
+                                                   << "maria@loja.com.br";
+        QTest::newRow("no account: remembered e-mail kept") << QByteArray("Sem Registro") << "ana@loja.com.br"
+                                                           << "ana@loja.com.br";
+        QTest::newRow("refresh failed: remembered e-mail kept")
+            << QByteArray("ERRO(404) E-mail não cadastrado.") << "ana@loja.com.br"
+            << "ana@loja.com.br";
+    }
+    void manterConectadoEmail()
+    {
+        QFETCH(QByteArray, resposta);
+        QFETCH(QString, lembrado);
+        QFETCH(QString, esperado);
+        gravar(QStringLiteral("USUARIO EMAIL"), lembrado);
+        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
+            Reply { 200, resposta, "application/json; charset=utf-8", {}, 0 });
+        abrir();
+        filho<QLineEdit>("Edt_tab2_senha")->setText(QStringLiteral("pw1"));
+        // On, then off: each click writes the settings.
+        clicar("Img_tab2_conectado_nao");
+        QCOMPARE(config(QStringLiteral("USUARIO CONECTADO")), QStringLiteral("SIM"));
+        QCOMPARE(config(QStringLiteral("USUARIO EMAIL")), esperado);
+        clicar("Img_tab2_conectado_sim");
+        QCOMPARE(config(QStringLiteral("USUARIO CONECTADO")), QStringLiteral("NAO"));
+        QCOMPARE(config(QStringLiteral("USUARIO EMAIL")), esperado);
+        // The next start fills the login box with it.
         delete frm;
         frm = nullptr;
-        gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("maria@loja.com.br"));
-        usuarioCarregado();
         abrir();
-        clicar("Img_tab2_conectado_sim");
-        QCOMPARE(config(QStringLiteral("USUARIO EMAIL")), QStringLiteral("maria@loja.com.br"));
+        QCOMPARE(filho<QLineEdit>("Edt_tab2_usuario")->text(), esperado);
     }
 
     // ---- account form ----
@@ -915,6 +957,53 @@ private slots:
         QCOMPARE(o.value(QStringLiteral("senha")).toString(), QString());
         // After the save the account is refreshed.
         QCOMPARE(server->requestsTo(QStringLiteral("/api/trib/usuario")).size(), 3);
+    }
+
+    // The record sent by a save. Account A (password s3nh4x) is loaded at start; creating
+    // account B then must not carry A's password, while updating A still sends it.
+    void senhaDoRegistro_data()
+    {
+        QTest::addColumn<bool>("criar");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("senha");
+        QTest::newRow("create mode after an account was shown") << true << "nova@loja.com.br" << "";
+        QTest::newRow("update mode") << false << "maria@loja.com.br" << "s3nh4x";
+    }
+    void senhaDoRegistro()
+    {
+        QFETCH(bool, criar);
+        QFETCH(QString, email);
+        QFETCH(QString, senha);
+        gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("maria@loja.com.br"));
+        usuarioCarregado();
+        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"),
+            Reply { 200, "OK", "text/plain; charset=utf-8", {}, 0 });
+        abrir();
+        QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
+        if (criar) {
+            clicar("Lbl_tab2_criarconta");
+            preencherConta();
+            clicar("Lbl_aceito");
+        } else {
+            clicar("Sbt_tab2_configuracoes");
+            QTRY_VERIFY_WITH_TIMEOUT(!frm->ocupado(), 10000);
+            QVERIFY(!filho("Lyt_tab3_linha_senha")->isHidden());
+        }
+        clicar("Sbt_tab3_gravar");
+        botaoDialogo(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!frm->ocupado() && frm->fancy->isShown(), 10000);
+        QCOMPARE(frm->fancy->icon(), TIconDialog::Success);
+
+        QList<Request> posts;
+        for (const Request &r : server->requestsTo(QStringLiteral("/api/trib/usuario")))
+            if (r.method == QLatin1String("POST"))
+                posts << r;
+        QCOMPARE(posts.size(), 1);
+        const QJsonObject o = QJsonDocument::fromJson(posts[0].body).object();
+        QCOMPARE(o.value(QStringLiteral("email")).toString(), email);
+        QCOMPARE(o.value(QStringLiteral("senha")).toString(), senha);
+        if (criar)
+            QVERIFY(!posts[0].body.contains("s3nh4x"));
     }
 
     void salvarFalhas_data()
@@ -1147,6 +1236,8 @@ private slots:
         clicar("Lbl_contrato");
         QCOMPARE(navegador.abertos.size(), 1);
         QCOMPARE(navegador.abertos[0].scheme(), QStringLiteral("https"));
+        QVERIFY2(navegador.abertos[0].path() == QLatin1String("/2023/06/privacy-policy-para-idioma-portugues.html"),
+            qPrintable(navegador.abertos[0].toString()));
     }
 
     void desconectar()

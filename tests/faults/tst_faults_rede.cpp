@@ -632,7 +632,11 @@ void TstFaultsRede::sondaPresa()
 
 namespace {
 
-const int kPrazo = 1500 * kLentidao; // the requests' deadline in these rows
+// The requests' deadline in these rows, and the pace of the drips: both fixed, so the rows
+// take the same time in the sanitizer builds. In the plain build the drip is never idle for
+// a receive time-out, and the deadline is several of them.
+const int kPrazo = 1500;
+const int kGota = 100; // ms between two drops of two bytes
 
 // Keeps the suite's deadlines for the length of a row, and puts the program's back after it.
 struct Prazos
@@ -642,12 +646,12 @@ struct Prazos
     TFDM::Deadlines antes;
 };
 
-// An answer that drips two bytes at a time, four times per receive time-out: never idle.
+// An answer that drips two bytes at a time, never idle for a receive time-out.
 DripServer::Script gotejando()
 {
     DripServer::Script s;
     s.bytesPerTick = 2;
-    s.tickMs = kTempoRecepcao / 4;
+    s.tickMs = kGota;
     return s;
 }
 
@@ -688,7 +692,7 @@ void TstFaultsRede::gotejamento()
         voltaAoLogin();
     DripServer gotas(script);
     // Slow headers take several deadlines of the endless rows: only the time-out is at stake there.
-    const Prazos prazos(cabecalho ? 60000 * kLentidao : kPrazo);
+    const Prazos prazos(cabecalho ? 60000 : kPrazo);
     FDM->Porta2 = gotas.port();
 
     TFancyDialog *f = dialogo(op);
@@ -714,8 +718,11 @@ void TstFaultsRede::gotejamento()
         QTRY_COMPARE_WITH_TIMEOUT(gotas.closedByClient(), 1, 2000 * kLentidao);
         return;
     }
-    // About 80 bytes of headers at 8 bytes per receive time-out: ten time-outs long.
-    QVERIFY2(duracao > 5 * kTempoRecepcao, qPrintable(QString::number(duracao)));
+    // The headers took their time to come (about 80 bytes at 20 bytes a second), in the plain
+    // build ten receive time-outs.
+    const qint64 cabecalhoMs = script.head.size() / script.bytesPerTick * kGota;
+    QVERIFY(kLentidao > 1 || cabecalhoMs > 5 * kTempoRecepcao);
+    QVERIFY2(duracao >= cabecalhoMs - kGota, qPrintable(QString::number(duracao)));
     if (op == Op::Produto) {
         QVERIFY(!f->isShown());
         QCOMPARE(m_trib->findChild<QLabel *>(QStringLiteral("Lbl_produto"))->text(), QStringLiteral("ARROZ BRANCO TIPO 1 5KG 0"));
@@ -739,7 +746,7 @@ void TstFaultsRede::fechaNoMeio()
     // go on in the background until a time-out, and the other windows carry on.
     QFETCH(QString, janela);
     DripServer gotas(gotejando());
-    const Prazos prazos(60000 * kLentidao); // far away: only the close may end the transfer
+    const Prazos prazos(60000); // far away: only the close may end the transfer
     FDM->Porta2 = gotas.port();
 
     QPointer<QWidget> w;
@@ -766,8 +773,9 @@ void TstFaultsRede::fechaNoMeio()
         }
     }
     QTRY_VERIFY_WITH_TIMEOUT(gotas.bytesSent() > 0, 5000 * kLentidao);
-    // Two receive time-outs later the answer is still under way (it never stops moving).
-    QTest::qWait(2 * kTempoRecepcao);
+    // Two receive time-outs (of the plain build) later the answer is still under way: it
+    // never stops moving.
+    QTest::qWait(2 * 400);
     QCOMPARE(gotas.closedByClient(), 0);
     QVERIFY(TLoading::isShown());
 

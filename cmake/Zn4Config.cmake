@@ -15,6 +15,15 @@ set(ZN4_PRIVACY_URL "https://www.zn4.com.br/2023/06/privacy-policy-para-idioma-p
 set(ZN4_UPDATE_URL "https://www.zn4.com.br/wp-content/uploads/2023/07/ZN4_Rezova_1.zip" CACHE STRING "Update download")
 set(ZN4_SUPPORT_EMAIL "suporte@zn4.com.br" CACHE STRING "Support e-mail address")
 set(ZN4_PROGRAM_VERSION "1.10" CACHE STRING "Program version compared with the server's")
+# Overall deadlines of one request, in milliseconds (the 20 s idle time-out applies besides).
+set(ZN4_API_DEADLINE_MS "30000" CACHE STRING "Longest wait for one API request (lookup, catalogue page, login, save, version, account)")
+set(ZN4_PROBE_DEADLINE_MS "8000" CACHE STRING "Longest wait for the connectivity probe")
+set(ZN4_IMAGE_DEADLINE_MS "60000" CACHE STRING "Longest wait for one picture from the image store")
+foreach(_zn4_deadline ZN4_API_DEADLINE_MS ZN4_PROBE_DEADLINE_MS ZN4_IMAGE_DEADLINE_MS)
+  if(NOT ${_zn4_deadline} MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "${_zn4_deadline} must be a positive number of milliseconds, not '${${_zn4_deadline}}'")
+  endif()
+endforeach()
 
 # Two libraries are loaded when first needed instead of linked (core/RuntimeLibrary.h): libcurl
 # by the first request, SQLite by the first use of the settings file. Each is loaded by the

@@ -8,7 +8,15 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <linux/tcp.h> // TCP_INFO with tcpi_bytes_received
+#endif
 
 namespace zn4::http {
 
@@ -84,17 +92,56 @@ namespace {
 struct Transfer
 {
     const Request *request = nullptr;
+    CancelToken task; // the token of the task that runs the request
     QByteArray body;
     bool tooLarge = false;
     int status = 0;
     QString statusText;
     QByteArray contentType;
     QByteArray contentEncoding;
+    QElapsedTimer started;
     QElapsedTimer idle;
     curl_off_t lastDown = -1;
     curl_off_t lastUp = -1;
+    QList<curl_socket_t> sockets; // open connections of this transfer
+    quint64 lastSocketBytes = 0;
     bool timedOut = false;
+    bool cancelled = false;
+
+    bool cancelRequested() const { return request->cancel.cancelled() || task.cancelled(); }
 };
+
+// Bytes received so far on the transfer's sockets, headers and bytes of a header line still
+// incomplete included (libcurl reports only body bytes, and headers by whole lines).
+quint64 socketBytes(const Transfer &t)
+{
+    quint64 sum = 0;
+#if defined(__linux__)
+    for (const curl_socket_t fd : t.sockets) {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0
+            && len >= socklen_t(offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received))
+            sum += info.tcpi_bytes_received;
+    }
+#else
+    Q_UNUSED(t)
+#endif
+    return sum;
+}
+
+int onSocketOpened(void *user, curl_socket_t fd, curlsocktype purpose)
+{
+    if (purpose == CURLSOCKTYPE_IPCXN)
+        static_cast<Transfer *>(user)->sockets.append(fd);
+    return CURL_SOCKOPT_OK;
+}
+
+int onSocketClose(void *user, curl_socket_t fd)
+{
+    static_cast<Transfer *>(user)->sockets.removeAll(fd);
+    return ::close(fd);
+}
 
 size_t onWrite(char *data, size_t size, size_t count, void *user)
 {
@@ -112,6 +159,7 @@ size_t onHeader(char *data, size_t size, size_t count, void *user)
 {
     auto *t = static_cast<Transfer *>(user);
     const size_t n = size * count;
+    t->idle.restart(); // a header line is progress as much as body bytes are
     const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
     if (line.startsWith("HTTP/")) {
         // A new answer (after a redirect or a 100 Continue): forget the previous headers.
@@ -147,12 +195,8 @@ int onProgress(void *user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
         t->lastDown = dlnow;
         t->lastUp = ulnow;
         t->idle.restart();
-        return 0;
     }
-    if (t->request->receiveTimeoutMs > 0 && t->idle.elapsed() > t->request->receiveTimeoutMs) {
-        t->timedOut = true;
-        return 1;
-    }
+    // The time-outs and the cancel are checked by `run` between steps.
     return 0;
 }
 
@@ -303,8 +347,9 @@ struct MultiDeleter
     void operator()(CURLM *m) const { CurlLibrary::get().multi_cleanup(m); }
 };
 
-// Drives the transfer in short steps so the idle time-out is checked every 50 ms (an easy
-// perform only reports progress about once a second).
+// Drives the transfer in short steps so the idle time-out, the deadline and the cancel are
+// checked every 50 ms (an easy perform only reports progress about once a second). Leaving
+// the loop early removes the handle and closes its connection at once.
 CURLcode run(const CurlLibrary &curl, CURL *c, Transfer &t)
 {
     const unsigned generation = abortGeneration.load(std::memory_order_relaxed);
@@ -320,11 +365,18 @@ CURLcode run(const CurlLibrary &curl, CURL *c, Transfer &t)
         }
         if (!running)
             break;
-        if (abortGeneration.load(std::memory_order_relaxed) != generation) {
+        if (abortGeneration.load(std::memory_order_relaxed) != generation || t.cancelRequested()) {
+            t.cancelled = true;
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (t.request->receiveTimeoutMs > 0 && t.idle.elapsed() > t.request->receiveTimeoutMs) {
+        const quint64 received = socketBytes(t);
+        if (received != t.lastSocketBytes) {
+            t.lastSocketBytes = received;
+            t.idle.restart();
+        }
+        if ((t.request->receiveTimeoutMs > 0 && t.idle.elapsed() > t.request->receiveTimeoutMs)
+            || (t.request->totalTimeoutMs > 0 && t.started.elapsed() > t.request->totalTimeoutMs)) {
             t.timedOut = true;
             result = CURLE_OPERATION_TIMEDOUT;
             break;
@@ -359,6 +411,10 @@ Response perform(const Request &request)
 
     Transfer t;
     t.request = &request;
+    t.task = CancelToken::current();
+    if (t.cancelRequested())
+        throw TransportError("cancelled");
+    t.started.start();
     t.idle.start();
 
     std::unique_ptr<curl_slist, SlistDeleter> headers;
@@ -390,6 +446,10 @@ Response perform(const Request &request)
     curl.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl.easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &onSocketOpened);
+    curl.easy_setopt(c, CURLOPT_SOCKOPTDATA, &t);
+    curl.easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &onSocketClose);
+    curl.easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &t);
     if (request.basicAuth) {
         curl.easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
         curl.easy_setopt(c, CURLOPT_USERNAME, request.user.constData());
@@ -416,8 +476,10 @@ Response perform(const Request &request)
     r.statusText = t.statusText;
     r.contentType = t.contentType;
     if (rc != CURLE_OK) {
-        const bool brokeAfterStatus = t.status > 0 && !t.tooLarge && !t.timedOut
+        const bool brokeAfterStatus = t.status > 0 && !t.tooLarge && !t.timedOut && !t.cancelled
                                       && (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR);
+        if (t.cancelled)
+            throw TransportError("cancelled");
         if (!brokeAfterStatus)
             throw TransportError(errbuf[0] ? errbuf : curl.easy_strerror(rc));
         r.failed = true;

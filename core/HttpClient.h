@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CancelToken.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -38,10 +40,15 @@ struct Request
     bool basicAuth = false;    // pre-emptive Basic credentials
     QByteArray user, password;
     int connectTimeoutMs = 10000;
-    int receiveTimeoutMs = 0; // > 0: give up when no byte moves for this long
+    // > 0: give up when no byte moves for this long. Bytes of the status line and headers
+    // count as well as those of the body, and so do bytes still inside a header line.
+    int receiveTimeoutMs = 0;
     int totalTimeoutMs = 0;   // > 0: give up when the whole request takes longer
     int maxRedirects = 10;
     qint64 maxBodyBytes = 16 * 1024 * 1024; // raw and decoded
+    // Give up at the next step once cancelled. The token of the task running the request
+    // (CancelToken::current()) is honoured as well, without being set here.
+    CancelToken cancel;
 };
 
 struct Response
@@ -54,8 +61,8 @@ struct Response
 };
 
 // Sends the request and returns the answer of any status. Throws TransportError when no
-// answer could be obtained, when the body exceeds the cap, or when it carries a
-// Content-Encoding other than gzip, deflate or identity. Throws ZnError when libcurl cannot
+// answer could be obtained (idle time-out, deadline, cancelled...), when the body exceeds the
+// cap, or when it carries a Content-Encoding other than gzip, deflate or identity. Throws ZnError when libcurl cannot
 // be loaded (CurlLibrary): no request could ever be made, whatever the network does.
 Response perform(const Request &request);
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TFDM *FDM = nullptr;
@@ -70,6 +72,22 @@ bool onUiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+// The settings file holds the password: it is made readable and writable by the user only,
+// when created and at every open (a file copied in, or left by an older program, may be
+// wider). A file the user cannot change the permissions of (someone else's) is used as it
+// is; one that cannot be opened at all is reported by SQLite's own open.
+void restrictToUser(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_CREAT | O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600)
+        (void)::fchmod(fd, 0600);
+    ::close(fd);
+}
+
 // One open of the settings file: creates it (user-only permissions) and the table when
 // missing, and closes it when it goes out of scope.
 class SettingsDb
@@ -77,11 +95,7 @@ class SettingsDb
 public:
     explicit SettingsDb(const QString &path)
     {
-        const QByteArray native = QFile::encodeName(path);
-        // Create the file ourselves so that it is readable and writable by the user only.
-        const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            ::close(fd);
+        restrictToUser(path);
         sqlite3 *db = nullptr;
         const int rc = sqlite().open_v2(path.toUtf8().constData(), &db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -209,6 +223,7 @@ struct TFDM::Snapshot
     QString base;
     QString probe;
     int receiveTimeoutMs = 20000;
+    int deadlineMs = 0;
     int waitMs = 1000;
     QString device;
 };
@@ -224,7 +239,9 @@ qint32 Codigo_Aparelho(const QString &id)
 TFDM::TFDM(QObject *parent)
     : QObject(parent), IpServidor2(QString::fromUtf8(zn4::config::apiHost)), Porta2(zn4::config::apiPort),
       m_probeUrl(QString::fromUtf8(zn4::config::probeUrl)),
-      m_imageBaseUrl(QString::fromUtf8(zn4::config::imageBaseUrl)), m_tmpUsuario(TMemTable::usuarioLayout()),
+      m_imageBaseUrl(QString::fromUtf8(zn4::config::imageBaseUrl)),
+      m_deadlines{zn4::config::apiDeadlineMs, zn4::config::probeDeadlineMs, zn4::config::imageDeadlineMs},
+      m_tmpUsuario(TMemTable::usuarioLayout()),
       m_tmpProdutosCons(TMemTable::produtosConsLayout()), m_tmpAcougueCons(TMemTable::catalogoLayout(u'A')),
       m_tmpHortiCons(TMemTable::catalogoLayout(u'H')), m_tmpPadariaCons(TMemTable::catalogoLayout(u'P'))
 {
@@ -324,6 +341,18 @@ int TFDM::receiveTimeoutMs() const
     return m_receiveTimeoutMs;
 }
 
+void TFDM::setDeadlines(const Deadlines &deadlines)
+{
+    QMutexLocker lock(&m_mutex);
+    m_deadlines = deadlines;
+}
+
+TFDM::Deadlines TFDM::deadlines() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_deadlines;
+}
+
 void TFDM::setWaitMs(int ms)
 {
     QMutexLocker lock(&m_mutex);
@@ -360,6 +389,7 @@ TFDM::Snapshot TFDM::snapshot() const
     s.base = QStringLiteral("http://") + IpServidor2 + QLatin1Char(':') + QString::number(quint16(Porta2));
     s.probe = m_probeUrl;
     s.receiveTimeoutMs = m_receiveTimeoutMs;
+    s.deadlineMs = m_deadlines.apiMs;
     s.waitMs = m_waitMs;
     s.device = QString::number(Codigo_Aparelho(m_deviceId));
     return s;
@@ -405,8 +435,8 @@ bool TFDM::Check_Internet() const
     Request request;
     request.method = Request::Head;
     request.url = probeUrl();
-    request.connectTimeoutMs = 5000;
-    request.totalTimeoutMs = 8000;
+    request.totalTimeoutMs = deadlines().probeMs;
+    request.connectTimeoutMs = qMin(5000, request.totalTimeoutMs);
     request.maxRedirects = 5;
     Response answer;
     try {
@@ -423,7 +453,16 @@ bool TFDM::Check_Internet() const
 
 namespace {
 
-Request apiGet(const QString &base, const QString &path, const QStringList &params, int receiveTimeoutMs)
+// The steps every API request takes, GET and POST alike: the idle time-out and the deadline.
+void applyTimes(Request &request, int receiveTimeoutMs, int deadlineMs)
+{
+    request.receiveTimeoutMs = receiveTimeoutMs;
+    request.totalTimeoutMs = deadlineMs;
+    request.connectTimeoutMs = qMin(request.connectTimeoutMs, deadlineMs);
+}
+
+Request apiGet(const QString &base, const QString &path, const QStringList &params, int receiveTimeoutMs,
+               int deadlineMs)
 {
     Request request;
     request.method = Request::Get;
@@ -432,14 +471,15 @@ Request apiGet(const QString &base, const QString &path, const QStringList &para
     request.basicAuth = true;
     request.user = zn4::config::apiUser;
     request.password = zn4::config::apiPassword;
-    request.receiveTimeoutMs = receiveTimeoutMs;
+    applyTimes(request, receiveTimeoutMs, deadlineMs);
     return request;
 }
 
+// The pause of the version, login and account-save calls; a cancelled task does not sit it out.
 void pause(int ms)
 {
-    if (ms > 0)
-        QThread::msleep(ulong(ms));
+    if (ms > 0 && !zn4::interruptibleSleep(ms))
+        throw ZnError(zn4::msg::servidor());
 }
 
 } // namespace
@@ -452,7 +492,7 @@ std::optional<QString> TFDM::WebConsultaVersao(const TVersaoInput &in)
     pause(s.waitMs);
     const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/versao"),
                                         {in.versao + QStringLiteral(" *** ") + in.sistema, in.email},
-                                        s.receiveTimeoutMs));
+                                        s.receiveTimeoutMs, s.deadlineMs));
     // Only a success answer names a version: an error status (a 401, 404 or 5xx page) says
     // nothing about it, so no version is known and none is kept.
     if (!answer.failed && (answer.status < 200 || answer.status > 299))
@@ -467,7 +507,7 @@ std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
     const Snapshot s = snapshot();
     pause(s.waitMs);
     const Response answer = send(
-        apiGet(s.base, QStringLiteral("/api/trib/login"), {in.email, in.senha, s.device}, s.receiveTimeoutMs));
+        apiGet(s.base, QStringLiteral("/api/trib/login"), {in.email, in.senha, s.device}, s.receiveTimeoutMs, s.deadlineMs));
     const QString body = zn4::resposta::texto(answer, QStringLiteral("Erro API Login: "), false);
     // Refusals come as texts under a 4xx status; a server that failed (5xx) or refused the
     // program's own credentials (401) said nothing about the user's e-mail or password.
@@ -486,7 +526,8 @@ TMemTable TFDM::queryTable(TMemTable *slot, TMemTable table, const QString &path
     const Snapshot s = snapshot();
     // A settings file that cannot be read says so in its own message.
     const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), emailPadrao);
-    const Response answer = send(apiGet(s.base, path, QStringList{email, s.device} + params, s.receiveTimeoutMs));
+    const Response answer =
+        send(apiGet(s.base, path, QStringList{email, s.device} + params, s.receiveTimeoutMs, s.deadlineMs));
     try {
         zn4::resposta::carrega(answer, table, maxLinhas);
     } catch (ZnError &e) {
@@ -541,10 +582,17 @@ bool TFDM::WebNovoUsuario(const TUsuario &usuario)
     request.url = s.base + QStringLiteral("/api/trib/usuario");
     request.headers = {kAcceptJson, "Content-Type: application/json; charset=utf-8"};
     request.body = usuario.AsJsonString().toUtf8();
-    request.receiveTimeoutMs = s.receiveTimeoutMs;
-    // The first attempt goes without credentials; they are sent when the server asks.
+    applyTimes(request, s.receiveTimeoutMs, s.deadlineMs);
+    // The first attempt goes without credentials; they are sent when the server asks. Both
+    // attempts together keep to one request's deadline.
+    QElapsedTimer clock;
+    clock.start();
     Response answer = send(request);
     if (!answer.failed && answer.status == 401) {
+        const qint64 left = s.deadlineMs - clock.elapsed();
+        if (left <= 0)
+            throw ZnError(zn4::msg::servidor());
+        applyTimes(request, s.receiveTimeoutMs, int(left));
         request.basicAuth = true;
         request.user = zn4::config::apiUser;
         request.password = zn4::config::apiPassword;
@@ -569,8 +617,8 @@ QByteArray TFDM::DownloadBytes(const QString &url) const
     request.method = Request::Get;
     request.url = url;
     request.headers = {"Accept: */*"};
-    request.connectTimeoutMs = 10000;
-    request.totalTimeoutMs = 30000;
+    request.totalTimeoutMs = deadlines().imageMs;
+    request.connectTimeoutMs = qMin(10000, request.totalTimeoutMs);
     request.maxRedirects = 5;
     request.maxBodyBytes = kMaxImageBytes;
     Response answer;

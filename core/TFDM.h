@@ -63,6 +63,16 @@ public:
     QString imageBaseUrl() const;
     void setReceiveTimeoutMs(int ms); // 20000 by default
     int receiveTimeoutMs() const;
+    // The longest one request may take, whatever arrives (the receive time-out applies
+    // besides): an API call, the connectivity probe, a picture. The build sets them.
+    struct Deadlines
+    {
+        int apiMs;
+        int probeMs;
+        int imageMs;
+    };
+    void setDeadlines(const Deadlines &deadlines);
+    Deadlines deadlines() const;
     void setWaitMs(int ms); // the 1000 ms pause of the version, login and account-save calls
     int waitMs() const;
 
@@ -122,6 +132,7 @@ private:
     QString m_probeUrl;
     QString m_imageBaseUrl;
     int m_receiveTimeoutMs = 20000;
+    Deadlines m_deadlines;
     int m_waitMs = 1000;
     QString m_deviceId;
     TMemTable m_tmpUsuario;

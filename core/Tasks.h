@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CancelToken.h"
 #include "ZnError.h"
 
 #include <QFutureWatcher>
@@ -86,27 +87,54 @@ inline void takeOver([[maybe_unused]] void *key)
 #endif
 }
 
-// The completion's watcher. When its context goes first, the watcher dies with it and frees
-// the worker's result without the completion having taken it over: it takes it over then.
-template <typename Result>
-class Watcher : public QFutureWatcher<Result>
+// What every watcher carries besides its result: the token of its task.
+class TaskCancel
 {
 public:
-    using QFutureWatcher<Result>::QFutureWatcher;
-    ~Watcher() override { takeOver(static_cast<QFutureWatcher<Result> *>(this)); }
+    explicit TaskCancel(CancelToken token) : m_token(std::move(token)) {}
+    virtual ~TaskCancel() = default;
+    const CancelToken &token() const { return m_token; }
+
+private:
+    CancelToken m_token;
+};
+
+// The completion's watcher. When its context goes first, the watcher dies with it and frees
+// the worker's result without the completion having taken it over: it takes it over then,
+// and tells the task to stop (nobody will read what it brings).
+template <typename Result>
+class Watcher : public QFutureWatcher<Result>, public TaskCancel
+{
+public:
+    Watcher(QObject *context, CancelToken token) : QFutureWatcher<Result>(context), TaskCancel(std::move(token)) {}
+    ~Watcher() override
+    {
+        token().cancel();
+        takeOver(static_cast<QFutureWatcher<Result> *>(this));
+    }
 };
 
 template <typename Work, typename Result>
 class Job : public QRunnable
 {
 public:
-    Job(Work work, void *resultKey) : m_work(std::move(work)), m_resultKey(resultKey) {}
+    Job(Work work, void *resultKey, CancelToken token)
+        : m_work(std::move(work)), m_resultKey(resultKey), m_token(std::move(token))
+    {
+    }
     QFuture<Result> future() { return m_promise.future(); }
     void run() override
     {
         takeOver(this);
         m_promise.start();
-        m_promise.addResult(runCaught(m_work));
+        if (m_token.cancelled()) {
+            Result skipped; // cancelled while it waited for a thread: the work never starts
+            skipped.error = msg::servidor();
+            m_promise.addResult(std::move(skipped));
+        } else {
+            const CancelScope scope(m_token);
+            m_promise.addResult(runCaught(m_work));
+        }
         handOver(m_resultKey);
         handOver(taskPool()); // for waitForTasks, when no completion takes the result over
         m_promise.finish();
@@ -115,6 +143,7 @@ public:
 private:
     Work m_work;
     void *m_resultKey;
+    CancelToken m_token;
     QPromise<Result> m_promise;
 };
 } // namespace detail
@@ -122,14 +151,18 @@ private:
 // Runs `work()` on Qt's thread pool and then `done(TaskResult<R>)` on the thread of
 // `context` (call runTask from that thread, normally the UI thread). When `context` is
 // destroyed before the work ends, `done` is never called: the watcher that carries the
-// completion is a child of `context` and dies with it.
+// completion is a child of `context` and dies with it, and the task is cancelled then.
 // `work` must capture values only (it outlives the caller's frame).
+// The returned token cancels the task: its HTTP transfers and pauses stop at their next
+// step (CancelToken::current() inside `work`); `done` still runs, with a failure, unless
+// the context is gone.
 template <typename Work, typename Done>
-void runTask(QObject *context, Work work, Done done)
+CancelToken runTask(QObject *context, Work work, Done done)
 {
     using R = std::invoke_result_t<Work &>;
     using Result = TaskResult<R>;
-    QFutureWatcher<Result> *watcher = new detail::Watcher<Result>(context);
+    const CancelToken token = CancelToken::create();
+    QFutureWatcher<Result> *watcher = new detail::Watcher<Result>(context, token);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, done = std::move(done)]() mutable {
                          detail::takeOver(watcher);
@@ -140,10 +173,24 @@ void runTask(QObject *context, Work work, Done done)
                          watcher->deleteLater();
                          done(std::move(result));
                      });
-    auto *job = new detail::Job<Work, Result>(std::move(work), watcher); // the pool deletes it
+    auto *job = new detail::Job<Work, Result>(std::move(work), watcher, token); // the pool deletes it
     watcher->setFuture(job->future());
     detail::handOver(job);
     detail::taskPool()->start(job);
+    return token;
+}
+
+// Cancels every task whose completion is bound to `context` or to one of its descendants
+// (a window that closes ends the transfers it started). Their completions still arrive
+// while the context lives, with a failure.
+inline void cancelTasks(QObject *context)
+{
+    if (!context)
+        return;
+    for (QFutureWatcherBase *w : context->findChildren<QFutureWatcherBase *>()) {
+        if (auto *task = dynamic_cast<detail::TaskCancel *>(w))
+            task->token().cancel();
+    }
 }
 
 // Waits until every background task has ended, at most `msecs` (-1: no limit); true when they

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <memory>
+
 namespace {
 
 // Pictures shown in a window are kept at most this large: the advertisement fills a 400 x 670
@@ -60,12 +62,15 @@ QString Url_Propaganda(const QString &nome)
     return base + QStringLiteral("ZN4_PROPAGANDA_REZOVA/") + nome + QStringLiteral(".png");
 }
 
-void Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica)
+zn4::CancelToken Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica)
 {
-    zn4::runTask(
+    // A download stopped by its token calls nothing: a newer picture took its place.
+    auto tarefa = std::make_shared<zn4::CancelToken>();
+    *tarefa = zn4::runTask(
         context, [url]() { return Prepara_Imagem_Tela(Download_Imagem_Url(url, kMaiorLadoTela)); },
-        [aplica = std::move(aplica)](zn4::TaskResult<QImage> r) {
-            if (aplica)
+        [aplica = std::move(aplica), tarefa](zn4::TaskResult<QImage> r) {
+            if (aplica && !tarefa->cancelled())
                 aplica(r.ok ? r.value : QImage());
         });
+    return *tarefa;
 }

@@ -12,7 +12,12 @@
 //                                       calls `aplica(image)`
 //                                       on the UI thread, only while `context` is alive. The
 //                                       image is null when the picture could not be fetched or
-//                                       read; the caller then shows its no-photo picture.
+//                                       read; the caller then shows its no-photo picture. The
+//                                       token it returns stops the download (a newer picture
+//                                       replaces it) and `aplica` is then not called; the end
+//                                       of `context` stops it too.
+
+#include "CancelToken.h"
 
 #include <QImage>
 #include <QObject>
@@ -31,4 +36,4 @@ QImage Prepara_Imagem_Tela(QImage imagem);
 QString Url_Foto_Produto(const QString &barras);
 QString Url_Propaganda(const QString &nome);
 
-void Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica);
+zn4::CancelToken Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica);

@@ -81,7 +81,8 @@ void TPropaganda::verifica_propaganda(const QString &nome, int tempoSegundos)
 
     QPointer<TFoto> img = Img_propaganda;
     QPointer<TPropaganda> self = this;
-    Baixa_Imagem(this, Url_Propaganda(nome), [self, img, nome](const QImage &imagem) {
+    m_download.cancel(); // an earlier advertisement's picture would be dropped on arrival
+    m_download = Baixa_Imagem(this, Url_Propaganda(nome), [self, img, nome](const QImage &imagem) {
         // Only the advertisement on display takes its picture.
         if (!self || !img || self->m_nome != nome)
             return;

@@ -16,6 +16,8 @@
 // dropped. A picture that cannot be fetched shows the no-photo picture. Timers and
 // downloads are bound to the overlay, so a closed window never hears from them.
 
+#include "CancelToken.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -58,4 +60,5 @@ private:
 
     QString m_nome;
     int m_tmp = 0;
+    zn4::CancelToken m_download; // the picture on its way
 };

@@ -210,8 +210,9 @@ void TFrm_produtos::FormShow()
     TabControl->setCurrentIndex(0, true);
     if (Lyt_central->Lbl_barras->property(kTag).toString() == QLatin1String("S")) {
         // A lookup for the item shown before still runs: its answer would fill the panel
-        // with that product. Drop it when it comes and look this item up then.
+        // with that product. Stop it, drop what it brings and look this item up then.
         m_temPendente = true;
+        m_consulta.cancel();
         return;
     }
     Listar_Produto(zn4::nota::maiusculasAscii(barras()));
@@ -220,10 +221,14 @@ void TFrm_produtos::FormShow()
 void TFrm_produtos::closeEvent(QCloseEvent *event)
 {
     // FormClose: the window frees itself (WA_DeleteOnClose) and the next item click
-    // creates a new one, even before the deferred deletion has run.
+    // creates a new one, even before the deferred deletion has run. Its lookup and picture
+    // downloads stop now, their connections closed.
     QWidget::closeEvent(event);
-    if (event->isAccepted() && Frm_produtos == this)
-        Frm_produtos = nullptr;
+    if (event->isAccepted()) {
+        zn4::cancelTasks(this);
+        if (Frm_produtos == this)
+            Frm_produtos = nullptr;
+    }
 }
 
 void TFrm_produtos::keyReleaseEvent(QKeyEvent *event)
@@ -260,7 +265,7 @@ void TFrm_produtos::Listar_Produto(const QString &busca)
     const QString nota = invoiceCode();
     const QString opcao = Lyt_central->Lbl_produto->property(kTag).toString();
     TFDM *fdm = FDM;
-    zn4::runTask(
+    m_consulta = zn4::runTask(
         this,
         [fdm, busca, nota, opcao]() -> std::optional<TMemTable> {
             if (!fdm)

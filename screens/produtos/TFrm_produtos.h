@@ -84,6 +84,7 @@ private:
     TPropaganda *m_propaganda = nullptr;
     std::unique_ptr<TEscolhaNota> m_escolha;
     bool m_temPendente = false; // another item arrived while a lookup ran
+    zn4::CancelToken m_consulta; // the lookup that runs
 };
 
 extern TFrm_produtos *Frm_produtos;

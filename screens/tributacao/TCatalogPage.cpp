@@ -319,6 +319,7 @@ void TCatalogPage::Listar(int pagina, const QString &busca, bool limpar)
         m_list->scrollToTop();
         m_model->clear();
         ++m_geracao; // photo walks of the previous search stop
+        m_foto.cancel(); // and so does the download they had under way
         // Follow-up pages keep asking for the text of the search that started the list.
         m_busca = busca;
     }
@@ -479,7 +480,7 @@ void TCatalogPage::fotoPasso(quint64 geracao, int index, int n)
             continue;
         const quint64 id = m_model->item(index).id;
         const qreal dpr = devicePixelRatioF();
-        zn4::runTask(
+        m_foto = zn4::runTask(
             this, [url, dpr]() { return preparaFoto(Download_Imagem_Url(url, kPhotoKeepMax), dpr); },
             [this, geracao, id, index, n](zn4::TaskResult<TFotoBaixada> r) {
                 const QPixmap thumb = r.ok ? QPixmap::fromImage(r.value.thumb) : QPixmap();

@@ -130,5 +130,6 @@ private:
     qsizetype m_proximo = 0;
     bool m_paginaFalhou = false;
     QString m_erroPagina;
+    zn4::CancelToken m_foto; // the photo of the walk on its way
     bool m_pagingQueued = false;
 };

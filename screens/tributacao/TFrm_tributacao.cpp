@@ -522,9 +522,11 @@ void TFrm_tributacao::FormShow()
 
 void TFrm_tributacao::closeEvent(QCloseEvent *event)
 {
-    // WA_DeleteOnClose frees the window; the next login creates a new one.
+    // WA_DeleteOnClose frees the window; the next login creates a new one. Its lookups,
+    // catalogue pages and photo downloads stop now, their connections closed.
     if (Frm_tributacao == this)
         Frm_tributacao = nullptr;
+    zn4::cancelTasks(this);
     QWidget::closeEvent(event);
 }
 
@@ -763,7 +765,10 @@ void TFrm_tributacao::Download_Foto_Produto_Listview(const QString &tipo, const 
     const bool produto = tipo == QLatin1String("PRODUTO");
     const QString url = produto ? Url_Foto_Produto(barras) : Url_Propaganda(barras);
     QPointer<TFoto> alvo = img;
-    Baixa_Imagem(this, url, [this, alvo, barras, produto](const QImage &imagem) {
+    // The photo of an earlier lookup would be dropped on arrival: stop fetching it.
+    if (produto)
+        m_fotoProduto.cancel();
+    const zn4::CancelToken tarefa = Baixa_Imagem(this, url, [this, alvo, barras, produto](const QImage &imagem) {
         if (!alvo)
             return;
         // A photo of an earlier lookup must not land on the product now on display.
@@ -774,4 +779,6 @@ void TFrm_tributacao::Download_Foto_Produto_Listview(const QString &tipo, const 
         else
             alvo->setPixmap(QPixmap::fromImage(imagem));
     });
+    if (produto)
+        m_fotoProduto = tarefa;
 }

@@ -108,6 +108,7 @@ private:
     QLabel *Lbl_tab5_foto1 = nullptr;
     QList<TRectangle *> m_entradasMenu;
     TPropaganda *m_propaganda = nullptr;
+    zn4::CancelToken m_fotoProduto; // the product photo on its way
 
     // Created after the controls, so they lie above them; released before the controls go.
     TFancyDialog *fancy = nullptr;

@@ -1,8 +1,11 @@
+#include "DripServer.h"
 #include "HttpClient.h"
 #include "RawServer.h"
 #include "ScriptedServer.h"
 #include "TFDM.h"
+#include "Tasks.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -717,6 +720,102 @@ private slots:
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("1.11"));
         QCOMPARE(outcome(*m_fdm, QStringLiteral("versao")), QStringLiteral("1.11"));
+    }
+
+    // Every request ends by its deadline however slowly its server drips, with the message
+    // of what failed; bytes arriving inside the headers are progress for the idle time-out,
+    // even while one header line takes several times that time-out to complete.
+    void slowAnswers_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        const QString api = QStringLiteral("error: ") + kApiError;
+        QTest::newRow("endless body, lookup") << "api" << "body" << api;
+        QTest::newRow("endless headers, lookup") << "api" << "endless headers" << api;
+        QTest::newRow("endless headers, probe") << "probe" << "endless headers" << (QStringLiteral("error: ") + kNetError);
+        QTest::newRow("endless body, picture") << "image" << "body" << "error";
+        QTest::newRow("slow headers, lookup") << "api" << "slow head" << "1";
+    }
+    void slowAnswers()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        DripServer::Script script;
+        script.tickMs = 100;
+        script.bytesPerTick = 2;
+        const bool slowHead = kind == QLatin1String("slow head");
+        if (slowHead) {
+            script.head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(kProdutoJson.size()) + "\r\n\r\n";
+            script.body = kProdutoJson;
+            script.dripHead = true;
+            script.dripBody = false;
+            script.endless = false;
+        } else if (kind == QLatin1String("endless headers")) {
+            script.head = "HTTP/1.1 200 OK\r\n";
+            script.body = "X-Espera: 1\r\n"; // header lines, one after another, for ever
+        }
+        DripServer drip(script);
+        const int deadline = slowHead ? 30000 : 1500;
+        m_fdm->setReceiveTimeoutMs(400);
+        m_fdm->setDeadlines({deadline, deadline, deadline});
+        const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(drip.port());
+        QElapsedTimer clock;
+        clock.start();
+        QString result;
+        if (what == QLatin1String("api")) {
+            m_fdm->Porta2 = drip.port();
+            result = outcome(*m_fdm, QStringLiteral("produtoB"));
+        } else if (what == QLatin1String("probe")) {
+            m_fdm->setProbeUrl(url);
+            result = outcome(*m_fdm, QStringLiteral("produtoB"));
+        } else {
+            try {
+                result = QString::number(m_fdm->DownloadBytes(url + QStringLiteral("JPG/1.jpg")).size());
+            } catch (const ZnError &) {
+                result = QStringLiteral("error");
+            }
+        }
+        const qint64 took = clock.elapsed();
+        qInfo("%s after %lld ms, %lld bytes dripped", qPrintable(result), took, drip.bytesSent());
+        QCOMPARE(result, expected);
+        if (slowHead) {
+            // 72 bytes of head at 20 bytes a second: many idle time-outs long.
+            QVERIFY2(took >= 3000, qPrintable(QString::number(took)));
+        } else {
+            // libcurl rounds its own timer: it may fire a millisecond or two early.
+            QVERIFY2(took >= deadline - 20 && took < deadline + 1000, qPrintable(QString::number(took)));
+            // The client gave up: its connection is closed, not left dripping.
+            QTRY_COMPARE_WITH_TIMEOUT(drip.closedByClient(), 1, 2000);
+        }
+    }
+
+    // A task that is no longer wanted (its window closed) stops its transfer: the server
+    // sees the connection closed at once, long before any time-out.
+    void cancelledTaskClosesItsConnection()
+    {
+        DripServer drip({});
+        m_fdm->Porta2 = drip.port();
+        m_fdm->setDeadlines({60000, 60000, 60000});
+        auto *context = new QObject;
+        TFDM *fdm = m_fdm.get();
+        zn4::runTask(
+            context,
+            [fdm] {
+                return fdm->WebConsultaProduto(QStringLiteral("7891234567890"), QStringLiteral("S000000"),
+                                               QStringLiteral("B"));
+            },
+            [](zn4::TaskResult<std::optional<TMemTable>>) {});
+        QTRY_VERIFY(drip.bytesSent() > 0);
+        const qint64 closedAt = QDateTime::currentMSecsSinceEpoch();
+        delete context;
+        QTRY_COMPARE_WITH_TIMEOUT(drip.closedByClient(), 1, 3000);
+        const qint64 after = drip.lastCloseAfter(closedAt);
+        qInfo("connection closed %lld ms after the context went", after);
+        QVERIFY2(after >= 0 && after < 500, qPrintable(QString::number(after)));
+        QVERIFY(zn4::waitForTasks(5000));
     }
 };
 

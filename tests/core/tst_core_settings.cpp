@@ -7,8 +7,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <linux/capability.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,6 +58,34 @@ bool fileIsOpen(const QString &path)
     return false;
 }
 
+// Removes one capability from this thread's effective set for its lifetime.
+class DropCapability
+{
+public:
+    explicit DropCapability(int cap)
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        m_ok = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~DropCapability()
+    {
+        if (m_ok)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    DropCapability(const DropCapability &) = delete;
+    DropCapability &operator=(const DropCapability &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_ok = false;
+};
+
 } // namespace
 
 class TstCoreSettings : public QObject
@@ -98,6 +129,55 @@ private slots:
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0600)); // readable by the user only
         QVERIFY(!fileIsOpen(path));
+    }
+
+    // The file holds the password: whatever permissions an existing file came with (copied
+    // in, left by an older program), any use of it, a read included, leaves it readable and
+    // writable by the user only, and its contents as they were.
+    void existingFileBecomesUserOnly_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("0644") << 0644;
+        QTest::newRow("0666") << 0666;
+        QTest::newRow("0640") << 0640;
+        QTest::newRow("0700") << 0700;
+        QTest::newRow("0600") << 0600;
+    }
+    void existingFileBecomesUserOnly()
+    {
+        QFETCH(int, mode);
+        const QString path = m_fdm->settingsFilePath();
+        m_fdm->Grava_TabConfig(QStringLiteral("USUARIO SENHA"), kTexto, QStringLiteral("segredo"));
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString()), QStringLiteral("segredo"));
+        struct stat st{};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    }
+
+    // Someone else's file, shared with write access: its permissions cannot be changed by
+    // this user, and it is used as it is.
+    void fileOfAnotherUserStillWorks()
+    {
+        if (::geteuid() != 0)
+            QSKIP("needs root to hand the file to another user");
+        const QString path = m_fdm->settingsFilePath();
+        m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), kTexto, QStringLiteral("ana@loja.com.br"));
+        const QByteArray native = QFile::encodeName(path);
+        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(native.constData(), 0666), 0);
+        {
+            // Without the owner-override capability root is like any user that does not own the file.
+            const DropCapability noFowner(CAP_FOWNER);
+            QVERIFY(noFowner.ok());
+            QCOMPARE(::chmod(native.constData(), 0600), -1);
+            QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()), QStringLiteral("ana@loja.com.br"));
+            m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), kTexto, QStringLiteral("SIM"));
+            QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("SIM"));
+        }
+        struct stat st{};
+        QCOMPARE(::stat(native.constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0666));
     }
 
     void missingFolderIsCreated()

@@ -1,9 +1,12 @@
 #include "Tasks.h"
 
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
+#include <optional>
 #include <stdexcept>
 
 class TstCoreTasks : public QObject
@@ -101,6 +104,107 @@ private slots:
         QVERIFY(guard.isNull());
         // The detached watcher is collected later without touching the context.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The work learns it is no longer wanted: when its context goes, when the context's
+    // owner cancels the tasks of a subtree (a window closing), or through its own token.
+    // An inert token (outside a task) never reports a cancel.
+    void cancelReachesTheWork_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("completionRuns");
+        QTest::newRow("context destroyed") << QStringLiteral("destroy") << false;
+        QTest::newRow("tasks of a parent cancelled") << QStringLiteral("parent") << true;
+        QTest::newRow("the task's own token") << QStringLiteral("token") << true;
+    }
+    void cancelReachesTheWork()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, completionRuns);
+        QVERIFY(!zn4::CancelToken::current().valid());
+        auto *window = new QObject;
+        auto *context = new QObject(window); // e.g. a page of the window
+        QSemaphore started;
+        std::atomic<bool> sawCancel{false};
+        std::optional<zn4::TaskResult<int>> got;
+        const zn4::CancelToken token = zn4::runTask(
+            context,
+            [&started, &sawCancel] {
+                started.release();
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.elapsed() < 10000) {
+                    if (zn4::CancelToken::current().cancelled()) {
+                        sawCancel = true;
+                        throw ZnError(QStringLiteral("stopped"));
+                    }
+                    QThread::msleep(5);
+                }
+                return 1;
+            },
+            [&got](zn4::TaskResult<int> r) { got = r; });
+        QVERIFY(started.tryAcquire(1, 5000));
+        QVERIFY(!token.cancelled());
+        QElapsedTimer clock;
+        clock.start();
+        if (how == QLatin1String("destroy"))
+            delete window;
+        else if (how == QLatin1String("parent"))
+            zn4::cancelTasks(window);
+        else
+            token.cancel();
+        QVERIFY(token.cancelled());
+        QVERIFY(zn4::waitForTasks(5000));
+        QVERIFY(sawCancel);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        if (completionRuns) {
+            QTRY_VERIFY(got.has_value());
+            QVERIFY(!got->ok);
+            QCOMPARE(got->error, QStringLiteral("stopped"));
+            delete window;
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(!got.has_value());
+        }
+        QVERIFY(!zn4::CancelToken::current().valid()); // the worker's token stayed on the worker
+    }
+
+    // A task cancelled before a thread took it never starts its work.
+    void cancelledBeforeStartSkipsTheWork()
+    {
+        QObject context;
+        QSemaphore release;
+        // Hold every thread of the pool so the next task has to wait for one.
+        const int threads = zn4::detail::taskPool()->maxThreadCount();
+        for (int i = 0; i < threads; ++i)
+            zn4::runTask(&context, [&release] { release.acquire(); }, [](zn4::TaskResult<void>) {});
+        std::atomic<bool> ran{false};
+        std::optional<zn4::TaskResult<void>> got;
+        const zn4::CancelToken token =
+            zn4::runTask(&context, [&ran] { ran = true; }, [&got](zn4::TaskResult<void> r) { got = r; });
+        token.cancel();
+        release.release(threads);
+        QTRY_VERIFY(got.has_value());
+        QVERIFY(!ran);
+        QVERIFY(!got->ok);
+        QVERIFY(zn4::waitForTasks(5000));
+    }
+
+    void interruptibleSleepEndsOnCancel()
+    {
+        QObject context;
+        std::optional<zn4::TaskResult<bool>> got;
+        QElapsedTimer clock;
+        clock.start();
+        const zn4::CancelToken token =
+            zn4::runTask(&context, [] { return zn4::interruptibleSleep(10000); }, [&got](zn4::TaskResult<bool> r) { got = r; });
+        QThread::msleep(100);
+        token.cancel();
+        QTRY_VERIFY(got.has_value());
+        QVERIFY(got->ok);
+        QCOMPARE(got->value, false);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(zn4::interruptibleSleep(20)); // outside a task: sleeps it out
     }
 };
 

@@ -3,6 +3,7 @@
 // must end in a message the user can act on, with the overlay gone, the busy flag clear
 // and the window still answering (it then completes the same action against a sound server).
 
+#include "DripServer.h"
 #include "FaultKit.h"
 #include "Tasks.h"
 #include "RawServer.h"
@@ -15,6 +16,7 @@
 #include "common/TFoto.h"
 #include "common/TPainelProduto.h"
 #include "inicio/TFrm_inicio.h"
+#include "produtos/TFrm_produtos.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPage.h"
@@ -23,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -149,6 +152,11 @@ private slots:
     void sondaPresa_data();
     void sondaPresa();
 
+    void gotejamento_data();
+    void gotejamento();
+    void fechaNoMeio_data();
+    void fechaNoMeio();
+
 private:
     void matriz(Op op);
     void executa();
@@ -165,6 +173,7 @@ private:
     QWidget *hostDe(Op op) const;
     void preparaSalvar();
     void confirmaSim();
+    void voltaAoLogin(); // from the account tab back to the login tab
 
     QTemporaryDir m_docs;
     std::unique_ptr<ScriptedServer> m_bom;
@@ -570,6 +579,15 @@ void TstFaultsRede::executa()
     }
 }
 
+void TstFaultsRede::voltaAoLogin()
+{
+    if (m_inicio->tabAtual() != TFrm_inicio::TabSenha) {
+        QTest::mouseClick(m_inicio->findChild<QWidget *>(QStringLiteral("Sbt_tab3_voltar")), Qt::LeftButton);
+        QTRY_COMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado(), 10000);
+    }
+}
+
 void TstFaultsRede::sondaPresa_data()
 {
     QTest::addColumn<Op>("naConsulta"); // an operation of the consultation window
@@ -583,11 +601,7 @@ void TstFaultsRede::sondaPresa()
     QFETCH(Op, naConsulta);
     QFETCH(Op, noInicio);
 
-    if (m_inicio->tabAtual() != TFrm_inicio::TabSenha) {
-        QTest::mouseClick(m_inicio->findChild<QWidget *>(QStringLiteral("Sbt_tab3_voltar")), Qt::LeftButton);
-        QTRY_COMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado(), 10000);
-    }
+    voltaAoLogin();
     // The connectivity check reaches a site that takes the connection and never answers.
     FDM->setProbeUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_muda->port()));
     const int antes = m_bom->requests().size();
@@ -613,6 +627,170 @@ void TstFaultsRede::sondaPresa()
     // Two waits would fill Qt's shared thread pool on a two-core machine, and the raster
     // painter uses that pool too: painting must not wait for the network.
     QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+}
+
+// ---- slow servers ------------------------------------------------------------------------
+
+namespace {
+
+// The requests' deadline in these rows, and the pace of the drips: both fixed, so the rows
+// take the same time in the sanitizer builds. In the plain build the drip is never idle for
+// a receive time-out, and the deadline is several of them.
+const int kPrazo = 1500;
+const int kGota = 100; // ms between two drops of two bytes
+
+// Keeps the suite's deadlines for the length of a row, and puts the program's back after it.
+struct Prazos
+{
+    explicit Prazos(int ms) : antes(FDM->deadlines()) { FDM->setDeadlines({ms, ms, ms}); }
+    ~Prazos() { FDM->setDeadlines(antes); }
+    TFDM::Deadlines antes;
+};
+
+// An answer that drips two bytes at a time, never idle for a receive time-out.
+DripServer::Script gotejando()
+{
+    DripServer::Script s;
+    s.bytesPerTick = 2;
+    s.tickMs = kGota;
+    return s;
+}
+
+} // namespace
+
+void TstFaultsRede::gotejamento_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<bool>("cabecalho"); // the headers drip; the body then comes at once
+    QTest::addColumn<QString>("mensagem"); // the dialog's text; empty: the answer is used
+    const QList<QPair<const char *, Op>> ops = {
+        {"lookup", Op::Produto}, {"catalogue", Op::Catalogo}, {"login", Op::Login}, {"account save", Op::Salvar}};
+    // A body that never ends is given up at the deadline, with the server-not-answering message.
+    for (const auto &[nome, op] : ops)
+        QTest::newRow(qPrintable(QStringLiteral("endless drip, ") + QLatin1String(nome))) << op << false << kServidor;
+    // Headers that come slowly but keep coming are not cut by the receive time-out.
+    QTest::newRow("header drip, lookup") << Op::Produto << true << QString();
+    QTest::newRow("header drip, login") << Op::Login << true << QString();
+}
+
+void TstFaultsRede::gotejamento()
+{
+    QFETCH(Op, op);
+    QFETCH(bool, cabecalho);
+    QFETCH(QString, mensagem);
+
+    DripServer::Script script = gotejando();
+    if (cabecalho) {
+        const QByteArray corpo = op == Op::Produto ? arrayDe(1) : kRecusa.toUtf8();
+        script.head = "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: "
+                      + QByteArray::number(corpo.size()) + "\r\n\r\n";
+        script.body = corpo;
+        script.dripHead = true;
+        script.dripBody = false;
+        script.endless = false;
+    }
+    if (op == Op::Login)
+        voltaAoLogin();
+    DripServer gotas(script);
+    // Slow headers take several deadlines of the endless rows: only the time-out is at stake there.
+    const Prazos prazos(cabecalho ? 60000 : kPrazo);
+    FDM->Porta2 = gotas.port();
+
+    TFancyDialog *f = dialogo(op);
+    Heartbeat pulso;
+    QElapsedTimer relogio;
+    relogio.start();
+    inicia(op);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(ocupado(op) || (f->isShown() && f->titulo() != QStringLiteral("Confirmação")));
+    QTRY_VERIFY_WITH_TIMEOUT(!ocupado(op), 30000 * kLentidao);
+    const qint64 duracao = relogio.elapsed();
+    qInfo("ended after %lld ms, %lld bytes dripped", duracao, gotas.bytesSent());
+    QVERIFY(!TLoading::isShown());
+    QVERIFY2(pulso.longestGapMs() < 400 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+
+    if (!mensagem.isEmpty()) {
+        QVERIFY2(duracao >= kPrazo && duracao < kPrazo + 1500 * kLentidao, qPrintable(QString::number(duracao)));
+        QVERIFY(f->isShown());
+        QCOMPARE(f->titulo(), titulo(op));
+        QCOMPARE(f->mensagem(), mensagem);
+        // The program hung up: the server is not left dripping into a forgotten connection.
+        QTRY_COMPARE_WITH_TIMEOUT(gotas.closedByClient(), 1, 2000 * kLentidao);
+        return;
+    }
+    // The headers took their time to come (about 80 bytes at 20 bytes a second), in the plain
+    // build ten receive time-outs.
+    const qint64 cabecalhoMs = script.head.size() / script.bytesPerTick * kGota;
+    QVERIFY(kLentidao > 1 || cabecalhoMs > 5 * kTempoRecepcao);
+    QVERIFY2(duracao >= cabecalhoMs - kGota, qPrintable(QString::number(duracao)));
+    if (op == Op::Produto) {
+        QVERIFY(!f->isShown());
+        QCOMPARE(m_trib->findChild<QLabel *>(QStringLiteral("Lbl_produto"))->text(), QStringLiteral("ARROZ BRANCO TIPO 1 5KG 0"));
+    } else {
+        QTRY_VERIFY(f->isShown());
+        QCOMPARE(f->mensagem(), kRecusa); // the server's answer, read whole
+    }
+}
+
+void TstFaultsRede::fechaNoMeio_data()
+{
+    QTest::addColumn<QString>("janela");
+    QTest::newRow("consultation window, lookup") << QStringLiteral("produto");
+    QTest::newRow("consultation window, catalogue page") << QStringLiteral("catalogo");
+    QTest::newRow("detail window, lookup") << QStringLiteral("detalhe");
+}
+
+void TstFaultsRede::fechaNoMeio()
+{
+    // Closing a window whose answer is still dripping hangs up at once: the transfer does not
+    // go on in the background until a time-out, and the other windows carry on.
+    QFETCH(QString, janela);
+    DripServer gotas(gotejando());
+    const Prazos prazos(60000); // far away: only the close may end the transfer
+    FDM->Porta2 = gotas.port();
+
+    QPointer<QWidget> w;
+    if (janela == QLatin1String("detalhe")) {
+        TProdutoItem item;
+        item.produto = QStringLiteral("PICANHA BOVINA KG");
+        item.barras = kBarras;
+        item.grupo = QStringLiteral("A");
+        w = TFrm_produtos::Abre_Item(item);
+    } else {
+        auto *consulta = new TFrm_tributacao; // a second consultation window, beside the suite's
+        consulta->show();
+        w = consulta;
+        QVERIFY(QTest::qWaitForWindowExposed(consulta));
+        if (janela == QLatin1String("produto")) {
+            consulta->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(kBarras);
+            QTest::mouseClick(consulta->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar")), Qt::LeftButton);
+        } else {
+            consulta->tabControl()->setCurrentIndex(1, false);
+            QWidget *pagina = consulta->findChild<QLineEdit *>(QStringLiteral("Edt_aco_buscar"));
+            QTRY_VERIFY(pagina && pagina->isVisible());
+            static_cast<QLineEdit *>(pagina)->setText(QStringLiteral("picanha"));
+            QTest::mouseClick(consulta->findChild<QPushButton *>(QStringLiteral("Sbt_aco_buscar")), Qt::LeftButton);
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(gotas.bytesSent() > 0, 5000 * kLentidao);
+    // Two receive time-outs (of the plain build) later the answer is still under way: it
+    // never stops moving.
+    QTest::qWait(2 * 400);
+    QCOMPARE(gotas.closedByClient(), 0);
+    QVERIFY(TLoading::isShown());
+
+    const qint64 fechou = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(w->close());
+    QTRY_COMPARE_WITH_TIMEOUT(gotas.closedByClient(), 1, 5000 * kLentidao);
+    const qint64 depois = gotas.lastCloseAfter(fechou);
+    qInfo("the server saw the connection closed %lld ms after the window", depois);
+    QVERIFY2(depois >= 0 && depois < 500 * kLentidao, qPrintable(QString::number(depois)));
+    QTRY_VERIFY(w.isNull()); // the window freed itself
+    QVERIFY(!TLoading::isShown());
+    QCOMPARE(Frm_tributacao, m_trib);
+    QCOMPARE(Frm_produtos, nullptr);
+    QCOMPARE(gotas.connections(), 1);
 }
 
 QTEST_MAIN(TstFaultsRede)

@@ -863,15 +863,22 @@ void tst_Catalogo::secondItemWhileDetailOpenIsLookedUp()
     clicaObjeto(page->listView(), 1, TCatalogObject::Ok);
     QCOMPARE(Frm_produtos, det);
     const QString segundo = barrasDe(QStringLiteral("H"), 1, 1);
-    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 2);
-    QCOMPARE(m_server.requestsTo(kProduto).at(1).segmentsAfter(kProduto).value(3), QStringLiteral("H") + segundo);
+    // The first lookup is stopped (its request may not even have left) and the second item
+    // is looked up once it has ended.
+    auto ultimaBusca = [this] {
+        const auto pedidos = m_server.requestsTo(kProduto);
+        return pedidos.isEmpty() ? QString() : pedidos.last().segmentsAfter(kProduto).value(3);
+    };
+    QTRY_COMPARE(ultimaBusca(), QStringLiteral("H") + segundo);
+    QVERIFY(m_server.requestsTo(kProduto).size() <= 2);
     QTRY_COMPARE(det->painelProduto()->Lbl_barras->text(), segundo);
     QTRY_VERIFY(det->painelProduto()->Lbl_barras->property("TagString").toString().isEmpty());
     QCOMPARE(det->painelProduto()->Lbl_produto->text(), QStringLiteral("DETALHE H") + segundo);
 
     // Once idle, another item while the window is open is looked up at once.
+    const qsizetype antes = m_server.requestsTo(kProduto).size();
     clicaObjeto(page->listView(), 2, TCatalogObject::Ok);
-    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 3);
+    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), antes + 1);
     QTRY_COMPARE(det->painelProduto()->Lbl_produto->text(), QStringLiteral("DETALHE H") + barrasDe(QStringLiteral("H"), 1, 2));
 }
 

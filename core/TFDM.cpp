@@ -6,6 +6,7 @@
 #include "zn4_config.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -13,7 +14,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <atomic>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,10 +105,7 @@ public:
         m_db.reset(db); // closed on every way out, a throwing constructor included
         if (rc != SQLITE_OK)
             throw ZnError(settingsFailure(rc, db ? sqlite().errmsg(db) : nullptr));
-        // Another program may hold the file for a moment. A worker can wait for it; the UI
-        // thread waits briefly, so a file held for good turns into a message, not a window
-        // that stops painting for seconds at every use.
-        sqlite().busy_timeout(db, onUiThread() ? 300 : 5000);
+        sqlite().busy_timeout(db, busyWaitMs());
         ensureTable();
     }
     SettingsDb(const SettingsDb &) = delete;
@@ -113,11 +113,27 @@ public:
 
     [[noreturn]] void fail() const
     {
-        throw ZnError(settingsFailure(sqlite().extended_errcode(m_db.get()), sqlite().errmsg(m_db.get())));
+        const int rc = sqlite().extended_errcode(m_db.get());
+        if ((rc & 0xff) == SQLITE_BUSY && onUiThread())
+            s_uiFoundBusyMs.store(QDateTime::currentMSecsSinceEpoch(), std::memory_order_relaxed);
+        throw ZnError(settingsFailure(rc, sqlite().errmsg(m_db.get())));
     }
     sqlite3 *db() const { return m_db.get(); }
 
 private:
+    // Another program may hold the file for a moment. A worker can wait for it; the UI thread
+    // waits briefly, and not at all again for a while once it found the file held, so a file
+    // held for good turns into a message and one step of the window (which may read the file
+    // two or three times) never stops painting for more than one short wait.
+    static int busyWaitMs()
+    {
+        if (!onUiThread())
+            return 5000;
+        const qint64 sinceBusy = QDateTime::currentMSecsSinceEpoch() - s_uiFoundBusyMs.load(std::memory_order_relaxed);
+        return sinceBusy >= 0 && sinceBusy < 2000 ? 0 : 40;
+    }
+    static inline std::atomic<qint64> s_uiFoundBusyMs{std::numeric_limits<qint64>::min() / 2};
+
     void ensureTable()
     {
         bool found = false;

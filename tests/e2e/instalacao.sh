@@ -106,7 +106,7 @@ elif command -v dpkg >/dev/null && [ -f "$build/CPackConfig.cmake" ]; then
     grep -qE ", *$pkg( |,)" <<<", $depends," || fail "the package does not depend on $pkg (for $1): $depends"
   }
   for needed in $needed_all; do
-    case "$needed" in libc.so.*|libm.so.*|libgcc_s.so.*|libstdc++.so.*) continue ;; esac
+    case "$needed" in libc.so.*|libm.so.*|ld-linux*.so.*|libgcc_s.so.*|libstdc++.so.*) continue ;; esac
     depends_on_owner "$needed" "$(echo "$deps" | awk -v n="$needed" '$1 == n { print $3 }')"
   done
   for ((i = 0; i < ${#loaded_later[@]}; i += 2)); do

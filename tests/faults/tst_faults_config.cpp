@@ -255,8 +255,8 @@ void TstFaultsConfig::arquivoComProblema()
         QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()), QStringLiteral("ana@loja.com.br"));
     }
     QVERIFY(!TLoading::isShown());
-    // A locked file is waited for a moment on each use from the UI thread, not for good.
-    QVERIFY2(pulso.longestGapMs() < 2000 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    // A locked file is waited for a moment from the UI thread, and not again right after.
+    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 }
 
 void TstFaultsConfig::criadoSoParaODono()

@@ -708,7 +708,7 @@ void TstFaultsRede::gotejamento()
     const qint64 duracao = relogio.elapsed();
     qInfo("ended after %lld ms, %lld bytes dripped", duracao, gotas.bytesSent());
     QVERIFY(!TLoading::isShown());
-    QVERIFY2(pulso.longestGapMs() < 400 * kLentidao, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 
     if (!mensagem.isEmpty()) {
         QVERIFY2(duracao >= kPrazo && duracao < kPrazo + 1500 * kLentidao, qPrintable(QString::number(duracao)));

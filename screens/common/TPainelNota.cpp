@@ -1,6 +1,6 @@
 #include "TPainelNota.h"
 
-#include "TConsultaTema.h"
+#include "Theme.h"
 #include "TDadosProduto.h"
 #include "TFoto.h"
 #include "TLinhaPainel.h"
@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace zn4::tema;
 
 namespace {
 
@@ -23,7 +22,7 @@ QWidget *faixa(QWidget *parent, int altura)
     w->setFixedHeight(altura);
     w->setAutoFillBackground(true);
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(corFaixa));
+    pal.setColor(QPalette::Window, QColor::fromRgba(Theme::Band));
     w->setPalette(pal);
     return w;
 }
@@ -38,7 +37,7 @@ TPainelNota::TPainelNota(QWidget *parent)
     col->setContentsMargins(0, 0, 0, 8);
     col->setSpacing(0);
 
-    auto *cab = faixa(this, alturaCabecalhoPainel);
+    auto *cab = faixa(this, Theme::PanelHeaderHeight);
     cab->setObjectName(QStringLiteral("Rct_cab_produto_nota"));
     auto *lc = new QHBoxLayout(cab);
     lc->setContentsMargins(8, 0, 8, 0);
@@ -65,9 +64,9 @@ TPainelNota::TPainelNota(QWidget *parent)
     Lbl_produto_nota->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Lbl_produto_nota->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont fp = Lbl_produto_nota->font();
-    fp.setPixelSize(13);
+    fp.setPixelSize(Theme::FontPanelValue);
     Lbl_produto_nota->setFont(fp);
-    Lbl_produto_nota->setStyleSheet(QStringLiteral("color: #6F6F6F;"));
+    Lbl_produto_nota->setStyleSheet(Theme::inkStyle(Theme::Value));
     lt->addWidget(Img_produto_nota);
     lt->addWidget(Lbl_produto_nota, 1);
     col->addWidget(topo);
@@ -93,17 +92,17 @@ TPainelNota::TPainelNota(QWidget *parent)
     Lbl_tit_produto_nota1->setTextFormat(Qt::PlainText);
     Lbl_tit_produto_nota1->setAlignment(Qt::AlignCenter);
     QFont f1 = Lbl_tit_produto_nota1->font();
-    f1.setPixelSize(15);
+    f1.setPixelSize(Theme::FontInvoiceTitle);
     f1.setBold(true);
     Lbl_tit_produto_nota1->setFont(f1);
-    Lbl_tit_produto_nota1->setStyleSheet(QStringLiteral("color: #02457A;"));
+    Lbl_tit_produto_nota1->setStyleSheet(Theme::inkStyle(Theme::BrandDark));
     Lbl_tit_produto_nota2 = new TRotuloQuebrado(tit);
     Lbl_tit_produto_nota2->setObjectName(QStringLiteral("Lbl_tit_produto_nota2"));
     Lbl_tit_produto_nota2->setAlignment(Qt::AlignCenter);
     QFont f2 = Lbl_tit_produto_nota2->font();
-    f2.setPixelSize(13);
+    f2.setPixelSize(Theme::FontPanelValue);
     Lbl_tit_produto_nota2->setFont(f2);
-    Lbl_tit_produto_nota2->setStyleSheet(QStringLiteral("color: #018ABE;"));
+    Lbl_tit_produto_nota2->setStyleSheet(Theme::inkStyle(Theme::Brand));
     ltit->addWidget(Lbl_tit_produto_nota1);
     ltit->addWidget(Lbl_tit_produto_nota2);
     col->addWidget(tit);

@@ -36,7 +36,30 @@ TPainelNota::TPainelNota(QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 8);
     col->setSpacing(0);
+    col->addWidget(buildCabecalho());
+    col->addWidget(buildTopo());
 
+    auto linha = [&](const QString &titulo, const QString &nome) {
+        auto *l = new TLinhaPainel(titulo, nome, this);
+        col->addWidget(l);
+        return l->valor();
+    };
+    Lbl_barras_nota = linha(QStringLiteral("Cód. Barras:"), QStringLiteral("Lbl_barras_nota"));
+    Lbl_ncm_nota = linha(QStringLiteral("NCM:"), QStringLiteral("Lbl_ncm_nota"));
+    Lbl_cest_nota = linha(QStringLiteral("CEST:"), QStringLiteral("Lbl_cest_nota"));
+    Lbl_icms_nota = linha(QStringLiteral("ICMS:"), QStringLiteral("Lbl_icms_nota"));
+
+    col->addSpacing(10);
+    col->addWidget(buildTituloNota());
+
+    Lbl_cfop_nota = linha(QStringLiteral("CFOP Nota:"), QStringLiteral("Lbl_cfop_nota"));
+    Lbl_aliq_icms_nota = linha(QStringLiteral("Aliq. ICMS Nota:"), QStringLiteral("Lbl_aliq_icms_nota"));
+    Lbl_cst_nota = linha(QStringLiteral("CST Nota:"), QStringLiteral("Lbl_cst_nota"));
+    Lbl_reducao_nota = linha(QStringLiteral("Red. ICMS Nota:"), QStringLiteral("Lbl_reducao_nota"));
+}
+
+QWidget *TPainelNota::buildCabecalho()
+{
     auto *cab = faixa(this, Theme::PanelHeaderHeight);
     cab->setObjectName(QStringLiteral("Rct_cab_produto_nota"));
     auto *lc = new QHBoxLayout(cab);
@@ -48,8 +71,11 @@ TPainelNota::TPainelNota(QWidget *parent)
     lc->addWidget(Rct_copia2);
     lc->addStretch(1);
     lc->addWidget(Rct_tipo_nota);
-    col->addWidget(cab);
+    return cab;
+}
 
+QWidget *TPainelNota::buildTopo()
+{
     // Picture beside the description keeps the invoice data in sight without scrolling.
     auto *topo = new QWidget(this);
     auto *lt = new QHBoxLayout(topo);
@@ -69,19 +95,12 @@ TPainelNota::TPainelNota(QWidget *parent)
     Lbl_produto_nota->setStyleSheet(Theme::inkStyle(Theme::Value));
     lt->addWidget(Img_produto_nota);
     lt->addWidget(Lbl_produto_nota, 1);
-    col->addWidget(topo);
+    return topo;
+}
 
-    auto linha = [&](const QString &titulo, const QString &nome) {
-        auto *l = new TLinhaPainel(titulo, nome, this);
-        col->addWidget(l);
-        return l->valor();
-    };
-    Lbl_barras_nota = linha(QStringLiteral("Cód. Barras:"), QStringLiteral("Lbl_barras_nota"));
-    Lbl_ncm_nota = linha(QStringLiteral("NCM:"), QStringLiteral("Lbl_ncm_nota"));
-    Lbl_cest_nota = linha(QStringLiteral("CEST:"), QStringLiteral("Lbl_cest_nota"));
-    Lbl_icms_nota = linha(QStringLiteral("ICMS:"), QStringLiteral("Lbl_icms_nota"));
-
-    col->addSpacing(10);
+QWidget *TPainelNota::buildTituloNota()
+{
+    // The band naming the chosen invoice type, above the rows that depend on it.
     auto *tit = faixa(this, 58);
     tit->setObjectName(QStringLiteral("Rct_tit_produto_nota"));
     auto *ltit = new QVBoxLayout(tit);
@@ -105,12 +124,7 @@ TPainelNota::TPainelNota(QWidget *parent)
     Lbl_tit_produto_nota2->setStyleSheet(Theme::inkStyle(Theme::Brand));
     ltit->addWidget(Lbl_tit_produto_nota1);
     ltit->addWidget(Lbl_tit_produto_nota2);
-    col->addWidget(tit);
-
-    Lbl_cfop_nota = linha(QStringLiteral("CFOP Nota:"), QStringLiteral("Lbl_cfop_nota"));
-    Lbl_aliq_icms_nota = linha(QStringLiteral("Aliq. ICMS Nota:"), QStringLiteral("Lbl_aliq_icms_nota"));
-    Lbl_cst_nota = linha(QStringLiteral("CST Nota:"), QStringLiteral("Lbl_cst_nota"));
-    Lbl_reducao_nota = linha(QStringLiteral("Red. ICMS Nota:"), QStringLiteral("Lbl_reducao_nota"));
+    return tit;
 }
 
 void Preenche_Paineis(TPainelProduto &p, TPainelNota &n, const TDadosProduto &d)

@@ -7,7 +7,7 @@
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "common/TFoto.h"
-#include "common/TMemoriaLivre.h"
+#include "TMemoriaLivre.h"
 #include "TLoading.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"

@@ -6,7 +6,7 @@
 #include "TFDM.h"
 #include "common/TFoto.h"
 #include "common/TImagemDownload.h"
-#include "common/TMemoriaLivre.h"
+#include "TMemoriaLivre.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
@@ -99,6 +99,18 @@ QWidget *criaPagina(const QString &nome, TToolbar *toolbar, QWidget *parent)
     return pagina;
 }
 
+// A one-pixel line between two rows of the "Mais" page.
+void separadorMais(QWidget *conteudo, QVBoxLayout *col)
+{
+    auto *s = new QWidget(conteudo);
+    s->setFixedHeight(1);
+    s->setAutoFillBackground(true);
+    QPalette p = s->palette();
+    p.setColor(QPalette::Window, QColor::fromRgba(Theme::PanelSeparator));
+    s->setPalette(p);
+    col->addWidget(s);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -168,7 +180,15 @@ QWidget *TFrm_tributacao::buildPaginaProduto()
 {
     auto *pagina = criaPagina(QStringLiteral("Tab_produto"), new TToolbar(QStringLiteral("Produto (SP)")), nullptr);
     auto *col = static_cast<QVBoxLayout *>(pagina->layout());
+    col->addWidget(buildBarraBusca(pagina));
+    m_resultado = criaRolagem(pagina, buildResultadoProduto());
+    m_resultado->setObjectName(QStringLiteral("Vsb_produto"));
+    col->addWidget(m_resultado, 1);
+    return pagina;
+}
 
+QWidget *TFrm_tributacao::buildBarraBusca(QWidget *pagina)
+{
     // Search bar: a white rounded field with the search icon, the camera, the edit and "Buscar".
     auto *barra = new QWidget(pagina);
     barra->setObjectName(QStringLiteral("Rct_pro_busca"));
@@ -224,8 +244,11 @@ QWidget *TFrm_tributacao::buildPaginaProduto()
     lc->addWidget(Edt_pro_buscar, 1);
     lc->addWidget(Sbt_pro_buscar);
     lb->addWidget(campo);
-    col->addWidget(barra);
+    return barra;
+}
 
+QWidget *TFrm_tributacao::buildResultadoProduto()
+{
     // Result area: not-found picture, start pictures and the product panel.
     auto *conteudo = new QWidget;
     conteudo->setObjectName(QStringLiteral("Lyt_pro_resultado"));
@@ -274,11 +297,7 @@ QWidget *TFrm_tributacao::buildPaginaProduto()
     connect(Lyt_central->Rct_nota, &QPushButton::clicked, this, &TFrm_tributacao::Img_notaClick);
     lr->addWidget(Lyt_central);
     lr->addStretch(1);
-
-    m_resultado = criaRolagem(pagina, conteudo);
-    m_resultado->setObjectName(QStringLiteral("Vsb_produto"));
-    col->addWidget(m_resultado, 1);
-    return pagina;
+    return conteudo;
 }
 
 QWidget *TFrm_tributacao::buildPaginaCatalogo(int indice)
@@ -336,16 +355,27 @@ QWidget *TFrm_tributacao::buildPaginaMais()
     col->setContentsMargins(0, 10, 0, 10);
     col->setSpacing(0);
 
-    auto separador = [&]() {
-        auto *s = new QWidget(conteudo);
-        s->setFixedHeight(1);
-        s->setAutoFillBackground(true);
-        QPalette p = s->palette();
-        p.setColor(QPalette::Window, QColor::fromRgba(Theme::PanelSeparator));
-        s->setPalette(p);
-        col->addWidget(s);
-    };
+    buildLinhasMais(conteudo, col);
+    col->addWidget(buildLinhaFoto(conteudo));
+    separadorMais(conteudo, col);
 
+    auto *versao = new QLabel(QStringLiteral("Versão ") + QString::fromUtf8(zn4::config::programVersion), conteudo);
+    versao->setObjectName(QStringLiteral("Lbl_tab5_versao"));
+    versao->setAlignment(Qt::AlignCenter);
+    versao->setFont(Theme::font(Theme::FontVersion));
+    versao->setStyleSheet(Theme::inkStyle(Theme::BrandLight));
+    col->addSpacing(16);
+    col->addWidget(versao);
+    col->addStretch(1);
+
+    auto *rolagem = criaRolagem(pagina, conteudo);
+    static_cast<QVBoxLayout *>(pagina->layout())->addWidget(rolagem, 1);
+    return pagina;
+}
+
+void TFrm_tributacao::buildLinhasMais(QWidget *conteudo, QVBoxLayout *col)
+{
+    const auto separador = [conteudo, col] { separadorMais(conteudo, col); };
     TFoto *icone = nullptr;
     col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Desenvolvido:"), QString::fromUtf8(zn4::config::companyName),
                                   QStringLiteral("Lbl_tab5_desenvolvido"), {}, {}, nullptr));
@@ -376,7 +406,10 @@ QWidget *TFrm_tributacao::buildPaginaMais()
                                   QStringLiteral(":/assets/tributacao/mais_enviar.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_produtoClick);
     separador();
+}
 
+QWidget *TFrm_tributacao::buildLinhaFoto(QWidget *conteudo)
+{
     // The photo option: two pictures in the same place, exactly one of them shown.
     auto *linhaFoto = buildLinhaMais(conteudo, QStringLiteral("Prod. Foto:"), QStringLiteral("Mostrar Foto dos Produtos"),
                                      QStringLiteral("Lbl_tab5_foto1"), {}, {}, nullptr);
@@ -399,21 +432,7 @@ QWidget *TFrm_tributacao::buildPaginaMais()
     connect(Img_tab5_pro_sim, &TFoto::clicked, this, [this]() { Img_tab5_pro_simClick(Img_tab5_pro_sim); });
     connect(Img_tab5_pro_nao, &TFoto::clicked, this, [this]() { Img_tab5_pro_simClick(Img_tab5_pro_nao); });
     static_cast<QHBoxLayout *>(linhaFoto->layout())->addWidget(lugar);
-    col->addWidget(linhaFoto);
-    separador();
-
-    auto *versao = new QLabel(QStringLiteral("Versão ") + QString::fromUtf8(zn4::config::programVersion), conteudo);
-    versao->setObjectName(QStringLiteral("Lbl_tab5_versao"));
-    versao->setAlignment(Qt::AlignCenter);
-    versao->setFont(Theme::font(Theme::FontVersion));
-    versao->setStyleSheet(Theme::inkStyle(Theme::BrandLight));
-    col->addSpacing(16);
-    col->addWidget(versao);
-    col->addStretch(1);
-
-    auto *rolagem = criaRolagem(pagina, conteudo);
-    static_cast<QVBoxLayout *>(pagina->layout())->addWidget(rolagem, 1);
-    return pagina;
+    return linhaFoto;
 }
 
 QWidget *TFrm_tributacao::buildPaginaNota()

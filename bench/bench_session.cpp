@@ -18,7 +18,6 @@
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPage.h"
-#include "tributacao/TCatalogTheme.h"
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TCallbacks.h"
+#include "Theme.h"
 
 #include <QColor>
 #include <QList>
@@ -97,16 +98,16 @@ private:
     QString FCancelMenuText = QStringLiteral("Cancelar");
     QString FTagString;
     int alturaItems = 0;
-    int FTitleFontSize = 15;
-    int FCancelFontSize = 17;
+    int FTitleFontSize = Theme::FontSheetTitle;
+    int FCancelFontSize = Theme::FontSheetCancel;
     int FTag = 0;
-    QColor FCancelFontColor = QColor(0xFF087AF7);
-    QColor FMenuColor = QColor(0xFFFFFFFF);
-    QColor FTitleFontColor = QColor(0xFF8B8B8B);
-    double FBackgroundOpacity = 0.5;
+    QColor FCancelFontColor = QColor::fromRgba(Theme::SheetCancel);
+    QColor FMenuColor = QColor::fromRgba(Theme::White);
+    QColor FTitleFontColor = QColor::fromRgba(Theme::SheetTitle);
+    double FBackgroundOpacity = Theme::SheetVeilOpacity;
 
     int m_titleHeight = 0;
-    int m_height = 200;
+    int m_height = Theme::SheetInitialHeight;
     qreal m_bottom = -900;
     bool m_shown = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TShape.h"
+#include "Theme.h"
 
 #include <QColor>
 
@@ -37,6 +38,6 @@ private:
     qreal m_start = 0;
     qreal m_sweep = 0;
     qreal m_rotation = 0;
-    QColor m_stroke = Qt::black;
+    QColor m_stroke = QColor::fromRgba(Theme::Black);
     qreal m_strokeWidth = 1;
 };

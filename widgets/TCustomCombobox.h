@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TCallbacks.h"
+#include "Theme.h"
 
 #include <QColor>
 #include <QList>
@@ -97,14 +98,14 @@ private:
     QString FSubTitleMenuText;
     QString FCodItem;
     QString FDescrItem;
-    int FTitleFontSize = 18;
-    int FItemFontSize = 15;
-    int FSubTitleFontSize = 15;
-    QColor FBackgroundColor = QColor(0xFFFFFFFF);
-    QColor FTitleFontColor = QColor(0xFF1F2035);
-    QColor FSubTitleFontColor = QColor(0xFF9E9EB4);
-    QColor FItemFontColor = QColor(0xFF1F2035);
-    QColor FItemBackgroundColor = QColor(0xFFFFFFFF);
+    int FTitleFontSize = Theme::FontChooserTitle;
+    int FItemFontSize = Theme::FontChooserItem;
+    int FSubTitleFontSize = Theme::FontChooserSubTitle;
+    QColor FBackgroundColor = QColor::fromRgba(Theme::White);
+    QColor FTitleFontColor = QColor::fromRgba(Theme::ChooserText);
+    QColor FSubTitleFontColor = QColor::fromRgba(Theme::ChooserSubTitle);
+    QColor FItemFontColor = QColor::fromRgba(Theme::ChooserText);
+    QColor FItemBackgroundColor = QColor::fromRgba(Theme::White);
     bool FVisible = false;
     TExecutaClickWin ACallBack;
 

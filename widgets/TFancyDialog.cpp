@@ -51,7 +51,17 @@ void TFancyDialog::build()
     QWidget *frm = m_host;
     if (!frm)
         return;
+    buildVeil(frm);
+    buildRing();
+    buildTexts();
+    buildButtons();
+    buildAnimations();
+    layoutBox();
+}
 
+// The dark veil over the window and, above it, the layer that holds the white box.
+void TFancyDialog::buildVeil(QWidget *frm)
+{
     Fundo = new TRectangle(frm);
     Fundo->setObjectName(QStringLiteral("Fundo"));
     Fundo->setFillColor(QColor::fromRgba(Theme::Black));
@@ -73,9 +83,12 @@ void TFancyDialog::build()
     RectMsg->setFillColor(QColor::fromRgba(Theme::White));
     RectMsg->setRadius(Theme::DialogBoxRadius);
     RectMsg->resize(Theme::DialogBoxWidth, Theme::DialogBoxHeight);
+}
 
+// The ring of the kind's colour, the two bars of its cross or tick, and the "!", "?" or "i" mark.
+void TFancyDialog::buildRing()
+{
     const int boxW = Theme::DialogBoxWidth;
-    const int boxH = Theme::DialogBoxHeight;
     const int ring = Theme::DialogRingSize;
     const int ringX = (boxW - ring) / 2; // 85
 
@@ -104,7 +117,14 @@ void TFancyDialog::build()
     LabelIcon->setGeometry(0, 0, ring, ring - Theme::DialogMarkBottom);
     LabelIcon->setAlignment(Qt::AlignCenter);
     LabelIcon->setFont(Theme::font(Theme::FontDialogMark));
+}
 
+// Title and message under the ring.
+void TFancyDialog::buildTexts()
+{
+    const int boxW = Theme::DialogBoxWidth;
+    const int boxH = Theme::DialogBoxHeight;
+    const int ring = Theme::DialogRingSize;
     const int side = Theme::DialogSideMargin;
     const int titleY = Theme::DialogRingTop + ring + Theme::DialogTitleTop; // 180
     LabelTitulo = new TLabel(RectMsg);
@@ -125,7 +145,13 @@ void TFancyDialog::build()
     LabelMensagem->setFont(Theme::font(Theme::FontDialogMessage));
     LabelMensagem->setTextColor(QColor::fromRgba(Theme::DialogMessage));
     LabelMensagem->setText(QStringLiteral("Sua mensagem foi enviada com sucesso"));
+}
 
+// The row of the two buttons at the bottom of the box, and the focus trap over them.
+void TFancyDialog::buildButtons()
+{
+    const int boxW = Theme::DialogBoxWidth;
+    const int rowY = Theme::DialogBoxHeight - Theme::DialogButtonRowBottom - Theme::DialogButtonRowHeight; // 325
     LayoutBtn = new QWidget(RectMsg);
     LayoutBtn->setObjectName(QStringLiteral("LayoutBtn"));
     LayoutBtn->setGeometry(Theme::DialogButtonRowSide, rowY, boxW - 2 * Theme::DialogButtonRowSide,
@@ -167,7 +193,10 @@ void TFancyDialog::build()
                             this);
     m_trap->watch(RectBtn1);
     m_trap->watch(RectBtn2);
+}
 
+void TFancyDialog::buildAnimations()
+{
     AnimacaoArco = new TFloatAnimation(Arco, "endAngle", Arco);
     connect(AnimacaoArco, &QAbstractAnimation::finished, this, [this] {
         if (m_state != State::Open)
@@ -190,8 +219,6 @@ void TFancyDialog::build()
                                   static_cast<QAbstractAnimation *>(m_bar1.data()),
                                   static_cast<QAbstractAnimation *>(m_bar2.data())})
         connect(a, &QAbstractAnimation::finished, this, &TFancyDialog::settleOpening);
-
-    layoutBox();
 }
 
 bool TFancyDialog::eventFilter(QObject *watched, QEvent *event)

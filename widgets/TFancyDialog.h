@@ -69,6 +69,11 @@ protected:
 private:
     enum class State { Hidden, Open, Closing };
     void build();
+    void buildVeil(QWidget *frm);
+    void buildRing();
+    void buildTexts();
+    void buildButtons();
+    void buildAnimations();
     void layoutBox();
     void layoutButtons();
     void drawMark();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Theme.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -60,7 +62,7 @@ private:
     qreal m_opacity = 1.0;
     int m_tag = 0;
     QString m_tagString;
-    QColor m_color = Qt::black;
+    QColor m_color = QColor::fromRgba(Theme::Black);
     bool m_elide = false;
     bool m_down = false;
     bool m_clickable = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TShape.h"
+#include "Theme.h"
 
 #include <QColor>
 
@@ -39,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    QColor m_fill = Qt::white;
+    QColor m_fill = QColor::fromRgba(Theme::White);
     QColor m_stroke;
     qreal m_strokeWidth = 0;
     qreal m_radius = 0;

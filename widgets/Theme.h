@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QFont>
+#include <QRect>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -165,6 +167,98 @@ inline constexpr int DurFirstAccessPause = 900; // end of the first account refr
 // How long the first showing waits for its first paint before finishing its set-up anyway.
 inline constexpr int DurFirstPaintWait = 250;
 
+// ---- consultation and detail windows --------------------------------------
+inline constexpr QRgb ChooserItem = 0xFFDCEDF3;    // items of the invoice-purpose choosers
+inline constexpr QRgb PanelSeparator = 0xFFD9E6EB; // line under a panel row and a "Mais" row
+inline constexpr QRgb ValueFaint = qRgba(qRed(Value), qGreen(Value), qBlue(Value), 204); // footnote under the panel
+inline constexpr QRgb AdvertTitle = UpdateBand;
+inline constexpr QRgb AdvertVeil = qRgba(0, 0, 0, 150);
+inline constexpr QRgb MenuTitle = Value;            // title of the invoice-type menus
+
+inline constexpr int ToolbarHeight = HeaderHeight;
+inline constexpr int ToolbarSide = 56;             // room for the back button at either side
+inline constexpr int ToolbarBackSize = 44;
+inline constexpr int ToolbarBackIcon = 30;
+inline constexpr int ToolbarBackRadius = 8;
+inline constexpr int SearchBarHeight = 60;
+inline constexpr int SearchFieldRadius = 21;
+inline constexpr int SearchButtonWidth = 86;
+inline constexpr int SearchButtonHeight = 34;
+inline constexpr int SearchButtonRadius = SearchButtonHeight / 2;
+inline constexpr int MenuBarHeight = 60;
+inline constexpr int PanelHeaderHeight = 50;
+inline constexpr int PanelButtonHeight = 34;
+inline constexpr int PanelButtonRadius = 6;
+inline constexpr int PanelButtonPadding = 8;
+inline constexpr int PanelRowTitleWidth = 110;
+inline constexpr int PanelRowHeight = 30;
+inline constexpr int ProductPhotoSize = 160;        // product page
+inline constexpr int DetailPhotoSize = 170;         // detail window
+inline constexpr int AdvertCardWidth = 340;
+inline constexpr int AdvertCardHeight = 630;
+inline constexpr int AdvertCardRadius = 12;
+inline constexpr int AdvertPictureWidth = 300;
+inline constexpr int AdvertPictureHeight = 450;
+inline constexpr qreal MenuEntrySelectedOpacity = 1.0;
+inline constexpr qreal MenuEntryOtherOpacity = 0.5;
+inline constexpr qreal MenuVeilOpacity = 0.4;       // behind the invoice-type menus
+
+inline constexpr int FontToolbarBrand = 10;
+inline constexpr int FontToolbarTitle = 20;
+inline constexpr int FontSearch = 14;
+inline constexpr int FontMenuEntry = 10;
+inline constexpr int FontPanelButton = 12;
+inline constexpr int FontPanelRowTitle = 12;
+inline constexpr int FontPanelValue = 13;
+inline constexpr int FontPanelFootnote = 10;
+inline constexpr int FontInvoiceTitle = 15;
+inline constexpr int FontMoreTitle = 13;
+inline constexpr int FontMoreValue = 14;
+inline constexpr int FontVersion = 12;
+inline constexpr int FontAdvertTitle = 18;
+inline constexpr int FontMenuTitle = 13;
+inline constexpr int FontMenuItem = 17;
+inline constexpr int FontPurposeTitle = 17;
+inline constexpr int FontPurposeItem = FontChooserItem;
+inline constexpr int FontPurposeItemLong = 14; // the outgoing purposes: longer texts
+
+// Catalogue pages: search strip, start pictures and list items.
+inline constexpr QRgb CatalogBoxBorder = 0xFF8F8F8F;
+inline constexpr QRgb CatalogItemText = 0xFF676767;
+inline constexpr QRgb CatalogCaption = 0xFF888888;
+inline constexpr int CatalogStripHeight = 60;
+inline constexpr int CatalogBoxMargin = 10;
+inline constexpr int CatalogBoxRadius = 4;
+inline constexpr int CatalogSearchIcon = 34;
+inline constexpr int CatalogButtonWidth = 60;
+inline constexpr int CatalogButtonHeight = 40;
+inline constexpr int CatalogButtonMargin = 5;
+inline constexpr int CatalogButtonRadius = 4;
+inline constexpr int CatalogHelpBandHeight = 155;
+inline constexpr QSize CatalogHelpPicture{300, 145};
+inline constexpr int CatalogPromoBandHeight = 204;
+inline constexpr int CatalogPromoBottomMargin = 20;
+inline constexpr QSize CatalogPromoPicture{300, 184};
+inline constexpr QSize CatalogNothingPicture{300, 184};
+inline constexpr int CatalogNothingBottomMargin = 30;
+inline constexpr int CatalogItemHeight = 80;
+inline constexpr int CatalogTitleWidthCut = 104; // title width = list width - this
+inline constexpr QRect CatalogTitleRect{85, 7, 268, 30};
+inline constexpr QRect CatalogPhotoRect{7, 5, 70, 70};
+inline constexpr QRect CatalogNcmTitRect{85, 42, 70, 15};
+inline constexpr QRect CatalogNcmRect{85, 56, 70, 17};
+inline constexpr QRect CatalogCestTitRect{170, 42, 65, 15};
+inline constexpr QRect CatalogCestRect{170, 56, 65, 17};
+inline constexpr QRect CatalogIcmsTitRect{250, 42, 50, 15};
+inline constexpr QRect CatalogIcmsRect{250, 56, 50, 17};
+inline constexpr int CatalogOkSize = 30;
+inline constexpr int CatalogOkRightMargin = 7;
+inline constexpr int CatalogOkTop = 43;
+inline constexpr int FontCatalogEdit = 14;
+inline constexpr int FontCatalogTitle = 11;
+inline constexpr int FontCatalogCaption = 10;
+inline constexpr int FontCatalogValue = 11;
+
 // Style-sheet pieces built from the palette, so that no screen writes a colour itself.
 
 // A colour as style sheets write it: #rrggbb, or rgba() when it is not opaque.
@@ -246,14 +340,17 @@ inline QString scrollBarStyle(QRgb handle)
             QStringLiteral("background: transparent;"));
 }
 
-// An icon button on a coloured header: no frame, a round white veil when pressed or focused.
-inline QString headerButtonStyle(int radius)
+// An icon button on a coloured header: no frame, a round white veil when pressed and, unless
+// `focusVeil` is off, when focused.
+inline QString headerButtonStyle(int radius, bool focusVeil = true)
 {
-    return rule(QStringLiteral("QToolButton"), QStringLiteral("border: none; background: transparent;"))
+    QString s = rule(QStringLiteral("QToolButton"), QStringLiteral("border: none; background: transparent;"))
         + rule(QStringLiteral("QToolButton:pressed"),
-            QStringLiteral("background: %1; border-radius: %2px;").arg(css(HeaderButtonPressed)).arg(radius))
-        + rule(QStringLiteral("QToolButton:focus"),
+            QStringLiteral("background: %1; border-radius: %2px;").arg(css(HeaderButtonPressed)).arg(radius));
+    if (focusVeil)
+        s += rule(QStringLiteral("QToolButton:focus"),
             QStringLiteral("background: %1; border-radius: %2px;").arg(css(HeaderButtonFocus)).arg(radius));
+    return s;
 }
 
 // A month calendar whose navigation bar and selected day are `accent` with white text.
@@ -267,6 +364,52 @@ inline QString calendarStyle(QRgb accent, int dayPx)
             QStringLiteral("selection-background-color: %1; selection-color: %2; font-size: %3px;")
                 .arg(css(accent), css(White))
                 .arg(dayPx));
+}
+
+// Text colour alone: the control keeps its own font.
+inline QString inkStyle(QRgb colour)
+{
+    return QStringLiteral("color: %1;").arg(css(colour));
+}
+
+// The edit of a search bar, drawn straight on the bar's field: no background of its own.
+inline QString searchEditStyle(QRgb ink)
+{
+    return rule(QStringLiteral("QLineEdit"), QStringLiteral("background: transparent; ") + inkStyle(ink));
+}
+
+// The rounded field of a search bar (`selector` names it), around its icons, edit and button.
+inline QString searchFieldStyle(const QString &selector, QRgb fill, QRgb border, int radius)
+{
+    return rule(selector, QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;")
+                              .arg(css(fill), css(border))
+                              .arg(radius));
+}
+
+// A flat push button with white text in the control's own font: `pressed` fill while pressed,
+// a two-pixel `ring` while focused. `paddingH` is the side padding of the text (none: the style's own).
+inline QString flatButtonStyle(QRgb fill, QRgb pressed, QRgb ring, int radius, int paddingH = -1)
+{
+    QString body = QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px;")
+                       .arg(css(fill), css(White))
+                       .arg(radius);
+    if (paddingH >= 0)
+        body += QStringLiteral(" padding: 0px %1px;").arg(paddingH);
+    return rule(QStringLiteral("QPushButton"), body)
+        + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
+        + rule(QStringLiteral("QPushButton:focus"), QStringLiteral("border: 2px solid %1;").arg(css(ring)));
+}
+
+// The button of a catalogue search strip: white unpadded text, the `pressed` fill while
+// pressed or focused.
+inline QString searchButtonStyle(QRgb fill, QRgb pressed, int radius)
+{
+    return rule(QStringLiteral("QPushButton"),
+               QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px; padding: 0px;")
+                   .arg(css(fill), css(White))
+                   .arg(radius))
+        + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
+        + rule(QStringLiteral("QPushButton:focus"), QStringLiteral("background: %1;").arg(css(pressed)));
 }
 
 // The design's font sizes are sizes on a 96-dpi canvas, where one unit is one

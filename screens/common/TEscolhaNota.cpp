@@ -1,7 +1,7 @@
 #include "TEscolhaNota.h"
 
 #include "TActionSheet.h"
-#include "TConsultaTema.h"
+#include "Theme.h"
 #include "TCustomCombobox.h"
 #include "TTipoNota.h"
 
@@ -12,24 +12,22 @@ namespace {
 
 void configuraMenu(TActionSheet &m, const QString &titulo)
 {
-    using namespace zn4::tema;
     m.setTitleMenuText(titulo);
-    m.setTitleFontSize(13);
-    m.setTitleFontColor(QColor(corCinza));
-    m.setCancelFontColor(QColor(corCancelar));
-    m.setMenuColor(QColor(corBranco));
-    m.setBackgroundOpacity(0.4f);
+    m.setTitleFontSize(Theme::FontMenuTitle);
+    m.setTitleFontColor(QColor::fromRgba(Theme::MenuTitle));
+    m.setCancelFontColor(QColor::fromRgba(Theme::MenuCancel));
+    m.setMenuColor(QColor::fromRgba(Theme::White));
+    m.setBackgroundOpacity(Theme::MenuVeilOpacity);
 }
 
 void configuraEscolha(TCustomCombobox &c, const QString &titulo, int tamanhoItem)
 {
-    using namespace zn4::tema;
     c.setTitleMenuText(titulo);
-    c.setTitleFontSize(17);
-    c.setTitleFontColor(QColor(corAzulEscuro));
-    c.setBackgroundColor(QColor(corBranco));
-    c.setItemBackgroundColor(QColor(corItemEscolha));
-    c.setItemFontColor(QColor(corAzulEscuro));
+    c.setTitleFontSize(Theme::FontPurposeTitle);
+    c.setTitleFontColor(QColor::fromRgba(Theme::BrandDark));
+    c.setBackgroundColor(QColor::fromRgba(Theme::White));
+    c.setItemBackgroundColor(QColor::fromRgba(Theme::ChooserItem));
+    c.setItemFontColor(QColor::fromRgba(Theme::BrandDark));
     c.setItemFontSize(tamanhoItem);
 }
 
@@ -42,11 +40,10 @@ TEscolhaNota::TEscolhaNota(QWidget *host, QLabel *lblTitNota, QLabel *lblTitProd
     , m_barras(lblBarras)
     , m_consulta(std::move(consulta))
 {
-    using namespace zn4::tema;
     setCodigo(zn4::nota::codigoPadrao());
 
-    const QColor corItem(corAzul);
-    const int tamanhoItem = 17;
+    const QColor corItem(Theme::Brand);
+    const int tamanhoItem = Theme::FontMenuItem;
 
     // Option menus list the item added last at the top: items go in bottom-up.
     m_menuNota = std::make_unique<TActionSheet>(host);
@@ -73,13 +70,13 @@ TEscolhaNota::TEscolhaNota(QWidget *host, QLabel *lblTitNota, QLabel *lblTitProd
                              [this](QObject *) { Escolhe_Tipo_Cliente(QStringLiteral("1")); }, corItem, tamanhoItem);
 
     m_cEnt = std::make_unique<TCustomCombobox>(host);
-    configuraEscolha(*m_cEnt, QStringLiteral("Escolha o tipo da Nota de Entrada"), 15);
+    configuraEscolha(*m_cEnt, QStringLiteral("Escolha o tipo da Nota de Entrada"), Theme::FontPurposeItem);
     for (const auto &f : zn4::nota::finalidadesEntrada())
         m_cEnt->AddItem(f.codigo, f.rotulo);
     m_cEnt->setOnClick([this](QObject *) { Entrada_ItemClick(); });
 
     m_cSai = std::make_unique<TCustomCombobox>(host);
-    configuraEscolha(*m_cSai, QStringLiteral("Escolha o tipo da Nota de Saída"), 14);
+    configuraEscolha(*m_cSai, QStringLiteral("Escolha o tipo da Nota de Saída"), Theme::FontPurposeItemLong);
     for (const auto &f : zn4::nota::finalidadesSaida())
         m_cSai->AddItem(f.codigo, f.rotulo);
     m_cSai->setOnClick([this](QObject *) { Saida_ItemClick(); });

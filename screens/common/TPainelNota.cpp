@@ -1,6 +1,6 @@
 #include "TPainelNota.h"
 
-#include "TConsultaTema.h"
+#include "Theme.h"
 #include "TDadosProduto.h"
 #include "TFoto.h"
 #include "TLinhaPainel.h"
@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace zn4::tema;
 
 namespace {
 
@@ -23,7 +22,7 @@ QWidget *faixa(QWidget *parent, int altura)
     w->setFixedHeight(altura);
     w->setAutoFillBackground(true);
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, QColor(corFaixa));
+    pal.setColor(QPalette::Window, QColor::fromRgba(Theme::Band));
     w->setPalette(pal);
     return w;
 }
@@ -37,8 +36,31 @@ TPainelNota::TPainelNota(QWidget *parent)
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 8);
     col->setSpacing(0);
+    col->addWidget(buildCabecalho());
+    col->addWidget(buildTopo());
 
-    auto *cab = faixa(this, alturaCabecalhoPainel);
+    auto linha = [&](const QString &titulo, const QString &nome) {
+        auto *l = new TLinhaPainel(titulo, nome, this);
+        col->addWidget(l);
+        return l->valor();
+    };
+    Lbl_barras_nota = linha(QStringLiteral("Cód. Barras:"), QStringLiteral("Lbl_barras_nota"));
+    Lbl_ncm_nota = linha(QStringLiteral("NCM:"), QStringLiteral("Lbl_ncm_nota"));
+    Lbl_cest_nota = linha(QStringLiteral("CEST:"), QStringLiteral("Lbl_cest_nota"));
+    Lbl_icms_nota = linha(QStringLiteral("ICMS:"), QStringLiteral("Lbl_icms_nota"));
+
+    col->addSpacing(10);
+    col->addWidget(buildTituloNota());
+
+    Lbl_cfop_nota = linha(QStringLiteral("CFOP Nota:"), QStringLiteral("Lbl_cfop_nota"));
+    Lbl_aliq_icms_nota = linha(QStringLiteral("Aliq. ICMS Nota:"), QStringLiteral("Lbl_aliq_icms_nota"));
+    Lbl_cst_nota = linha(QStringLiteral("CST Nota:"), QStringLiteral("Lbl_cst_nota"));
+    Lbl_reducao_nota = linha(QStringLiteral("Red. ICMS Nota:"), QStringLiteral("Lbl_reducao_nota"));
+}
+
+QWidget *TPainelNota::buildCabecalho()
+{
+    auto *cab = faixa(this, Theme::PanelHeaderHeight);
     cab->setObjectName(QStringLiteral("Rct_cab_produto_nota"));
     auto *lc = new QHBoxLayout(cab);
     lc->setContentsMargins(8, 0, 8, 0);
@@ -49,8 +71,11 @@ TPainelNota::TPainelNota(QWidget *parent)
     lc->addWidget(Rct_copia2);
     lc->addStretch(1);
     lc->addWidget(Rct_tipo_nota);
-    col->addWidget(cab);
+    return cab;
+}
 
+QWidget *TPainelNota::buildTopo()
+{
     // Picture beside the description keeps the invoice data in sight without scrolling.
     auto *topo = new QWidget(this);
     auto *lt = new QHBoxLayout(topo);
@@ -65,24 +90,17 @@ TPainelNota::TPainelNota(QWidget *parent)
     Lbl_produto_nota->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Lbl_produto_nota->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont fp = Lbl_produto_nota->font();
-    fp.setPixelSize(13);
+    fp.setPixelSize(Theme::FontPanelValue);
     Lbl_produto_nota->setFont(fp);
-    Lbl_produto_nota->setStyleSheet(QStringLiteral("color: #6F6F6F;"));
+    Lbl_produto_nota->setStyleSheet(Theme::inkStyle(Theme::Value));
     lt->addWidget(Img_produto_nota);
     lt->addWidget(Lbl_produto_nota, 1);
-    col->addWidget(topo);
+    return topo;
+}
 
-    auto linha = [&](const QString &titulo, const QString &nome) {
-        auto *l = new TLinhaPainel(titulo, nome, this);
-        col->addWidget(l);
-        return l->valor();
-    };
-    Lbl_barras_nota = linha(QStringLiteral("Cód. Barras:"), QStringLiteral("Lbl_barras_nota"));
-    Lbl_ncm_nota = linha(QStringLiteral("NCM:"), QStringLiteral("Lbl_ncm_nota"));
-    Lbl_cest_nota = linha(QStringLiteral("CEST:"), QStringLiteral("Lbl_cest_nota"));
-    Lbl_icms_nota = linha(QStringLiteral("ICMS:"), QStringLiteral("Lbl_icms_nota"));
-
-    col->addSpacing(10);
+QWidget *TPainelNota::buildTituloNota()
+{
+    // The band naming the chosen invoice type, above the rows that depend on it.
     auto *tit = faixa(this, 58);
     tit->setObjectName(QStringLiteral("Rct_tit_produto_nota"));
     auto *ltit = new QVBoxLayout(tit);
@@ -93,25 +111,20 @@ TPainelNota::TPainelNota(QWidget *parent)
     Lbl_tit_produto_nota1->setTextFormat(Qt::PlainText);
     Lbl_tit_produto_nota1->setAlignment(Qt::AlignCenter);
     QFont f1 = Lbl_tit_produto_nota1->font();
-    f1.setPixelSize(15);
+    f1.setPixelSize(Theme::FontInvoiceTitle);
     f1.setBold(true);
     Lbl_tit_produto_nota1->setFont(f1);
-    Lbl_tit_produto_nota1->setStyleSheet(QStringLiteral("color: #02457A;"));
+    Lbl_tit_produto_nota1->setStyleSheet(Theme::inkStyle(Theme::BrandDark));
     Lbl_tit_produto_nota2 = new TRotuloQuebrado(tit);
     Lbl_tit_produto_nota2->setObjectName(QStringLiteral("Lbl_tit_produto_nota2"));
     Lbl_tit_produto_nota2->setAlignment(Qt::AlignCenter);
     QFont f2 = Lbl_tit_produto_nota2->font();
-    f2.setPixelSize(13);
+    f2.setPixelSize(Theme::FontPanelValue);
     Lbl_tit_produto_nota2->setFont(f2);
-    Lbl_tit_produto_nota2->setStyleSheet(QStringLiteral("color: #018ABE;"));
+    Lbl_tit_produto_nota2->setStyleSheet(Theme::inkStyle(Theme::Brand));
     ltit->addWidget(Lbl_tit_produto_nota1);
     ltit->addWidget(Lbl_tit_produto_nota2);
-    col->addWidget(tit);
-
-    Lbl_cfop_nota = linha(QStringLiteral("CFOP Nota:"), QStringLiteral("Lbl_cfop_nota"));
-    Lbl_aliq_icms_nota = linha(QStringLiteral("Aliq. ICMS Nota:"), QStringLiteral("Lbl_aliq_icms_nota"));
-    Lbl_cst_nota = linha(QStringLiteral("CST Nota:"), QStringLiteral("Lbl_cst_nota"));
-    Lbl_reducao_nota = linha(QStringLiteral("Red. ICMS Nota:"), QStringLiteral("Lbl_reducao_nota"));
+    return tit;
 }
 
 void Preenche_Paineis(TPainelProduto &p, TPainelNota &n, const TDadosProduto &d)

@@ -38,6 +38,11 @@ public:
     QLabel *Lbl_aliq_icms_nota;
     QLabel *Lbl_cst_nota;
     QLabel *Lbl_reducao_nota;
+
+private:
+    QWidget *buildCabecalho();
+    QWidget *buildTopo();
+    QWidget *buildTituloNota();
 };
 
 void Preenche_Paineis(TPainelProduto &produto, TPainelNota &nota, const TDadosProduto &dados);

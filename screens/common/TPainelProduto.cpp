@@ -1,6 +1,6 @@
 #include "TPainelProduto.h"
 
-#include "TConsultaTema.h"
+#include "Theme.h"
 #include "TFoto.h"
 #include "TLinhaPainel.h"
 #include "TRotuloAjustado.h"
@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-using namespace zn4::tema;
 
 QPushButton *Cria_Botao_Painel(const QString &nome, const QString &texto, const QString &icone, QWidget *parent)
 {
@@ -23,15 +22,13 @@ QPushButton *Cria_Botao_Painel(const QString &nome, const QString &texto, const 
         b->setIconSize(QSize(16, 16));
     }
     b->setCursor(Qt::PointingHandCursor);
-    b->setFixedHeight(34);
+    b->setFixedHeight(Theme::PanelButtonHeight);
     QFont f = b->font();
-    f.setPixelSize(12);
+    f.setPixelSize(Theme::FontPanelButton);
     f.setBold(true);
     b->setFont(f);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: #02457A; color: #FFFFFF; border: none;"
-                                    " border-radius: 6px; padding: 0 8px; }"
-                                    "QPushButton:pressed { background: #018ABE; }"
-                                    "QPushButton:focus { border: 2px solid #97CADB; }"));
+    b->setStyleSheet(Theme::flatButtonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, Theme::PanelButtonRadius,
+                                            Theme::PanelButtonPadding));
     return b;
 }
 
@@ -45,10 +42,10 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
 
     auto *cabecalho = new QWidget(this);
     cabecalho->setObjectName(QStringLiteral("Rct_cab_produto"));
-    cabecalho->setFixedHeight(alturaCabecalhoPainel);
+    cabecalho->setFixedHeight(Theme::PanelHeaderHeight);
     cabecalho->setAutoFillBackground(true);
     QPalette pal = cabecalho->palette();
-    pal.setColor(QPalette::Window, QColor(corFaixa));
+    pal.setColor(QPalette::Window, QColor::fromRgba(Theme::Band));
     cabecalho->setPalette(pal);
     auto *lc = new QHBoxLayout(cabecalho);
     lc->setContentsMargins(6, 0, 6, 0);
@@ -59,7 +56,7 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     Lbl_tit_nota->setObjectName(QStringLiteral("Lbl_tit_nota"));
     Lbl_tit_nota->setText(QStringLiteral("Dados do Produto"));
     Lbl_tit_nota->setAlignment(Qt::AlignCenter);
-    Lbl_tit_nota->setStyleSheet(QStringLiteral("color: #02457A;"));
+    Lbl_tit_nota->setStyleSheet(Theme::inkStyle(Theme::BrandDark));
     Rct_nota = Cria_Botao_Painel(QStringLiteral("Rct_nota"), QStringLiteral("SAT / NFCe"), QString(), cabecalho);
     lc->addWidget(Rct_copia1);
     lc->addWidget(Lbl_tit_nota, 1);
@@ -80,9 +77,9 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     Lbl_produto->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Lbl_produto->setContentsMargins(16, 8, 16, 8);
     QFont fp = Lbl_produto->font();
-    fp.setPixelSize(13);
+    fp.setPixelSize(Theme::FontPanelValue);
     Lbl_produto->setFont(fp);
-    Lbl_produto->setStyleSheet(QStringLiteral("color: #6F6F6F;"));
+    Lbl_produto->setStyleSheet(Theme::inkStyle(Theme::Value));
     col->addWidget(Lbl_produto);
 
     auto linha = [&](const QString &titulo, const QString &nome) {
@@ -106,8 +103,8 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     Lbl_pis_cof->setAlignment(Qt::AlignCenter);
     Lbl_pis_cof->setContentsMargins(16, 8, 16, 4);
     QFont fn = Lbl_pis_cof->font();
-    fn.setPixelSize(10);
+    fn.setPixelSize(Theme::FontPanelFootnote);
     Lbl_pis_cof->setFont(fn);
-    Lbl_pis_cof->setStyleSheet(QStringLiteral("color: rgba(111,111,111,204);"));
+    Lbl_pis_cof->setStyleSheet(Theme::inkStyle(Theme::ValueFaint));
     col->addWidget(Lbl_pis_cof);
 }

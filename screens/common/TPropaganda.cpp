@@ -1,6 +1,5 @@
 #include "TPropaganda.h"
 
-#include "TConsultaTema.h"
 #include "TFoto.h"
 #include "TImagemDownload.h"
 #include "Theme.h"
@@ -14,7 +13,6 @@
 
 #include <limits>
 
-using namespace zn4::tema;
 
 namespace {
 int g_msPorSegundo = 1000;
@@ -39,32 +37,33 @@ TPropaganda::TPropaganda(QWidget *host)
 
     Rct_propaganda1 = new QWidget(this);
     Rct_propaganda1->setObjectName(QStringLiteral("Rct_propaganda1"));
-    Rct_propaganda1->setFixedSize(larguraCartaoAnuncio, alturaCartaoAnuncio);
-    Rct_propaganda1->setStyleSheet(QStringLiteral("#Rct_propaganda1 { background: #FFFFFF; border-radius: 12px; }"));
+    Rct_propaganda1->setFixedSize(Theme::AdvertCardWidth, Theme::AdvertCardHeight);
+    Rct_propaganda1->setStyleSheet(
+        Theme::rule(QStringLiteral("#Rct_propaganda1"), Theme::fillStyle(Theme::White, Theme::AdvertCardRadius)));
     Rct_propaganda1->setAttribute(Qt::WA_StyledBackground);
 
     Lbl_propaganda_titulo = new QLabel(QStringLiteral("ZN4 Rezova - Anúncio"), Rct_propaganda1);
     Lbl_propaganda_titulo->setObjectName(QStringLiteral("Lbl_propaganda_titulo"));
     Lbl_propaganda_titulo->setAlignment(Qt::AlignCenter);
-    Lbl_propaganda_titulo->setFont(Theme::font(18));
-    Lbl_propaganda_titulo->setStyleSheet(QStringLiteral("color: #42598B;"));
-    Lbl_propaganda_titulo->setGeometry(alturaTopo, 8, larguraCartaoAnuncio - 2 * alturaTopo, alturaTopo);
+    Lbl_propaganda_titulo->setFont(Theme::font(Theme::FontAdvertTitle));
+    Lbl_propaganda_titulo->setStyleSheet(Theme::inkStyle(Theme::AdvertTitle));
+    Lbl_propaganda_titulo->setGeometry(alturaTopo, 8, Theme::AdvertCardWidth - 2 * alturaTopo, alturaTopo);
 
     Img_propaganda_cancelar = new TFoto(Rct_propaganda1);
     Img_propaganda_cancelar->setObjectName(QStringLiteral("Img_propaganda_cancelar"));
     Img_propaganda_cancelar->setRecurso(QStringLiteral(":/assets/common/fechar.svg"));
     Img_propaganda_cancelar->setClicavel(true);
     Img_propaganda_cancelar->setAccessibleName(QStringLiteral("Fechar anúncio"));
-    Img_propaganda_cancelar->setGeometry(larguraCartaoAnuncio - alturaTopo - 4, 8, alturaTopo, alturaTopo);
+    Img_propaganda_cancelar->setGeometry(Theme::AdvertCardWidth - alturaTopo - 4, 8, alturaTopo, alturaTopo);
     Img_propaganda_cancelar->hide();
     connect(Img_propaganda_cancelar, &TFoto::clicked, this, &TPropaganda::Img_propaganda_cancelarClick);
 
     Img_propaganda = new TFoto(Rct_propaganda1);
     Img_propaganda->setObjectName(QStringLiteral("Img_propaganda"));
     Img_propaganda->setAjuste(TFoto::Ajuste::Esticado);
-    const int topoImagem = 8 + alturaTopo + (alturaCartaoAnuncio - 8 - alturaTopo - alturaImagemAnuncio) / 2;
-    Img_propaganda->setGeometry((larguraCartaoAnuncio - larguraImagemAnuncio) / 2, topoImagem, larguraImagemAnuncio,
-                                alturaImagemAnuncio);
+    const int topoImagem = 8 + alturaTopo + (Theme::AdvertCardHeight - 8 - alturaTopo - Theme::AdvertPictureHeight) / 2;
+    Img_propaganda->setGeometry((Theme::AdvertCardWidth - Theme::AdvertPictureWidth) / 2, topoImagem, Theme::AdvertPictureWidth,
+                                Theme::AdvertPictureHeight);
 
     host->installEventFilter(this);
     hide();
@@ -129,7 +128,7 @@ void TPropaganda::resizeEvent(QResizeEvent *event)
 void TPropaganda::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0, 0, 0, 150));
+    p.fillRect(rect(), QColor::fromRgba(Theme::AdvertVeil));
 }
 
 void TPropaganda::mousePressEvent(QMouseEvent *event)

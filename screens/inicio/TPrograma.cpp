@@ -3,7 +3,7 @@
 #include "HttpClient.h"
 #include "TFDM.h"
 #include "Tasks.h"
-#include "common/TMemoriaLivre.h"
+#include "TMemoriaLivre.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
 #include "inicio/TPrimeiraPintura.h"

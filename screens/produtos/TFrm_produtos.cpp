@@ -1,13 +1,13 @@
 #include "TFrm_produtos.h"
 
-#include "common/TConsultaTema.h"
+#include "Theme.h"
 #include "common/TCopiaDescricao.h"
 #include "TDadosProduto.h"
 #include "common/TEscolhaNota.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "common/TFoto.h"
-#include "common/TMemoriaLivre.h"
+#include "TMemoriaLivre.h"
 #include "TLoading.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
@@ -47,7 +47,7 @@ QWidget *pagina(const QString &nome, TToolbar *toolbar, QScrollArea *scroll, QWi
     page->setObjectName(nome);
     page->setAutoFillBackground(true);
     QPalette pal = page->palette();
-    pal.setColor(QPalette::Window, Qt::white);
+    pal.setColor(QPalette::Window, QColor::fromRgba(Theme::White));
     page->setPalette(pal);
     auto *l = new QVBoxLayout(page);
     l->setContentsMargins(0, 0, 0, 0);
@@ -67,7 +67,7 @@ TFrm_produtos::TFrm_produtos(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("Frm_produtos"));
     setWindowTitle(QStringLiteral("ZN4 Produto"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(zn4::tema::larguraJanela, zn4::tema::alturaJanela);
+    setFixedSize(Theme::WindowWidth, Theme::WindowHeight);
     if (!Frm_produtos)
         Frm_produtos = this;
 
@@ -82,7 +82,7 @@ TFrm_produtos::TFrm_produtos(QWidget *parent) : QWidget(parent)
     m_toolbar0 = new TToolbar(QStringLiteral("Produto (SP)"));
     QToolButton *voltar1 = m_toolbar0->adicionaVoltar(QStringLiteral("Sbt_pro_voltar1"));
     voltar1->setAccessibleName(QStringLiteral("Fechar"));
-    Lyt_central = new TPainelProduto(170);
+    Lyt_central = new TPainelProduto(Theme::DetailPhotoSize);
     Lyt_central->setObjectName(QStringLiteral("Lyt_central"));
     auto *conteudo0 = new QWidget;
     auto *l0 = new QVBoxLayout(conteudo0);

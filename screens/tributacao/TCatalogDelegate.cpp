@@ -2,28 +2,28 @@
 
 #include "TCatalogModel.h"
 #include "TCatalogPictures.h"
-#include "TCatalogTheme.h"
+#include "Theme.h"
 
 #include <QPainter>
 #include <QWidget>
 
-using namespace zn4::catalog;
+using namespace zn4::catalog; // the pictures
 
 TCatalogItemLayout TCatalogItemLayout::forWidth(int width)
 {
     TCatalogItemLayout l;
     auto set = [&l](TCatalogObject o, QRect r) { l.rects[size_t(o)] = r; };
-    QRect title = kTitle;
-    title.setWidth(qMax(0, width - kTitleWidthCut));
+    QRect title = Theme::CatalogTitleRect;
+    title.setWidth(qMax(0, width - Theme::CatalogTitleWidthCut));
     set(TCatalogObject::Title, title);
-    set(TCatalogObject::Photo, kPhoto);
-    set(TCatalogObject::NcmTit, kNcmTit);
-    set(TCatalogObject::Ncm, kNcm);
-    set(TCatalogObject::CestTit, kCestTit);
-    set(TCatalogObject::Cest, kCest);
-    set(TCatalogObject::IcmsTit, kIcmsTit);
-    set(TCatalogObject::Icms, kIcms);
-    set(TCatalogObject::Ok, QRect(width - kOkRightMargin - kOkSize, kOkTop, kOkSize, kOkSize));
+    set(TCatalogObject::Photo, Theme::CatalogPhotoRect);
+    set(TCatalogObject::NcmTit, Theme::CatalogNcmTitRect);
+    set(TCatalogObject::Ncm, Theme::CatalogNcmRect);
+    set(TCatalogObject::CestTit, Theme::CatalogCestTitRect);
+    set(TCatalogObject::Cest, Theme::CatalogCestRect);
+    set(TCatalogObject::IcmsTit, Theme::CatalogIcmsTitRect);
+    set(TCatalogObject::Icms, Theme::CatalogIcmsRect);
+    set(TCatalogObject::Ok, QRect(width - Theme::CatalogOkRightMargin - Theme::CatalogOkSize, Theme::CatalogOkTop, Theme::CatalogOkSize, Theme::CatalogOkSize));
     return l;
 }
 
@@ -38,10 +38,10 @@ TCatalogObject TCatalogItemLayout::objectAt(QPoint pos) const
 
 TCatalogDelegate::TCatalogDelegate(QObject *parent) : QStyledItemDelegate(parent)
 {
-    m_titleFont.setPixelSize(kTitleFontPt);
+    m_titleFont.setPixelSize(Theme::FontCatalogTitle);
     m_titleFont.setWeight(QFont::DemiBold);
-    m_captionFont.setPixelSize(kCaptionFontPt);
-    m_valueFont.setPixelSize(kValueFontPt);
+    m_captionFont.setPixelSize(Theme::FontCatalogCaption);
+    m_valueFont.setPixelSize(Theme::FontCatalogValue);
     m_valueFont.setWeight(QFont::DemiBold);
     m_chevron = chevron();
     m_semFoto = semFoto();
@@ -56,7 +56,7 @@ TCatalogObject TCatalogDelegate::objectAt(const QRect &itemRect, QPoint pos)
 
 QSize TCatalogDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
 {
-    return QSize(option.rect.width(), kItemHeight);
+    return QSize(option.rect.width(), Theme::CatalogItemHeight);
 }
 
 void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -69,8 +69,8 @@ void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
 
     p->save();
     p->translate(option.rect.topLeft());
-    p->fillRect(QRect(0, 0, option.rect.width(), kItemHeight), Qt::white);
-    p->fillRect(QRect(0, kItemHeight - 1, option.rect.width(), 1), QColor::fromRgb(kSeparator));
+    p->fillRect(QRect(0, 0, option.rect.width(), Theme::CatalogItemHeight), QColor::fromRgba(Theme::White));
+    p->fillRect(QRect(0, Theme::CatalogItemHeight - 1, option.rect.width(), 1), QColor::fromRgb(Theme::Band));
 
     // Photo: the downloaded picture kept inside its box, or the no-photo picture; nothing
     // while the download is pending.
@@ -88,21 +88,21 @@ void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     }
 
     p->setFont(m_titleFont);
-    p->setPen(QColor::fromRgb(kTitleColour));
+    p->setPen(QColor::fromRgb(Theme::CatalogItemText));
     p->drawText(l.rect(TCatalogObject::Title), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, it.produto);
 
     p->setFont(m_captionFont);
-    p->setPen(QColor::fromRgb(kCaptionColour));
+    p->setPen(QColor::fromRgb(Theme::CatalogCaption));
     const int captionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
     p->drawText(l.rect(TCatalogObject::NcmTit), captionFlags, QStringLiteral("NCM"));
     p->drawText(l.rect(TCatalogObject::CestTit), captionFlags, QStringLiteral("CEST"));
     p->drawText(l.rect(TCatalogObject::IcmsTit), captionFlags, QStringLiteral("ICMS Saída"));
 
     p->setFont(m_valueFont);
-    p->setPen(QColor::fromRgb(kNcmColour));
+    p->setPen(QColor::fromRgb(Theme::Brand));
     p->drawText(l.rect(TCatalogObject::Ncm), captionFlags, it.ncm);
     p->drawText(l.rect(TCatalogObject::Cest), captionFlags, it.cest);
-    p->setPen(QColor::fromRgb(kIcmsColour));
+    p->setPen(QColor::fromRgb(Theme::BrandDark));
     p->drawText(l.rect(TCatalogObject::Icms), captionFlags, it.icms);
 
     p->drawPixmap(l.rect(TCatalogObject::Ok).topLeft(), m_chevron);

@@ -1,7 +1,7 @@
 #include "TCatalogListView.h"
 
 #include "TCatalogDelegate.h"
-#include "TCatalogTheme.h"
+#include "Theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,9 +17,9 @@ TCatalogListView::TCatalogListView(QWidget *parent) : QListView(parent)
     setSpacing(0);
     setMouseTracking(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    verticalScrollBar()->setSingleStep(zn4::catalog::kItemHeight / 2);
+    verticalScrollBar()->setSingleStep(Theme::CatalogItemHeight / 2);
     QPalette pal = palette();
-    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Base, QColor::fromRgba(Theme::White));
     setPalette(pal);
 }
 

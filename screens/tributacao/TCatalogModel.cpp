@@ -1,6 +1,6 @@
 #include "TCatalogModel.h"
 
-#include "TCatalogTheme.h"
+#include "Theme.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -159,7 +159,7 @@ void TCatalogModel::setFoto(quint64 id, const QByteArray &bytes, const QPixmap &
 
 QImage TCatalogModel::thumbFrom(const QImage &picture, qreal dpr)
 {
-    const int lado = qRound(zn4::catalog::kPhoto.width() * dpr);
+    const int lado = qRound(Theme::CatalogPhotoRect.width() * dpr);
     QImage t = picture.scaled(lado, lado, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     t.setDevicePixelRatio(dpr);
     return t;

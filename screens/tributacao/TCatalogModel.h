@@ -11,6 +11,12 @@
 #include <QPixmap>
 #include <QString>
 
+namespace zn4::catalog {
+// Decoded thumbnails kept per list: about three screens of rows (a screen shows 7). The
+// other photos are kept compressed and decoded again when their rows come back into view.
+inline constexpr int kThumbCacheRows = 24;
+} // namespace zn4::catalog
+
 struct TCatalogItem {
     enum class Foto { Pendente, SemFoto, Foto };
 

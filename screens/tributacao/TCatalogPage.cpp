@@ -4,7 +4,7 @@
 #include "TCatalogListView.h"
 #include "TCatalogModel.h"
 #include "TCatalogPictures.h"
-#include "TCatalogTheme.h"
+#include "Theme.h"
 
 #include "TFDM.h"
 #include "TFancyDialog.h"
@@ -30,9 +30,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-using namespace zn4::catalog;
+using namespace zn4::catalog; // the pictures
 
 namespace {
+
+constexpr int kPageSize = 20; // products per server page
+constexpr int kLookAhead = 5; // the fifth-last item triggers the next page
+// Longest stretch the UI thread spends taking a page's items into the list before it lets
+// the window paint and answer again (a frame lasts 16 ms).
+constexpr int kFatiaMs = 8;
+// Photos are kept at most this large (the detail window shows them 170 high).
+constexpr int kPhotoKeepMax = 340;
 
 const TCatalogNames kAcougue{
     QStringLiteral("Tab_acougue"),     QStringLiteral("Açougue (SP)"),      QStringLiteral("Rct_aco_toolbar"),
@@ -67,13 +75,13 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor::fromRgb(kStripFill));
-        p.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgb(kStripLine));
+        p.fillRect(rect(), QColor::fromRgb(Theme::Band));
+        p.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgb(Theme::BrandLight));
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor::fromRgb(kBoxBorder), 1));
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(QRectF(rect().adjusted(kBoxMargin, kBoxMargin, -kBoxMargin, -kBoxMargin)).adjusted(0.5, 0.5, -0.5, -0.5),
-                          kBoxRadius, kBoxRadius);
+        p.setPen(QPen(QColor::fromRgb(Theme::CatalogBoxBorder), 1));
+        p.setBrush(QColor::fromRgba(Theme::White));
+        p.drawRoundedRect(QRectF(rect().adjusted(Theme::CatalogBoxMargin, Theme::CatalogBoxMargin, -Theme::CatalogBoxMargin, -Theme::CatalogBoxMargin)).adjusted(0.5, 0.5, -0.5, -0.5),
+                          Theme::CatalogBoxRadius, Theme::CatalogBoxRadius);
     }
 };
 
@@ -168,12 +176,12 @@ void TCatalogPage::buildSearchStrip()
     const TCatalogNames &n = names();
     auto *strip = new TCatalogStrip(this);
     strip->setObjectName(QStringLiteral("catalogStrip"));
-    strip->setFixedHeight(kStripHeight);
+    strip->setFixedHeight(Theme::CatalogStripHeight);
     auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(kBoxMargin + 4, kBoxMargin, kBoxMargin, kBoxMargin);
+    row->setContentsMargins(Theme::CatalogBoxMargin + 4, Theme::CatalogBoxMargin, Theme::CatalogBoxMargin, Theme::CatalogBoxMargin);
     row->setSpacing(4);
 
-    auto *icon = pictureLabel(strip, QString(), QStringLiteral("busca"), QSize(kSearchIcon, kSearchIcon));
+    auto *icon = pictureLabel(strip, QString(), QStringLiteral("busca"), QSize(Theme::CatalogSearchIcon, Theme::CatalogSearchIcon));
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
     m_edit = new QLineEdit(strip);
@@ -182,27 +190,24 @@ void TCatalogPage::buildSearchStrip()
     m_edit->setAccessibleName(QStringLiteral("Pesquisa por Descrição"));
     m_edit->setFrame(false);
     QFont f = m_edit->font();
-    f.setPixelSize(kEditFontPt);
+    f.setPixelSize(Theme::FontCatalogEdit);
     m_edit->setFont(f);
-    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #454545; }"));
+    m_edit->setStyleSheet(Theme::searchEditStyle(Theme::FieldText));
     row->addWidget(m_edit, 1);
 
     m_button = new QPushButton(QStringLiteral("Buscar"), strip);
     m_button->setObjectName(n.searchButton);
     m_button->setAccessibleName(QStringLiteral("Buscar"));
-    m_button->setFixedSize(kButtonWidth, kButtonHeight);
+    m_button->setFixedSize(Theme::CatalogButtonWidth, Theme::CatalogButtonHeight);
     m_button->setCursor(Qt::PointingHandCursor);
     QFont bf = m_button->font();
-    bf.setPixelSize(kEditFontPt);
+    bf.setPixelSize(Theme::FontCatalogEdit);
     m_button->setFont(bf);
     // "Btn_azul": the screen's blue button.
-    m_button->setStyleSheet(QStringLiteral("QPushButton { background: #018ABE; color: white; border: none; "
-                                           "border-radius: 4px; padding: 0px; }"
-                                           "QPushButton:pressed { background: #02457A; }"
-                                           "QPushButton:focus { background: #02457A; }"));
-    row->addSpacing(kButtonMargin - row->spacing());
+    m_button->setStyleSheet(Theme::searchButtonStyle(Theme::Brand, Theme::BrandDark, Theme::CatalogButtonRadius));
+    row->addSpacing(Theme::CatalogButtonMargin - row->spacing());
     row->addWidget(m_button, 0, Qt::AlignVCenter);
-    row->setContentsMargins(kBoxMargin + 4, kBoxMargin, kBoxMargin + kButtonMargin, kBoxMargin);
+    row->setContentsMargins(Theme::CatalogBoxMargin + 4, Theme::CatalogBoxMargin, Theme::CatalogBoxMargin + Theme::CatalogButtonMargin, Theme::CatalogBoxMargin);
 
     connect(m_button, &QPushButton::clicked, this, &TCatalogPage::Sbt_buscarClick);
     // Return in the search box does what the button does.
@@ -241,7 +246,7 @@ void TCatalogPage::buildListArea()
     m_startHelp = new QWidget(m_listArea);
     m_startHelp->setObjectName(n.startHelp);
     m_startHelp->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *help = pictureLabel(m_startHelp, QString(), QStringLiteral("ajuda"), kHelpPicture);
+    auto *help = pictureLabel(m_startHelp, QString(), QStringLiteral("ajuda"), Theme::CatalogHelpPicture);
     auto *helpLayout = new QHBoxLayout(m_startHelp);
     helpLayout->setContentsMargins(0, 5, 0, 5);
     helpLayout->addWidget(help, 0, Qt::AlignCenter);
@@ -250,7 +255,7 @@ void TCatalogPage::buildListArea()
     m_startZn4->setObjectName(n.startZn4);
     // The maker's picture: its click opens the maker's web site.
     m_promo = pictureLabel(m_startZn4, QString(n.startZn4).replace(QLatin1String("Lyt_"), QLatin1String("Img_")),
-                           QStringLiteral("promo"), kPromoPicture);
+                           QStringLiteral("promo"), Theme::CatalogPromoPicture);
     auto *promo = m_promo;
     promo->setAccessibleName(QStringLiteral("Abrir o site"));
     promo->setCursor(Qt::PointingHandCursor);
@@ -260,7 +265,7 @@ void TCatalogPage::buildListArea()
     promoLayout->setContentsMargins(0, 0, 0, 0);
     promoLayout->addWidget(promo, 0, Qt::AlignCenter);
 
-    m_nothingFound = pictureLabel(m_listArea, n.nothingFound, QStringLiteral("semresultado"), kNothingPicture);
+    m_nothingFound = pictureLabel(m_listArea, n.nothingFound, QStringLiteral("semresultado"), Theme::CatalogNothingPicture);
     m_nothingFound->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_nothingFound->hide();
 }
@@ -269,10 +274,10 @@ void TCatalogPage::layoutOverlays()
 {
     const QRect r = m_listArea->rect();
     m_list->setGeometry(r);
-    m_startHelp->setGeometry(0, 0, r.width(), kHelpBandHeight);
-    m_startZn4->setGeometry(0, r.height() - kPromoBottomMargin - kPromoBandHeight, r.width(), kPromoBandHeight);
-    const QSize s = kNothingPicture;
-    m_nothingFound->setGeometry((r.width() - s.width()) / 2, (r.height() - kNothingBottomMargin - s.height()) / 2,
+    m_startHelp->setGeometry(0, 0, r.width(), Theme::CatalogHelpBandHeight);
+    m_startZn4->setGeometry(0, r.height() - Theme::CatalogPromoBottomMargin - Theme::CatalogPromoBandHeight, r.width(), Theme::CatalogPromoBandHeight);
+    const QSize s = Theme::CatalogNothingPicture;
+    m_nothingFound->setGeometry((r.width() - s.width()) / 2, (r.height() - Theme::CatalogNothingBottomMargin - s.height()) / 2,
                                 s.width(), s.height());
 }
 

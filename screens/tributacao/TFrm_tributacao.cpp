@@ -1,13 +1,12 @@
 #include "TFrm_tributacao.h"
 
-#include "common/TConsultaTema.h"
 #include "common/TCopiaDescricao.h"
 #include "TDadosProduto.h"
 #include "common/TEscolhaNota.h"
 #include "TFDM.h"
 #include "common/TFoto.h"
 #include "common/TImagemDownload.h"
-#include "common/TMemoriaLivre.h"
+#include "TMemoriaLivre.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
@@ -43,7 +42,6 @@
 
 TFrm_tributacao *Frm_tributacao = nullptr;
 
-using namespace zn4::tema;
 
 namespace {
 
@@ -81,7 +79,7 @@ QScrollArea *criaRolagem(QWidget *parent, QWidget *conteudo)
     area->setWidget(conteudo);
     area->viewport()->setAutoFillBackground(true);
     QPalette pal = area->viewport()->palette();
-    pal.setColor(QPalette::Window, QColor(corBranco));
+    pal.setColor(QPalette::Window, QColor::fromRgba(Theme::White));
     area->viewport()->setPalette(pal);
     return area;
 }
@@ -92,13 +90,25 @@ QWidget *criaPagina(const QString &nome, TToolbar *toolbar, QWidget *parent)
     pagina->setObjectName(nome);
     pagina->setAutoFillBackground(true);
     QPalette pal = pagina->palette();
-    pal.setColor(QPalette::Window, QColor(corBranco));
+    pal.setColor(QPalette::Window, QColor::fromRgba(Theme::White));
     pagina->setPalette(pal);
     auto *col = new QVBoxLayout(pagina);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     col->addWidget(toolbar);
     return pagina;
+}
+
+// A one-pixel line between two rows of the "Mais" page.
+void separadorMais(QWidget *conteudo, QVBoxLayout *col)
+{
+    auto *s = new QWidget(conteudo);
+    s->setFixedHeight(1);
+    s->setAutoFillBackground(true);
+    QPalette p = s->palette();
+    p.setColor(QPalette::Window, QColor::fromRgba(Theme::PanelSeparator));
+    s->setPalette(p);
+    col->addWidget(s);
 }
 
 } // namespace
@@ -112,10 +122,10 @@ TFrm_tributacao::TFrm_tributacao(QWidget *parent)
     setObjectName(QStringLiteral("Frm_tributacao"));
     setWindowTitle(QStringLiteral("ZN4 Consultas"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(larguraJanela, alturaJanela);
+    setFixedSize(Theme::WindowWidth, Theme::WindowHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(corBranco));
+    pal.setColor(QPalette::Window, QColor::fromRgba(Theme::White));
     setPalette(pal);
 
     auto *col = new QVBoxLayout(this);
@@ -170,14 +180,22 @@ QWidget *TFrm_tributacao::buildPaginaProduto()
 {
     auto *pagina = criaPagina(QStringLiteral("Tab_produto"), new TToolbar(QStringLiteral("Produto (SP)")), nullptr);
     auto *col = static_cast<QVBoxLayout *>(pagina->layout());
+    col->addWidget(buildBarraBusca(pagina));
+    m_resultado = criaRolagem(pagina, buildResultadoProduto());
+    m_resultado->setObjectName(QStringLiteral("Vsb_produto"));
+    col->addWidget(m_resultado, 1);
+    return pagina;
+}
 
+QWidget *TFrm_tributacao::buildBarraBusca(QWidget *pagina)
+{
     // Search bar: a white rounded field with the search icon, the camera, the edit and "Buscar".
     auto *barra = new QWidget(pagina);
     barra->setObjectName(QStringLiteral("Rct_pro_busca"));
-    barra->setFixedHeight(alturaBarraBusca);
+    barra->setFixedHeight(Theme::SearchBarHeight);
     barra->setAutoFillBackground(true);
     QPalette pb = barra->palette();
-    pb.setColor(QPalette::Window, QColor(corFaixa));
+    pb.setColor(QPalette::Window, QColor::fromRgba(Theme::Band));
     barra->setPalette(pb);
     auto *lb = new QHBoxLayout(barra);
     lb->setContentsMargins(10, 9, 10, 9);
@@ -185,7 +203,8 @@ QWidget *TFrm_tributacao::buildPaginaProduto()
     auto *campo = new QWidget(barra);
     campo->setObjectName(QStringLiteral("Rct_pro_campo"));
     campo->setAttribute(Qt::WA_StyledBackground);
-    campo->setStyleSheet(QStringLiteral("#Rct_pro_campo { background: #FFFFFF; border: 1px solid #97CADB; border-radius: 21px; }"));
+    campo->setStyleSheet(Theme::searchFieldStyle(QStringLiteral("#Rct_pro_campo"), Theme::White, Theme::BrandLight,
+                                                 Theme::SearchFieldRadius));
     auto *lc = new QHBoxLayout(campo);
     lc->setContentsMargins(12, 3, 4, 3);
     lc->setSpacing(6);
@@ -203,31 +222,33 @@ QWidget *TFrm_tributacao::buildPaginaProduto()
     Edt_pro_buscar = new QLineEdit(campo);
     Edt_pro_buscar->setObjectName(QStringLiteral("Edt_pro_buscar"));
     Edt_pro_buscar->setPlaceholderText(QStringLiteral("Pesquisa Código de Barras"));
-    Edt_pro_buscar->setFont(Theme::font(14));
+    Edt_pro_buscar->setFont(Theme::font(Theme::FontSearch));
     Edt_pro_buscar->setInputMethodHints(Qt::ImhDigitsOnly);
     Edt_pro_buscar->setFrame(false);
     Edt_pro_buscar->setAccessibleName(QStringLiteral("Código de barras"));
-    Edt_pro_buscar->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: #02457A; }"));
+    Edt_pro_buscar->setStyleSheet(Theme::searchEditStyle(Theme::BrandDark));
     // Enter (a barcode scanner ends with it) acts as "Buscar".
     connect(Edt_pro_buscar, &QLineEdit::returnPressed, this, &TFrm_tributacao::Sbt_pro_buscarClick);
     Sbt_pro_buscar = new QPushButton(QStringLiteral("Buscar"), campo);
     Sbt_pro_buscar->setObjectName(QStringLiteral("Sbt_pro_buscar"));
     Sbt_pro_buscar->setProperty("StyleLookup", QStringLiteral("Btn_azul"));
     Sbt_pro_buscar->setProperty("TagString", QString()); // the busy flag
-    Sbt_pro_buscar->setFont(Theme::font(14, true));
+    Sbt_pro_buscar->setFont(Theme::font(Theme::FontSearch, true));
     Sbt_pro_buscar->setCursor(Qt::PointingHandCursor);
-    Sbt_pro_buscar->setFixedSize(86, 34);
-    Sbt_pro_buscar->setStyleSheet(QStringLiteral("QPushButton { background: #02457A; color: #FFFFFF; border: none; border-radius: 17px; }"
-                                                 "QPushButton:pressed { background: #018ABE; }"
-                                                 "QPushButton:focus { border: 2px solid #97CADB; }"));
+    Sbt_pro_buscar->setFixedSize(Theme::SearchButtonWidth, Theme::SearchButtonHeight);
+    Sbt_pro_buscar->setStyleSheet(
+        Theme::flatButtonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, Theme::SearchButtonRadius));
     connect(Sbt_pro_buscar, &QPushButton::clicked, this, &TFrm_tributacao::Sbt_pro_buscarClick);
     lc->addWidget(lupa);
     lc->addWidget(Img_pro_camera);
     lc->addWidget(Edt_pro_buscar, 1);
     lc->addWidget(Sbt_pro_buscar);
     lb->addWidget(campo);
-    col->addWidget(barra);
+    return barra;
+}
 
+QWidget *TFrm_tributacao::buildResultadoProduto()
+{
     // Result area: not-found picture, start pictures and the product panel.
     auto *conteudo = new QWidget;
     conteudo->setObjectName(QStringLiteral("Lyt_pro_resultado"));
@@ -270,17 +291,13 @@ QWidget *TFrm_tributacao::buildPaginaProduto()
     lz->addWidget(promo);
     lr->addWidget(Lyt_inicialPro_zn4);
 
-    Lyt_central = new TPainelProduto(tamanhoFotoProduto, conteudo);
+    Lyt_central = new TPainelProduto(Theme::ProductPhotoSize, conteudo);
     Lyt_central->hide();
     connect(Lyt_central->Rct_copia1, &QPushButton::clicked, this, &TFrm_tributacao::Img_copia1Click);
     connect(Lyt_central->Rct_nota, &QPushButton::clicked, this, &TFrm_tributacao::Img_notaClick);
     lr->addWidget(Lyt_central);
     lr->addStretch(1);
-
-    m_resultado = criaRolagem(pagina, conteudo);
-    m_resultado->setObjectName(QStringLiteral("Vsb_produto"));
-    col->addWidget(m_resultado, 1);
-    return pagina;
+    return conteudo;
 }
 
 QWidget *TFrm_tributacao::buildPaginaCatalogo(int indice)
@@ -307,13 +324,13 @@ QWidget *TFrm_tributacao::buildLinhaMais(QWidget *parent, const QString &titulo,
     l->setSpacing(8);
     auto *t = new QLabel(titulo, linha);
     t->setFixedWidth(112);
-    t->setFont(Theme::font(13, true));
-    t->setStyleSheet(QStringLiteral("color: #018ABE;"));
+    t->setFont(Theme::font(Theme::FontMoreTitle, true));
+    t->setStyleSheet(Theme::inkStyle(Theme::Brand));
     auto *v = new QLabel(valor, linha);
     v->setObjectName(nomeValor);
     v->setWordWrap(true);
-    v->setFont(Theme::font(14));
-    v->setStyleSheet(QStringLiteral("color: #6F6F6F;"));
+    v->setFont(Theme::font(Theme::FontMoreValue));
+    v->setStyleSheet(Theme::inkStyle(Theme::Value));
     l->addWidget(t);
     l->addWidget(v, 1);
     if (!nomeIcone.isEmpty()) {
@@ -338,16 +355,27 @@ QWidget *TFrm_tributacao::buildPaginaMais()
     col->setContentsMargins(0, 10, 0, 10);
     col->setSpacing(0);
 
-    auto separador = [&]() {
-        auto *s = new QWidget(conteudo);
-        s->setFixedHeight(1);
-        s->setAutoFillBackground(true);
-        QPalette p = s->palette();
-        p.setColor(QPalette::Window, QColor(corSeparador));
-        s->setPalette(p);
-        col->addWidget(s);
-    };
+    buildLinhasMais(conteudo, col);
+    col->addWidget(buildLinhaFoto(conteudo));
+    separadorMais(conteudo, col);
 
+    auto *versao = new QLabel(QStringLiteral("Versão ") + QString::fromUtf8(zn4::config::programVersion), conteudo);
+    versao->setObjectName(QStringLiteral("Lbl_tab5_versao"));
+    versao->setAlignment(Qt::AlignCenter);
+    versao->setFont(Theme::font(Theme::FontVersion));
+    versao->setStyleSheet(Theme::inkStyle(Theme::BrandLight));
+    col->addSpacing(16);
+    col->addWidget(versao);
+    col->addStretch(1);
+
+    auto *rolagem = criaRolagem(pagina, conteudo);
+    static_cast<QVBoxLayout *>(pagina->layout())->addWidget(rolagem, 1);
+    return pagina;
+}
+
+void TFrm_tributacao::buildLinhasMais(QWidget *conteudo, QVBoxLayout *col)
+{
+    const auto separador = [conteudo, col] { separadorMais(conteudo, col); };
     TFoto *icone = nullptr;
     col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Desenvolvido:"), QString::fromUtf8(zn4::config::companyName),
                                   QStringLiteral("Lbl_tab5_desenvolvido"), {}, {}, nullptr));
@@ -378,7 +406,10 @@ QWidget *TFrm_tributacao::buildPaginaMais()
                                   QStringLiteral(":/assets/tributacao/mais_enviar.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_produtoClick);
     separador();
+}
 
+QWidget *TFrm_tributacao::buildLinhaFoto(QWidget *conteudo)
+{
     // The photo option: two pictures in the same place, exactly one of them shown.
     auto *linhaFoto = buildLinhaMais(conteudo, QStringLiteral("Prod. Foto:"), QStringLiteral("Mostrar Foto dos Produtos"),
                                      QStringLiteral("Lbl_tab5_foto1"), {}, {}, nullptr);
@@ -401,21 +432,7 @@ QWidget *TFrm_tributacao::buildPaginaMais()
     connect(Img_tab5_pro_sim, &TFoto::clicked, this, [this]() { Img_tab5_pro_simClick(Img_tab5_pro_sim); });
     connect(Img_tab5_pro_nao, &TFoto::clicked, this, [this]() { Img_tab5_pro_simClick(Img_tab5_pro_nao); });
     static_cast<QHBoxLayout *>(linhaFoto->layout())->addWidget(lugar);
-    col->addWidget(linhaFoto);
-    separador();
-
-    auto *versao = new QLabel(QStringLiteral("Versão ") + QString::fromUtf8(zn4::config::programVersion), conteudo);
-    versao->setObjectName(QStringLiteral("Lbl_tab5_versao"));
-    versao->setAlignment(Qt::AlignCenter);
-    versao->setFont(Theme::font(12));
-    versao->setStyleSheet(QStringLiteral("color: #97CADB;"));
-    col->addSpacing(16);
-    col->addWidget(versao);
-    col->addStretch(1);
-
-    auto *rolagem = criaRolagem(pagina, conteudo);
-    static_cast<QVBoxLayout *>(pagina->layout())->addWidget(rolagem, 1);
-    return pagina;
+    return linhaFoto;
 }
 
 QWidget *TFrm_tributacao::buildPaginaNota()
@@ -440,13 +457,13 @@ QWidget *TFrm_tributacao::buildMenu()
 {
     auto *menu = new TRectangle(this);
     menu->setObjectName(QStringLiteral("Rct_menu"));
-    menu->setFillColor(QColor(corFaixa));
-    menu->setFixedHeight(alturaMenu);
+    menu->setFillColor(QColor::fromRgba(Theme::Band));
+    menu->setFixedHeight(Theme::MenuBarHeight);
     auto *borda = new TRectangle(menu);
     borda->setObjectName(QStringLiteral("Lin_menu"));
-    borda->setFillColor(QColor(corAzulClaro));
+    borda->setFillColor(QColor::fromRgba(Theme::BrandLight));
     borda->setHitTest(false);
-    borda->setGeometry(0, 0, larguraJanela, 1);
+    borda->setGeometry(0, 0, Theme::WindowWidth, 1);
 
     auto *linha = new QHBoxLayout(menu);
     linha->setContentsMargins(0, 1, 0, 0);
@@ -469,7 +486,7 @@ QWidget *TFrm_tributacao::buildMenu()
         entrada->setObjectName(QString::fromLatin1(e.nome));
         entrada->setFillColor(Qt::transparent);
         entrada->setTag(indice);
-        entrada->setOpacity(indice == 0 ? opacidadeMenuSelecionado : opacidadeMenuOutro);
+        entrada->setOpacity(indice == 0 ? Theme::MenuEntrySelectedOpacity : Theme::MenuEntryOtherOpacity);
         entrada->setKeyboardActivation(true);
         entrada->setAccessibleName(QString::fromUtf8(e.texto));
         entrada->setCursor(Qt::PointingHandCursor);
@@ -481,8 +498,8 @@ QWidget *TFrm_tributacao::buildMenu()
         icone->setHitTest(false);
         icone->setFixedHeight(26);
         auto *texto = new TLabel(QString::fromUtf8(e.texto), entrada);
-        texto->setFont(Theme::font(10));
-        texto->setTextColor(QColor(corAzul));
+        texto->setFont(Theme::font(Theme::FontMenuEntry));
+        texto->setTextColor(QColor::fromRgba(Theme::Brand));
         texto->setAlignment(Qt::AlignCenter);
         texto->setHitTest(false);
         le->addWidget(icone);
@@ -515,7 +532,7 @@ void TFrm_tributacao::FormShow()
     Lyt_inicialPro_zn4->show();
     Img_SemProduto->hide();
     for (TRectangle *e : std::as_const(m_entradasMenu))
-        e->setOpacity(e->Tag() == 0 ? opacidadeMenuSelecionado : opacidadeMenuOutro);
+        e->setOpacity(e->Tag() == 0 ? Theme::MenuEntrySelectedOpacity : Theme::MenuEntryOtherOpacity);
     TabControl->setCurrentIndex(0);
     Edt_pro_buscar->setFocus();
 }
@@ -628,8 +645,8 @@ void TFrm_tributacao::Img_tab5_produtoClick()
 void TFrm_tributacao::Lyt_menu_padariaClick(TRectangle *entrada)
 {
     for (TRectangle *e : std::as_const(m_entradasMenu))
-        e->setOpacity(opacidadeMenuOutro);
-    entrada->setOpacity(opacidadeMenuSelecionado);
+        e->setOpacity(Theme::MenuEntryOtherOpacity);
+    entrada->setOpacity(Theme::MenuEntrySelectedOpacity);
     TabControl->setCurrentIndex(entrada->Tag());
 }
 

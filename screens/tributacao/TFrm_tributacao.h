@@ -17,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 class TCatalogPage;
 class TEscolhaNota;
 class TFancyDialog;
@@ -84,8 +85,12 @@ private:
     void mostraFalha(const QString &mensagem);
 
     QWidget *buildPaginaProduto();
+    QWidget *buildBarraBusca(QWidget *pagina);
+    QWidget *buildResultadoProduto();
     QWidget *buildPaginaCatalogo(int indice);
     QWidget *buildPaginaMais();
+    void buildLinhasMais(QWidget *conteudo, QVBoxLayout *col);
+    QWidget *buildLinhaFoto(QWidget *conteudo);
     QWidget *buildPaginaNota();
     QWidget *buildMenu();
     QWidget *buildLinhaMais(QWidget *parent, const QString &titulo, const QString &valor,

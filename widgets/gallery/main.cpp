@@ -49,7 +49,7 @@ struct Gallery {
         band->setGeometry(0, 0, 400, 56);
         auto *title = new TLabel(QStringLiteral("Galeria de componentes"), band);
         title->setFont(Theme::font(18, true));
-        title->setTextColor(Qt::white);
+        title->setTextColor(QColor::fromRgba(Theme::White));
         title->setAlignment(Qt::AlignCenter);
         title->setGeometry(band->rect());
 
@@ -91,10 +91,11 @@ struct Gallery {
         auto *p1 = page(QColor::fromRgba(Theme::White));
         auto *col1 = new QVBoxLayout(p1);
         auto *img = new TImage;
-        img->loadSvg(QByteArrayLiteral(
-            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
-            "<rect x='10' y='10' width='80' height='80' rx='12' fill='#018ABE'/>"
-            "<circle cx='50' cy='50' r='22' fill='#E8F1F4'/></svg>"));
+        img->loadSvg(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 100 100'>"
+                                    "<rect x='10' y='10' width='80' height='80' rx='12' fill='%1'/>"
+                                    "<circle cx='50' cy='50' r='22' fill='%2'/></svg>")
+                         .arg(Theme::css(Theme::Brand), Theme::css(Theme::Band))
+                         .toUtf8());
         img->setMinimumHeight(160);
         col1->addWidget(img);
         auto *arc = new TArc;
@@ -116,7 +117,7 @@ struct Gallery {
         sheet->setTitleFontSize(13);
         sheet->setTitleMenuText(QStringLiteral("Tipo de Nota"));
         sheet->setTitleFontColor(QColor::fromRgba(Theme::Value));
-        sheet->setCancelFontColor(QColor(0xEC, 0x0A, 0x0A));
+        sheet->setCancelFontColor(QColor::fromRgba(Theme::MenuCancel));
         sheet->setBackgroundOpacity(0.4);
         const QStringList opts = {QStringLiteral("Inf. Adicionais"), QStringLiteral("Saída"), QStringLiteral("Entrada")};
         for (const QString &o : opts)
@@ -124,7 +125,7 @@ struct Gallery {
                            QColor::fromRgba(Theme::Brand), 17);
 
         chooser = new TCustomCombobox(&window);
-        chooser->setItemBackgroundColor(QColor(0xDC, 0xED, 0xF3));
+        chooser->setItemBackgroundColor(QColor::fromRgba(Theme::ChooserItem));
         chooser->setItemFontSize(14);
         chooser->setItemFontColor(QColor::fromRgba(Theme::BrandDark));
         chooser->setTitleMenuText(QStringLiteral("Finalidade da Saída"));

@@ -4,7 +4,6 @@
 #include "common/TFoto.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPictures.h"
-#include "tributacao/TCatalogTheme.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -165,6 +165,24 @@ inline constexpr int DurFirstAccessPause = 900; // end of the first account refr
 // How long the first showing waits for its first paint before finishing its set-up anyway.
 inline constexpr int DurFirstPaintWait = 250;
 
+// ---- batch lookup window ---------------------------------------------------
+inline constexpr QRgb BatchDiffers = 0xFFFDEBD3;     // a cell that differs from the shop's list
+inline constexpr QRgb BatchDiffersText = 0xFF9C4A00; // its text
+inline constexpr QRgb BatchFailed = KindError;       // a failed or refused code
+inline constexpr QRgb BatchGrid = 0xFFD9E6EB;        // table grid and frames
+inline constexpr QRgb BatchDisabled = 0xFFB8C7CE;    // a button that cannot be pressed now
+inline constexpr int BatchWindowWidth = 1180;
+inline constexpr int BatchWindowHeight = 720;
+inline constexpr int BatchMinWidth = 900;
+inline constexpr int BatchMinHeight = 560;
+inline constexpr int BatchSideWidth = 380;  // the list column (the invoice-type chooser lives there)
+inline constexpr int BatchButtonHeight = 38;
+inline constexpr int BatchRowHeight = 26;
+inline constexpr int FontBatch = 13;
+inline constexpr int FontBatchTitle = 15;
+inline constexpr int DurBatchRecheck = 300; // quiet time after typing in the paste box
+inline constexpr int DurBatchSummary = 250; // the summary line follows a run this often
+
 // Style-sheet pieces built from the palette, so that no screen writes a colour itself.
 
 // A colour as style sheets write it: #rrggbb, or rgba() when it is not opaque.

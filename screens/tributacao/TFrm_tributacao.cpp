@@ -29,6 +29,7 @@
 #include "tUrlOpen.h"
 
 #include "TCatalogPage.h"
+#include "lote/TFrm_lote.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -378,6 +379,11 @@ QWidget *TFrm_tributacao::buildPaginaMais()
                                   QStringLiteral(":/assets/tributacao/mais_enviar.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_produtoClick);
     separador();
+    col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Lote:"), QStringLiteral("Consulta em Lote"),
+                                  QStringLiteral("Lbl_tab5_lote"), QStringLiteral("Img_tab5_lote"),
+                                  QStringLiteral(":/assets/tributacao/mais_lote.svg"), &icone));
+    connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_loteClick);
+    separador();
 
     // The photo option: two pictures in the same place, exactly one of them shown.
     auto *linhaFoto = buildLinhaMais(conteudo, QStringLiteral("Prod. Foto:"), QStringLiteral("Mostrar Foto dos Produtos"),
@@ -613,6 +619,11 @@ void TFrm_tributacao::Img_tab5_duvidaClick()
                 QStringLiteral("Para dúvidas ou sugestões, por favor, envie um e-mail para ") +
                     QString::fromUtf8(zn4::config::supportEmail) + QStringLiteral("."),
                 QStringLiteral("OK"));
+}
+
+void TFrm_tributacao::Img_tab5_loteClick()
+{
+    TFrm_lote::abre(this);
 }
 
 void TFrm_tributacao::Img_tab5_produtoClick()

@@ -488,7 +488,14 @@ void TFrm_lote::abreArquivo(const QString &caminho)
 
 void TFrm_lote::colagemMudou()
 {
+    // The list on display is no longer what the box holds: nothing runs until it is checked.
     m_doArquivo = false;
+    ++m_sequencia;
+    if (!m_verificando) {
+        m_verificando = true;
+        mostraVerificacao();
+        atualizaBotoes();
+    }
     m_espera->start();
 }
 
@@ -524,12 +531,10 @@ void TFrm_lote::verifica(bool releLista)
     if (releLista && !doArquivo && texto.trimmed().isEmpty()) {
         // Nothing pasted and no file: no list.
         m_lida = TListaLida();
-        m_lote = TLote();
+        trocaLote(TLote());
         m_verificado = false;
         m_verificando = false;
         m_caminho.clear();
-        if (!m_execucao)
-            m_modelo->setLote(nullptr);
         mostraVerificacao();
         atualizaBotoes();
         return;
@@ -563,7 +568,7 @@ void TFrm_lote::verificada(int sequencia, const zn4::TaskResult<Verificacao> &r)
     if (!r.ok || !r.value.lida.ok) {
         const QString erro = r.ok ? r.value.lida.erro : r.error;
         m_lida = TListaLida();
-        m_lote = TLote();
+        trocaLote(TLote());
         m_verificado = false;
         mostraVerificacao();
         atualizaBotoes();
@@ -571,9 +576,9 @@ void TFrm_lote::verificada(int sequencia, const zn4::TaskResult<Verificacao> &r)
         return;
     }
     m_lida = r.value.lida;
-    m_lote = r.value.lote;
-    m_verificado = true;
     // A new list (or invoice type) replaces what the table showed.
+    trocaLote(r.value.lote);
+    m_verificado = true;
     m_modelo->setLote(&m_lote);
     delete m_execucao;
     m_execucao = nullptr;
@@ -584,6 +589,14 @@ void TFrm_lote::verificada(int sequencia, const zn4::TaskResult<Verificacao> &r)
     atualizaResumo();
     atualizaBotoes();
     ofereceContinuar();
+}
+
+void TFrm_lote::trocaLote(TLote lote)
+{
+    // The table must not read the list while it changes under it.
+    if (m_modelo->lote() == &m_lote)
+        m_modelo->setLote(nullptr);
+    m_lote = std::move(lote);
 }
 
 void TFrm_lote::mostraVerificacao()

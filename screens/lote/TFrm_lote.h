@@ -52,8 +52,8 @@ public:
 
     // ---- State, for the window's helpers and tests ----
     QString nota() const { return m_nota; }
-    // The list as last checked (nothing while a check runs or when there is no list).
-    const TLote *loteVerificado() const { return m_verificado ? &m_lote : nullptr; }
+    // The list as last checked (nothing while a check is due or runs, or when there is no list).
+    const TLote *loteVerificado() const { return m_verificado && !m_verificando ? &m_lote : nullptr; }
     bool verificando() const { return m_verificando; }
     TExecucaoLote *execucao() const { return m_execucao; }
     TModeloLote *modelo() const { return m_modelo; }
@@ -81,6 +81,7 @@ private:
     void notaEscolhida();
     void verifica(bool releLista);
     void verificada(int sequencia, const zn4::TaskResult<Verificacao> &r);
+    void trocaLote(TLote lote);
     void mostraVerificacao();
     void ofereceContinuar();
     void inicia();

@@ -178,6 +178,7 @@ inline constexpr int BatchMinHeight = 560;
 inline constexpr int BatchSideWidth = 380;  // the list column (the invoice-type chooser lives there)
 inline constexpr int BatchButtonHeight = 38;
 inline constexpr int BatchRowHeight = 26;
+inline constexpr int BatchColumnMax = 300;
 inline constexpr int FontBatch = 13;
 inline constexpr int FontBatchTitle = 15;
 inline constexpr int DurBatchRecheck = 300; // quiet time after typing in the paste box

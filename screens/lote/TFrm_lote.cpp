@@ -125,7 +125,7 @@ QString estiloFiltro()
                     .arg(css(Band), css(BrandDark), css(BatchGrid))
                     .arg(FontBatch))
         + rule(QStringLiteral("QPushButton:checked"),
-               QStringLiteral("background: %1; color: %2; border-color: %1; font-weight: bold;")
+               QStringLiteral("background: %1; color: %2; border-color: %1;")
                    .arg(css(BrandDark), css(White)))
         + rule(QStringLiteral("QPushButton:focus"), QStringLiteral("border: 2px solid %1;").arg(css(Brand)));
 }
@@ -430,27 +430,33 @@ QWidget *TFrm_lote::buildResultado()
     Tbl_lote_resultado->horizontalHeader()->setHighlightSections(false);
     Tbl_lote_resultado->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Tbl_lote_resultado->setStyleSheet(estiloTabela());
-    connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] {
-        // Widths from the header texts; the product description gets room.
-        const QFontMetrics fm(Theme::font(Theme::FontBatch, true));
-        for (int c = 0; c < m_modelo->columnCount(); ++c) {
-            const QString nome = m_modelo->headerData(c, Qt::Horizontal).toString();
-            int largura = qMax(64, fm.horizontalAdvance(nome) + 28);
-            if (nome == QLatin1String("Produto") || nome == QLatin1String("Observação"))
-                largura = 280;
-            else if (nome == QLatin1String("Código de barras") || nome == QLatin1String("Nota"))
-                largura = qMax(largura, 140);
-            else if (nome == QLatin1String("Situação") || nome == QLatin1String("Divergências"))
-                largura = qMax(largura, 120);
-            Tbl_lote_resultado->setColumnWidth(c, largura);
-        }
-    });
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TFrm_lote::ajustaColunas);
     col->addWidget(Tbl_lote_resultado, 1);
 
     Lbl_lote_resumo = rotulo(QString(), area, Theme::FontBatch, Theme::BrandDark, true);
     Lbl_lote_resumo->setObjectName(QStringLiteral("Lbl_lote_resumo"));
     col->addWidget(Lbl_lote_resumo);
     return area;
+}
+
+void TFrm_lote::ajustaColunas()
+{
+    // Each column as wide as its title and the first rows' texts; a code column never narrower
+    // than an NCM, long texts (product, note) capped.
+    const QFontMetrics titulo(Theme::font(Theme::FontBatch, true));
+    const QFontMetrics celula(Tbl_lote_resultado->font());
+    const int folga = 24;
+    const int codigo = celula.horizontalAdvance(QStringLiteral("00000000")) + folga;
+    const int amostra = qMin(m_modelo->rowCount(), 300);
+    const TLote *lote = m_modelo->lote();
+    for (int c = 0; c < m_modelo->columnCount(); ++c) {
+        int largura = titulo.horizontalAdvance(m_modelo->headerData(c, Qt::Horizontal).toString()) + folga;
+        if (lote && TExportaLote::colunaDeCodigo(*lote, c))
+            largura = qMax(largura, codigo);
+        for (int r = 0; r < amostra; ++r)
+            largura = qMax(largura, celula.horizontalAdvance(m_modelo->index(r, c).data().toString()) + folga);
+        Tbl_lote_resultado->setColumnWidth(c, qMin(largura, Theme::BatchColumnMax));
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -584,7 +590,10 @@ void TFrm_lote::verificada(int sequencia, const zn4::TaskResult<Verificacao> &r)
     m_execucao = nullptr;
     Pgb_lote_progresso->setRange(0, qMax(1, int(m_lote.consultas().size())));
     Pgb_lote_progresso->setValue(0);
-    Lbl_lote_progresso->clear();
+    Lbl_lote_progresso->setText(m_lote.consultas().isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("Pronto para consultar %1.")
+                                          .arg(plural(int(m_lote.consultas().size()), "código", "códigos")));
     mostraVerificacao();
     atualizaResumo();
     atualizaBotoes();
@@ -766,7 +775,7 @@ void TFrm_lote::progresso(const TProgressoLote &p)
 {
     Pgb_lote_progresso->setRange(0, qMax(1, p.total));
     Pgb_lote_progresso->setValue(p.feitos);
-    QString t = QStringLiteral("Encontrados: %1 · Não encontrados: %2 · Com falha: %3")
+    QString t = QStringLiteral("Códigos encontrados: %1 · não encontrados: %2 · com falha: %3")
                     .arg(QLocale().toString(p.encontrados), QLocale().toString(p.naoEncontrados),
                          QLocale().toString(p.falhas));
     if (m_execucao && m_execucao->estado() == TExecucaoLote::Pausado)
@@ -791,6 +800,7 @@ void TFrm_lote::terminou()
 {
     atualizaBotoes();
     atualizaResumo();
+    ajustaColunas();
     if (m_execucao && !m_execucao->erroDiario().isEmpty())
         fancy->Show(TIconDialog::Warning, QStringLiteral("Aviso"), m_execucao->erroDiario(), QStringLiteral("OK"));
 }

@@ -91,6 +91,7 @@ private:
     void terminou();
     void atualizaBotoes();
     void atualizaResumo();
+    void ajustaColunas();
     void mostraErro(const QString &titulo, const QString &mensagem);
     bool executando() const;
 

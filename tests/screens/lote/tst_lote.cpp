@@ -321,7 +321,7 @@ void TstLote::execucaoEFiltros()
     QCOMPARE(barra->maximum(), 4);
     QCOMPARE(barra->value(), 4);
     const QString contagem = w->findChild<QLabel *>(QStringLiteral("Lbl_lote_progresso"))->text();
-    QVERIFY2(contagem.contains(QStringLiteral("Encontrados: 2 · Não encontrados: 1 · Com falha: 1")), qPrintable(contagem));
+    QVERIFY2(contagem.contains(QStringLiteral("encontrados: 2 · não encontrados: 1 · com falha: 1")), qPrintable(contagem));
     QTRY_VERIFY(w->findChild<QLabel *>(QStringLiteral("Lbl_lote_resumo"))
                     ->text()
                     .startsWith(QStringLiteral("5 linhas: 2 encontradas · 1 divergente · 1 não encontrada · 1 com falha")));

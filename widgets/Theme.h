@@ -259,6 +259,25 @@ inline constexpr int FontCatalogTitle = 11;
 inline constexpr int FontCatalogCaption = 10;
 inline constexpr int FontCatalogValue = 11;
 
+// ---- batch lookup window ---------------------------------------------------
+inline constexpr QRgb BatchDiffers = 0xFFFDEBD3;     // a cell that differs from the shop's list
+inline constexpr QRgb BatchDiffersText = 0xFF9C4A00; // its text
+inline constexpr QRgb BatchFailed = KindError;       // a failed or refused code
+inline constexpr QRgb BatchGrid = PanelSeparator;    // table grid and frames
+inline constexpr QRgb BatchDisabled = 0xFFB8C7CE;    // a button that cannot be pressed now
+inline constexpr int BatchWindowWidth = 1180;
+inline constexpr int BatchWindowHeight = 720;
+inline constexpr int BatchMinWidth = 900;
+inline constexpr int BatchMinHeight = 560;
+inline constexpr int BatchSideWidth = 380;  // the list column (the invoice-type chooser lives there)
+inline constexpr int BatchButtonHeight = 38;
+inline constexpr int BatchRowHeight = 26;
+inline constexpr int BatchColumnMax = 300;
+inline constexpr int FontBatch = 13;
+inline constexpr int FontBatchTitle = 15;
+inline constexpr int DurBatchRecheck = 300; // quiet time after typing in the paste box
+inline constexpr int DurBatchSummary = 250; // the summary line follows a run this often
+
 // Style-sheet pieces built from the palette, so that no screen writes a colour itself.
 
 // A colour as style sheets write it: #rrggbb, or rgba() when it is not opaque.

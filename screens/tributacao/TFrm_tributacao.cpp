@@ -28,6 +28,7 @@
 #include "tUrlOpen.h"
 
 #include "TCatalogPage.h"
+#include "lote/TFrm_lote.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -406,6 +407,11 @@ void TFrm_tributacao::buildLinhasMais(QWidget *conteudo, QVBoxLayout *col)
                                   QStringLiteral(":/assets/tributacao/mais_enviar.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_produtoClick);
     separador();
+    col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Lote:"), QStringLiteral("Consulta em Lote"),
+                                  QStringLiteral("Lbl_tab5_lote"), QStringLiteral("Img_tab5_lote"),
+                                  QStringLiteral(":/assets/tributacao/mais_lote.svg"), &icone));
+    connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_loteClick);
+    separador();
 }
 
 QWidget *TFrm_tributacao::buildLinhaFoto(QWidget *conteudo)
@@ -632,6 +638,11 @@ void TFrm_tributacao::Img_tab5_duvidaClick()
                 QStringLiteral("Para dúvidas ou sugestões, por favor, envie um e-mail para ") +
                     QString::fromUtf8(zn4::config::supportEmail) + QStringLiteral("."),
                 QStringLiteral("OK"));
+}
+
+void TFrm_tributacao::Img_tab5_loteClick()
+{
+    TFrm_lote::abre(this);
 }
 
 void TFrm_tributacao::Img_tab5_produtoClick()

@@ -69,6 +69,7 @@ public:
     void Img_tab5_estadoClick();
     void Img_tab5_duvidaClick();
     void Img_tab5_produtoClick();
+    void Img_tab5_loteClick(); // opens the batch lookup window
     void Img_pro_cameraClick() {}
 
 protected:

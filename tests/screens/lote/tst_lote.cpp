@@ -1,0 +1,486 @@
+// The batch lookup window against a scripted server: the check of a pasted list with the
+// invoice-type chain, a run with found / divergent / not-found / failing codes and the
+// filters, pause, closing mid-run and continuing the same list in a new window, and the
+// "Mais" row that opens it. Every test runs the table's models under QAbstractItemModelTester.
+
+#include "ScriptedServer.h"
+#include "TAnimations.h"
+#include "TExecucaoLote.h"
+#include "TFDM.h"
+#include "TFancyDialog.h"
+#include "TGtin.h"
+#include "Tasks.h"
+#include "common/TEscolhaNota.h"
+#include "common/TFoto.h"
+#include "lote/TFrm_lote.h"
+#include "lote/TModeloLote.h"
+#include "lote/TVisaoLote.h"
+#include "tributacao/TFrm_tributacao.h"
+#include "TActionSheet.h"
+
+#include <QAbstractItemModelTester>
+#include <QColor>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QMutex>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kProduto = QStringLiteral("/api/trib/v1/produto");
+
+// A valid EAN-13 from its first twelve digits.
+QString ean(const QString &corpo)
+{
+    return corpo + QString::number(TGtin::digitoVerificador(corpo));
+}
+
+// The same code with a wrong check digit.
+QString errado(const QString &codigo)
+{
+    const int d = codigo.right(1).toInt();
+    return codigo.chopped(1) + QString::number((d + 1) % 10);
+}
+
+enum class Comportamento { Acha, NaoAcha, Falha };
+
+} // namespace
+
+class TstLote : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void verificacao();
+    void execucaoEFiltros();
+    void pausaFechaEContinua();
+    void fecharDuranteVerificacao();
+    void abreDoMais();
+
+private:
+    TFrm_lote *novaJanela();
+    void cola(const QString &texto);
+    QStringList codigosPedidos() const;
+    QStringList coluna(const QString &nome) const; // the visible rows' cells of a column
+    void clicaOpcao(const QString &texto);
+    void esperaTarefas();
+
+    QTemporaryDir m_docs;
+    TFDM *m_fdm = nullptr;
+    ScriptedServer *m_server = nullptr;
+    QPointer<TFrm_lote> w;
+    std::unique_ptr<QAbstractItemModelTester> m_testaModelo;
+    std::unique_ptr<QAbstractItemModelTester> m_testaVisao;
+
+    QMutex m_lock;
+    QHash<QString, Comportamento> m_comportamento; // by barcode; found when absent
+    QHash<QString, QString> m_ncm;                  // NCM answered, by barcode
+    int m_atraso = 0;
+};
+
+void TstLote::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    TAnimations::setEnabled(false);
+    QVERIFY(m_docs.isValid());
+    m_fdm = new TFDM;
+    m_fdm->setDocumentsFolder(m_docs.path());
+    m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
+    m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
+    m_server = new ScriptedServer;
+    pointFdmAt(m_fdm, *m_server);
+    m_server->on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
+        const QStringList seg = r.segmentsAfter(kProduto);
+        const QString barras = seg.value(3);
+        QMutexLocker lock(&m_lock);
+        Reply resposta;
+        resposta.delayMs = m_atraso;
+        switch (m_comportamento.value(barras, Comportamento::Acha)) {
+        case Comportamento::NaoAcha:
+            resposta.body = "Sem Registro";
+            return resposta;
+        case Comportamento::Falha:
+            resposta.status = 503;
+            resposta.body = "Service Unavailable";
+            return resposta;
+        case Comportamento::Acha:
+            break;
+        }
+        const QJsonObject o{
+            {QStringLiteral("nota"), QStringLiteral("CUPOM FISCAL (SAT/NFCe)")},
+            {QStringLiteral("produto"), QStringLiteral("PRODUTO ") + barras},
+            {QStringLiteral("barras"), barras},
+            {QStringLiteral("ncm"), m_ncm.value(barras, QStringLiteral("10063021"))},
+            {QStringLiteral("cest"), QStringLiteral("")},
+            {QStringLiteral("icms"), QStringLiteral("T18")},
+            {QStringLiteral("aliq_icms"), 18},
+            {QStringLiteral("cst"), QStringLiteral("000")},
+            {QStringLiteral("reducao"), QStringLiteral("0")},
+            {QStringLiteral("cfop_nota"), QStringLiteral("5102")},
+            {QStringLiteral("aliq_icms_nota"), QStringLiteral("18,00")},
+            {QStringLiteral("cst_nota"), QStringLiteral("000")},
+            {QStringLiteral("aliq_pis"), QStringLiteral("1,65")},
+            {QStringLiteral("aliq_cofins"), QStringLiteral("7,60")},
+            {QStringLiteral("cst_sai"), QStringLiteral("01")},
+            {QStringLiteral("cst_ent"), QStringLiteral("50")},
+        };
+        resposta.body = QJsonDocument(QJsonArray{o}).toJson(QJsonDocument::Compact);
+        resposta.contentType = "application/json; charset=utf-8";
+        return resposta;
+    });
+}
+
+void TstLote::cleanupTestCase()
+{
+    delete m_server;
+    delete m_fdm;
+}
+
+void TstLote::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    {
+        QMutexLocker lock(&m_lock);
+        m_comportamento.clear();
+        m_ncm.clear();
+        m_atraso = 0;
+    }
+    QDir(m_docs.filePath(QStringLiteral("lotes"))).removeRecursively();
+    m_server->clearRequests();
+    w = novaJanela();
+}
+
+void TstLote::cleanup()
+{
+    m_testaVisao.reset();
+    m_testaModelo.reset();
+    delete w.data();
+    delete Frm_tributacao;
+    esperaTarefas();
+}
+
+TFrm_lote *TstLote::novaJanela()
+{
+    m_testaVisao.reset();
+    m_testaModelo.reset();
+    auto *j = new TFrm_lote;
+    TExecucaoLote::Opcoes o = j->opcoes();
+    o.pastaDiario = m_docs.filePath(QStringLiteral("lotes"));
+    o.novasTentativas = 1;
+    o.pausaInicialMs = 5;
+    o.pausaMaximaMs = 10;
+    j->setOpcoes(o);
+    m_testaModelo = std::make_unique<QAbstractItemModelTester>(j->modelo(),
+                                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_testaVisao = std::make_unique<QAbstractItemModelTester>(j->visao(),
+                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
+    j->show();
+    return j;
+}
+
+void TstLote::cola(const QString &texto)
+{
+    auto *caixa = w->findChild<QPlainTextEdit *>(QStringLiteral("Mmo_lote_colar"));
+    caixa->setFocus();
+    caixa->setPlainText(texto);
+    QVERIFY(w->verificando()); // at once: a list being typed cannot be run
+    QTRY_VERIFY(!w->verificando());
+}
+
+QStringList TstLote::codigosPedidos() const
+{
+    QStringList r;
+    for (const Request &p : m_server->requestsTo(kProduto))
+        r << p.segmentsAfter(kProduto).value(3);
+    return r;
+}
+
+QStringList TstLote::coluna(const QString &nome) const
+{
+    TVisaoLote *v = w->visao();
+    int c = 0;
+    while (c < v->columnCount() && v->headerData(c, Qt::Horizontal).toString() != nome)
+        ++c;
+    QStringList r;
+    for (int i = 0; i < v->rowCount(); ++i)
+        r << v->index(i, c).data().toString();
+    return r;
+}
+
+void TstLote::clicaOpcao(const QString &texto)
+{
+    for (QLabel *l : w->findChildren<QLabel *>(QStringLiteral("lblItem"))) {
+        if (l->text() == texto && l->isVisible()) {
+            QTest::mouseClick(l, Qt::LeftButton);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("option not shown: ") + texto));
+}
+
+void TstLote::esperaTarefas()
+{
+    zn4::waitForTasks(5000);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------------------------------
+
+void TstLote::verificacao()
+{
+    const QString a = ean(QStringLiteral("789100010010"));
+    const QString b = ean(QStringLiteral("789100010020"));
+    const QString c = ean(QStringLiteral("789100010030"));
+    // Line 3 has a wrong check digit, line 4 repeats line 1.
+    cola(QStringList{a, b, errado(a), a, c}.join(QLatin1Char('\n')));
+
+    const TLote *lote = w->loteVerificado();
+    QCOMPARE(lote->consultas().size(), 3);
+    auto *invalidos = w->findChild<QListWidget *>(QStringLiteral("Lst_lote_invalidos"));
+    QVERIFY(invalidos->isVisible());
+    QCOMPARE(invalidos->count(), 1);
+    QVERIFY2(invalidos->item(0)->text().startsWith(QStringLiteral("Linha 3: ") + errado(a)),
+             qPrintable(invalidos->item(0)->text()));
+    auto *verificacao = w->findChild<QLabel *>(QStringLiteral("Lbl_lote_verificacao"));
+    QVERIFY2(verificacao->text().contains(QStringLiteral("3 códigos serão consultados")), qPrintable(verificacao->text()));
+    QVERIFY(verificacao->text().contains(QStringLiteral("S000000")));
+    QVERIFY(verificacao->text().contains(QStringLiteral("1 repetida")));
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar"))->isEnabled());
+
+    // The product page's invoice-type chain: an incoming invoice for resale.
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_nota")), Qt::LeftButton);
+    QVERIFY(w->escolhaNota()->menu_nota()->isMenuShown());
+    clicaOpcao(QStringLiteral("Entrada"));
+    clicaOpcao(QStringLiteral("Produtos para Revenda"));
+    QCOMPARE(w->nota(), QStringLiteral("E0100"));
+    QTRY_VERIFY(w->loteVerificado() != nullptr);
+    QCOMPARE(w->loteVerificado()->nota(), QStringLiteral("E0100"));
+    QCOMPARE(w->loteVerificado()->consultas().size(), 3);
+    QVERIFY2(verificacao->text().contains(QStringLiteral("E0100")), qPrintable(verificacao->text()));
+    QVERIFY(w->findChild<QLabel *>(QStringLiteral("Lbl_lote_nota"))->text().startsWith(QStringLiteral("E0100")));
+
+    // Before the run nothing is sent; the table previews every line.
+    QVERIFY(m_server->requestsTo(kProduto).isEmpty());
+    QCOMPARE(w->visao()->rowCount(), 5);
+    QCOMPARE(coluna(QStringLiteral("Situação")).value(2), QStringLiteral("Código inválido"));
+
+    // An empty paste box is no list.
+    cola(QString());
+    QVERIFY(w->loteVerificado() == nullptr);
+    QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar"))->isEnabled());
+}
+
+void TstLote::execucaoEFiltros()
+{
+    const QString igual = ean(QStringLiteral("789100010010"));
+    const QString diverge = ean(QStringLiteral("789100010020"));
+    const QString ausente = ean(QStringLiteral("789100010030"));
+    const QString falha = ean(QStringLiteral("789100010040"));
+    {
+        QMutexLocker lock(&m_lock);
+        m_ncm.insert(diverge, QStringLiteral("19053100"));
+        m_comportamento.insert(ausente, Comportamento::NaoAcha);
+        m_comportamento.insert(falha, Comportamento::Falha);
+    }
+    // Two columns copied from a spreadsheet: the barcode and the shop's current NCM.
+    cola(QStringLiteral("EAN\tNCM\n%1\t1006.30.21\n%2\t10063021\n%3\t\n%4\t\n%5\t10063021\n")
+             .arg(igual, diverge, ausente, falha, errado(igual)));
+    QCOMPARE(w->loteVerificado()->consultas().size(), 4);
+
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar")), Qt::LeftButton);
+    QVERIFY(w->execucao());
+    QTRY_COMPARE(w->execucao()->estado(), TExecucaoLote::Concluido);
+
+    // Each valid code asked once, the failing one once more, the invalid one never.
+    QStringList pedidos = codigosPedidos();
+    QCOMPARE(pedidos.count(falha), 2);
+    pedidos.removeAll(falha);
+    pedidos.sort();
+    QStringList esperados{igual, diverge, ausente};
+    esperados.sort();
+    QCOMPARE(pedidos, esperados);
+
+    auto *barra = w->findChild<QProgressBar *>(QStringLiteral("Pgb_lote_progresso"));
+    QCOMPARE(barra->maximum(), 4);
+    QCOMPARE(barra->value(), 4);
+    const QString contagem = w->findChild<QLabel *>(QStringLiteral("Lbl_lote_progresso"))->text();
+    QVERIFY2(contagem.contains(QStringLiteral("encontrados: 2 · não encontrados: 1 · com falha: 1")), qPrintable(contagem));
+    QTRY_VERIFY(w->findChild<QLabel *>(QStringLiteral("Lbl_lote_resumo"))
+                    ->text()
+                    .startsWith(QStringLiteral("5 linhas: 2 encontradas · 1 divergente · 1 não encontrada · 1 com falha")));
+
+    struct Caso
+    {
+        const char *botao;
+        QStringList codigos;
+    };
+    const Caso casos[] = {
+        {"Sbt_lote_filtro_divergentes", {diverge}},
+        {"Sbt_lote_filtro_nao_encontrados", {ausente}},
+        {"Sbt_lote_filtro_falha", {falha}},
+        {"Sbt_lote_filtro_todos", {igual, diverge, ausente, falha, errado(igual)}},
+    };
+    for (const Caso &c : casos) {
+        QTest::mouseClick(w->findChild<QPushButton *>(QString::fromLatin1(c.botao)), Qt::LeftButton);
+        QCOMPARE(coluna(QStringLiteral("Código de barras")), c.codigos);
+    }
+
+    // The differing NCM is marked on the answer's cell and on the list's, nowhere else.
+    const int linhaDiverge = 1;
+    int marcadas = 0;
+    for (int c = 0; c < w->visao()->columnCount(); ++c) {
+        const QModelIndex i = w->visao()->index(linhaDiverge, c);
+        if (i.data(TModeloLote::Difere).toBool()) {
+            ++marcadas;
+            QVERIFY(i.data(Qt::BackgroundRole).value<QColor>().isValid());
+            QVERIFY(w->visao()->headerData(c, Qt::Horizontal).toString().startsWith(QStringLiteral("NCM")));
+        }
+    }
+    QCOMPARE(marcadas, 2);
+    // "1006.30.21" is the same NCM as "10063021": no mark.
+    for (int c = 0; c < w->visao()->columnCount(); ++c)
+        QVERIFY(!w->visao()->index(0, c).data(TModeloLote::Difere).toBool());
+
+    // Sorting by a column reorders the rows; the list's line numbers sort as numbers.
+    w->visao()->sort(0, Qt::DescendingOrder);
+    QCOMPARE(coluna(QStringLiteral("Linha")), (QStringList{"6", "5", "4", "3", "2"}));
+
+    // The export is the run's results.
+    const QString saida = m_docs.filePath(QStringLiteral("resultado.csv"));
+    QVERIFY(w->exportaPara(saida));
+    QFile f(saida);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = f.readAll().split('\n');
+    QCOMPARE(linhas.size(), 7); // header, 5 lines, the last break
+    QVERIFY(linhas.at(2).contains(diverge.toLatin1()) && linhas.at(2).contains(";NCM;"));
+    QVERIFY(w->fancyDialog()->isShown());
+    QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Success);
+}
+
+void TstLote::pausaFechaEContinua()
+{
+    QStringList codigos;
+    for (int i = 0; i < 12; ++i)
+        codigos << ean(QStringLiteral("7891000200%1").arg(i, 2, 10, QLatin1Char('0')));
+    {
+        QMutexLocker lock(&m_lock);
+        m_atraso = 60;
+    }
+    const QString lista = codigos.join(QLatin1Char('\n'));
+    cola(lista);
+    QVERIFY(w->loteVerificado());
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar")), Qt::LeftButton);
+    auto *barra = w->findChild<QProgressBar *>(QStringLiteral("Pgb_lote_progresso"));
+    QTRY_VERIFY(barra->value() >= 2);
+    // Rows arrive while the run goes on.
+    QCOMPARE(w->execucao()->estado(), TExecucaoLote::Executando);
+    QVERIFY(coluna(QStringLiteral("Situação")).contains(QStringLiteral("Encontrado")));
+    QVERIFY(coluna(QStringLiteral("Situação")).contains(QStringLiteral("Não consultado")));
+    QVERIFY(!w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_abrir"))->isEnabled());
+
+    // Pause: what is on the way ends, nothing new is asked.
+    auto *pausar = w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_pausar"));
+    QTest::mouseClick(pausar, Qt::LeftButton);
+    QCOMPARE(w->execucao()->estado(), TExecucaoLote::Pausado);
+    QCOMPARE(pausar->text(), QStringLiteral("Continuar"));
+    QTRY_COMPARE(w->execucao()->progresso().emAndamento, 0);
+    const int pedidosNaPausa = int(m_server->requestsTo(kProduto).size());
+    QTest::qWait(200);
+    QCOMPARE(int(m_server->requestsTo(kProduto).size()), pedidosNaPausa);
+    QTest::mouseClick(pausar, Qt::LeftButton);
+    QCOMPARE(w->execucao()->estado(), TExecucaoLote::Executando);
+    QTRY_VERIFY(int(m_server->requestsTo(kProduto).size()) > pedidosNaPausa);
+
+    // Closing mid-run stops the run and frees the window; late answers find nobody.
+    QTRY_VERIFY(barra->value() >= pedidosNaPausa + 1);
+    const int respondidos = w->execucao()->progresso().feitos;
+    QVERIFY(respondidos < codigos.size());
+    w->close();
+    QVERIFY(w.isNull() || w->isHidden());
+    QTRY_VERIFY(w.isNull());
+    esperaTarefas();
+    const int pedidosAoFechar = int(m_server->requestsTo(kProduto).size());
+    QVERIFY(pedidosAoFechar < codigos.size());
+    QTest::qWait(200);
+    QCOMPARE(int(m_server->requestsTo(kProduto).size()), pedidosAoFechar);
+
+    // The same list in a new window offers to continue; "Sim" asks only what is missing.
+    m_server->clearRequests();
+    w = novaJanela();
+    cola(lista);
+    QTRY_VERIFY(w->fancyDialog()->isShown());
+    QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Question);
+    QVERIFY2(w->fancyDialog()->mensagem().contains(QStringLiteral(" de 12 códigos")), qPrintable(w->fancyDialog()->mensagem()));
+    QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("RectBtn1")), Qt::LeftButton);
+    QTRY_VERIFY(w->execucao() != nullptr);
+    QTRY_COMPARE(w->execucao()->estado(), TExecucaoLote::Concluido);
+    const int retomados = w->execucao()->progresso().retomados;
+    QVERIFY(retomados >= respondidos);
+    QCOMPARE(int(m_server->requestsTo(kProduto).size()), codigos.size() - retomados);
+    QCOMPARE(coluna(QStringLiteral("Situação")).count(QStringLiteral("Encontrado")), codigos.size());
+}
+
+void TstLote::fecharDuranteVerificacao()
+{
+    // A long list is read off the UI thread; closing meanwhile drops the late check.
+    const QString arquivo = m_docs.filePath(QStringLiteral("longa.csv"));
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QByteArray bytes = "codigo;ncm\r\n";
+    for (int i = 0; i < 60000; ++i)
+        bytes += ean(QStringLiteral("78910%1").arg(i, 7, 10, QLatin1Char('0'))).toLatin1() + ";10063021\r\n";
+    f.write(bytes);
+    f.close();
+    w->abreArquivo(arquivo);
+    QVERIFY(w->verificando());
+    w->close();
+    QTRY_VERIFY(w.isNull());
+    esperaTarefas();
+    QVERIFY(m_server->requestsTo(kProduto).isEmpty());
+}
+
+void TstLote::abreDoMais()
+{
+    delete w.data();
+    Frm_tributacao = new TFrm_tributacao();
+    Frm_tributacao->show();
+    auto *icone = Frm_tributacao->findChild<TFoto *>(QStringLiteral("Img_tab5_lote"));
+    QVERIFY(icone);
+    QCOMPARE(Frm_tributacao->findChild<QLabel *>(QStringLiteral("Lbl_tab5_lote"))->text(),
+             QStringLiteral("Consulta em Lote"));
+    // The offscreen platform cannot raise a window; it says so each time one is opened or shown.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+    emit icone->clicked();
+    auto janelas = Frm_tributacao->findChildren<TFrm_lote *>();
+    QCOMPARE(janelas.size(), 1);
+    QVERIFY(janelas.first()->isWindow());
+    QVERIFY(janelas.first()->isVisible());
+    // A second click shows the same window.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
+    emit icone->clicked();
+    QCOMPARE(Frm_tributacao->findChildren<TFrm_lote *>().size(), 1);
+    // Closing the consultation window takes the batch window with it.
+    QPointer<TFrm_lote> lote = janelas.first();
+    Frm_tributacao->close();
+    QTRY_VERIFY(lote.isNull());
+}
+
+QTEST_MAIN(TstLote)
+#include "tst_lote.moc"

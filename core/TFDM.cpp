@@ -130,7 +130,7 @@ private:
         if (!onUiThread())
             return 5000;
         const qint64 sinceBusy = QDateTime::currentMSecsSinceEpoch() - s_uiFoundBusyMs.load(std::memory_order_relaxed);
-        return sinceBusy >= 0 && sinceBusy < 2000 ? 0 : 40;
+        return sinceBusy >= 0 && sinceBusy < 2000 ? 0 : 20;
     }
     static inline std::atomic<qint64> s_uiFoundBusyMs{std::numeric_limits<qint64>::min() / 2};
 

@@ -255,8 +255,8 @@ QByteArray decodeContent(const QByteArray &body, const QByteArray &contentEncodi
     QByteArray data = body;
     const QList<QByteArray> codings = contentEncoding.split(',');
     // Codings are listed in the order they were applied: undo them from the last one.
-    for (auto it = codings.crbegin(); it != codings.crend(); ++it) {
-        const QByteArray coding = it->trimmed().toLower();
+    for (qsizetype i = codings.size() - 1; i >= 0; --i) {
+        const QByteArray coding = codings.at(i).trimmed().toLower();
         if (coding.isEmpty() || coding == "identity")
             continue;
         bool ok = false;

@@ -75,7 +75,7 @@ public:
                     return result;
                 }
                 expectValue = true;
-            } else if (c == (stack.last() ? ']' : '}')) {
+            } else if (c == uchar(stack.last() ? ']' : '}')) {
                 stack.removeLast();
             } else {
                 return result;
@@ -102,7 +102,7 @@ private:
         stack.append(array);
         if (!space())
             return false;
-        if (*m_p == (array ? ']' : '}')) {
+        if (uchar(*m_p) == uchar(array ? ']' : '}')) {
             ++m_p;
             stack.removeLast();
             expectValue = false;

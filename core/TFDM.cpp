@@ -219,7 +219,7 @@ using zn4::http::Response;
 
 const QByteArray kAcceptJson = "Accept: application/json";
 
-Response send(Request request)
+Response send(const Request &request)
 {
     try {
         return zn4::http::perform(request);

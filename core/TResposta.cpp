@@ -55,7 +55,7 @@ QString texto(const zn4::http::Response &answer, const QString &prefixo, bool re
 {
     if (answer.failed)
         interrompida(answer, prefixo);
-    const QString body = zn4::http::decodeText(answer.body, answer.contentType);
+    QString body = zn4::http::decodeText(answer.body, answer.contentType);
     if (regraErro && (body.isEmpty() || startsWithErro(body)))
         recusa(body);
     return body;

@@ -161,7 +161,7 @@ CancelToken runTask(QObject *context, Work work, Done done)
 {
     using R = std::invoke_result_t<Work &>;
     using Result = TaskResult<R>;
-    const CancelToken token = CancelToken::create();
+    CancelToken token = CancelToken::create();
     QFutureWatcher<Result> *watcher = new detail::Watcher<Result>(context, token);
     QObject::connect(watcher, &QFutureWatcherBase::finished, context,
                      [watcher, done = std::move(done)]() mutable {

@@ -90,7 +90,9 @@ int main(int argc, char *argv[])
             server.stop();
         });
         server.run();
-        pthread_kill(stopper.native_handle(), SIGTERM); // wakes the waiting thread if run() ended by itself
+        // Wakes the waiting thread if run() ended by itself. SIGTERM is blocked in every thread
+        // and taken by that thread's sigwait, so nothing is terminated.
+        pthread_kill(stopper.native_handle(), SIGTERM); // NOLINT(bugprone-bad-signal-to-kill-thread)
         stopper.join();
         std::fprintf(stderr, "zn4-devserver: stopped\n");
     } catch (const std::exception &e) {

@@ -225,9 +225,9 @@ bool TActionSheet::eventFilter(QObject *watched, QEvent *event)
 QList<QWidget *> TActionSheet::focusables() const
 {
     QList<QWidget *> l;
-    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it)
-        if (it->label)
-            l.append(it->label);
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i)
+        if (m_rows.at(i).label)
+            l.append(m_rows.at(i).label);
     if (lblCanc)
         l.append(lblCanc);
     return l;
@@ -247,11 +247,12 @@ void TActionSheet::layoutSheet()
     lblTitulo->setGeometry(Theme::SheetTitleSide, 0, qMax(0, w - 2 * Theme::SheetTitleSide), m_titleHeight);
     // title row first, then the options from the last added to the first
     int rowY = m_titleHeight;
-    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it) {
-        if (it->line)
-            it->line->setGeometry(0, rowY, w, 1);
-        if (it->label)
-            it->label->setGeometry(Theme::SheetItemSide, rowY + 1, qMax(0, w - 2 * Theme::SheetItemSide),
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+        const Row &row = m_rows.at(i);
+        if (row.line)
+            row.line->setGeometry(0, rowY, w, 1);
+        if (row.label)
+            row.label->setGeometry(Theme::SheetItemSide, rowY + 1, qMax(0, w - 2 * Theme::SheetItemSide),
                                    Theme::SheetItemHeight);
         rowY += Theme::SheetItemHeight + 1;
     }

@@ -11,7 +11,7 @@ void TFloatAnimation::setup(qreal from, qreal to, int durationMs, int delayMs, Q
 {
     m_delay = qMax(0, delayMs);
     m_active = qMax(0, durationMs);
-    m_curve = curve;
+    m_curve = std::move(curve);
     setEasingCurve(QEasingCurve(QEasingCurve::Linear));
     setStartValue(from);
     setEndValue(to);

@@ -24,8 +24,6 @@ bool TLayer::event(QEvent *e)
         updateMask();
         break;
     case QEvent::ChildRemoved:
-        updateMask();
-        break;
     case QEvent::Resize:
         updateMask();
         break;

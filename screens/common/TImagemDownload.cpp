@@ -68,7 +68,7 @@ zn4::CancelToken Baixa_Imagem(QObject *context, const QString &url, std::functio
     auto tarefa = std::make_shared<zn4::CancelToken>();
     *tarefa = zn4::runTask(
         context, [url]() { return Prepara_Imagem_Tela(Download_Imagem_Url(url, kMaiorLadoTela)); },
-        [aplica = std::move(aplica), tarefa](zn4::TaskResult<QImage> r) {
+        [aplica = std::move(aplica), tarefa](const zn4::TaskResult<QImage> &r) {
             if (aplica && !tarefa->cancelled())
                 aplica(r.ok ? r.value : QImage());
         });

@@ -339,7 +339,7 @@ void TFrm_edicao::buildValor()
     const QString estiloTecla = Theme::rule(QStringLiteral("TClickLabel"),
         Theme::textStyle(Theme::BrandDark, 44) + QLatin1Char(' ') + Theme::fillStyle(Theme::White, 6));
     for (int i = 0; i < teclas.size(); ++i) {
-        const QString k = teclas[i];
+        const QString &k = teclas[i];
         auto *t = new TClickLabel(k, Lyt_valor);
         t->setObjectName(QStringLiteral("lbl_tecla") + k);
         t->setAlignment(Qt::AlignCenter);

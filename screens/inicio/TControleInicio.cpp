@@ -21,7 +21,7 @@ void TControleInicio::consultaConta(std::function<void(bool, const QString &)> f
     ++m_tarefas;
     zn4::runTask(
         this, [] { return FDM->WebConsultaUsuario().has_value(); },
-        [this, fim = std::move(fim)](zn4::TaskResult<bool> r) {
+        [this, fim = std::move(fim)](const zn4::TaskResult<bool> &r) {
             --m_tarefas;
             fim(r.ok, r.error);
         });
@@ -32,7 +32,7 @@ void TControleInicio::consultaContaAposLogin(std::function<void()> fim)
     ++m_tarefas;
     zn4::runTask(
         this, [] { return FDM->WebConsultaUsuario().has_value(); },
-        [this, fim = std::move(fim)](zn4::TaskResult<bool> r) {
+        [this, fim = std::move(fim)](const zn4::TaskResult<bool> &r) {
             --m_tarefas;
             // A failure changes nothing: the sign-in stands, as before the refresh.
             if (r.ok && r.value)
@@ -46,7 +46,7 @@ void TControleInicio::consultaVersao(
     ++m_tarefas;
     zn4::runTask(
         this, [entrada] { return FDM->WebConsultaVersao(entrada); },
-        [this, fim = std::move(fim)](zn4::TaskResult<std::optional<QString>> r) {
+        [this, fim = std::move(fim)](const zn4::TaskResult<std::optional<QString>> &r) {
             --m_tarefas;
             fim(r.ok, r.error, r.ok ? r.value : std::nullopt);
         });
@@ -59,7 +59,7 @@ void TControleInicio::entra(
     ++m_tarefas;
     zn4::runTask(
         this, [entrada] { return FDM->Weblogin(entrada); },
-        [this, fim = std::move(fim)](zn4::TaskResult<std::optional<QString>> r) {
+        [this, fim = std::move(fim)](const zn4::TaskResult<std::optional<QString>> &r) {
             --m_tarefas;
             m_loginEmCurso = false;
             fim(r.ok, r.error, r.ok ? r.value : std::nullopt);
@@ -72,7 +72,7 @@ void TControleInicio::grava(const TUsuario &usuario, std::function<void(bool, co
     ++m_tarefas;
     zn4::runTask(
         this, [usuario] { return FDM->WebNovoUsuario(usuario); },
-        [this, fim = std::move(fim)](zn4::TaskResult<bool> r) {
+        [this, fim = std::move(fim)](const zn4::TaskResult<bool> &r) {
             --m_tarefas;
             m_gravacaoEmCurso = false;
             fim(r.ok, r.error, r.ok && r.value);

@@ -209,7 +209,7 @@ void TFrm_inicio::FormShow()
     // while the refresh runs, so the query then sends an empty e-mail segment).
     const TVersaoInput entrada { Tab_configuracoes->versao(), Tab_configuracoes->sistema(),
         Tab_configuracoes->email() };
-    m_controle->consultaVersao(entrada, [this](bool ok, const QString &, std::optional<QString> versao) {
+    m_controle->consultaVersao(entrada, [this](bool ok, const QString &, const std::optional<QString> &versao) {
         Fim_Consulta_Versao(ok, versao.has_value(), versao.value_or(QString()));
     });
 }

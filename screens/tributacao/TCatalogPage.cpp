@@ -487,7 +487,7 @@ void TCatalogPage::fotoPasso(quint64 geracao, int index, int n)
         const qreal dpr = devicePixelRatioF();
         m_foto = zn4::runTask(
             this, [url, dpr]() { return preparaFoto(Download_Imagem_Url(url, kPhotoKeepMax), dpr); },
-            [this, geracao, id, index, n](zn4::TaskResult<TFotoBaixada> r) {
+            [this, geracao, id, index, n](const zn4::TaskResult<TFotoBaixada> &r) {
                 const QPixmap thumb = r.ok ? QPixmap::fromImage(r.value.thumb) : QPixmap();
                 m_model->setFoto(id, r.value.bytes, thumb);
                 fotoPasso(geracao, index + 1, n);

@@ -204,7 +204,7 @@ void DevServer::Impl::setupRoutes()
             sendText(res, res.status, text);
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http.set_exception_handler([this](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+    http.set_exception_handler([this](const httplib::Request &, httplib::Response &res, const std::exception_ptr &ep) {
         QString what = QStringLiteral("erro desconhecido");
         try {
             std::rethrow_exception(ep);

@@ -41,7 +41,7 @@ QString Outbox::send(const QString &to, const QString &subject, const QString &b
     const int seq = ++m_sequence;
     const QString name = now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + QLatin1Char('_')
         + safeAddress(to) + QStringLiteral("_%1.eml").arg(seq, 4, 10, QLatin1Char('0'));
-    const QString path = QDir(m_dir).filePath(name);
+    QString path = QDir(m_dir).filePath(name);
 
     QString text;
     text += QStringLiteral("From: ZN4 Tributação <nao-responda@zn4.com.br>\r\n");

@@ -478,7 +478,7 @@ void Store::loadSeed(bool includeAccounts)
             ? "INSERT INTO usuarios VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)"
             : "INSERT OR IGNORE INTO usuarios "
               "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)");
-    for (const QJsonValue &v : doc.array()) {
+    for (const QJsonValue v : doc.array()) {
         const QJsonObject o = v.toObject();
         ins.bind(1, o.value(QLatin1String("email")).toString().trimmed().toLower());
         ins.bind(2, o.value(QLatin1String("usuario")).toString());

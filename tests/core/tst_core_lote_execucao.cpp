@@ -2,6 +2,8 @@
 // number of requests at a time, pause and cancel; the development server (its own process)
 // for a run of 300 codes with the server stopped for a while in the middle, and for a run
 // whose process is killed half way and continued by the next one.
+#include "ApiPaths.h"
+#include "Respostas.h"
 #include "ScriptedServer.h"
 #include "TExecucaoLote.h"
 #include "TFDM.h"
@@ -184,7 +186,7 @@ private slots:
         std::mutex m;
         QHash<QString, int> vezes;
         std::atomic<int> agora{0}, pico{0};
-        srv.on(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), [&](const Request &r) {
+        srv.on(QStringLiteral("GET"), kProduto, [&](const Request &r) {
             const int n = ++agora;
             for (int p = pico; n > p && !pico.compare_exchange_weak(p, n);) {
             }
@@ -256,10 +258,7 @@ private slots:
         ScriptedServer srv;
         TFDM fdm;
         preparaFdm(fdm, m_dir.path(), srv.port());
-        Reply r;
-        r.body = "Sem Registro";
-        r.delayMs = 30;
-        srv.setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), r);
+        srv.setReply(QStringLiteral("GET"), kProduto, resposta(200, "Sem Registro", kTipoTexto, 30));
         QStringList codigos;
         for (int i = 0; i < 30; ++i)
             codigos << codigoValido(QStringLiteral("7890000010%1").arg(i, 2, 10, QLatin1Char('0')));
@@ -272,9 +271,9 @@ private slots:
         ex.pausa();
         QCOMPARE(ex.estado(), TExecucaoLote::Pausado);
         QTRY_COMPARE(ex.progresso().emAndamento, 0);
-        const qsizetype pedidos = srv.requestsTo(QStringLiteral("/api/trib/v1/produto")).size();
+        const qsizetype pedidos = srv.requestsTo(kProduto).size();
         QTest::qWait(300);
-        QCOMPARE(srv.requestsTo(QStringLiteral("/api/trib/v1/produto")).size(), pedidos);
+        QCOMPARE(srv.requestsTo(kProduto).size(), pedidos);
         QVERIFY(fim.isEmpty());
 
         ex.retoma();
@@ -285,7 +284,7 @@ private slots:
         QTest::qWait(200);
         const TProgressoLote p = ex.progresso();
         QVERIFY(p.feitos < p.total);
-        QCOMPARE(qsizetype(p.feitos), srv.requestsTo(QStringLiteral("/api/trib/v1/produto")).size());
+        QCOMPARE(qsizetype(p.feitos), srv.requestsTo(kProduto).size());
         QCOMPARE(fim.size(), 1);
     }
 

@@ -7,6 +7,7 @@
 #include "ScriptedServer.h"
 #include "TExecucaoLote.h"
 #include "TFDM.h"
+#include "Tasks.h"
 #include "TLeitorLista.h"
 
 #include <QDir>
@@ -272,7 +273,7 @@ private slots:
         QCOMPARE(ex.estado(), TExecucaoLote::Pausado);
         QTRY_COMPARE(ex.progresso().emAndamento, 0);
         const qsizetype pedidos = srv.requestsTo(kProduto).size();
-        QTest::qWait(300);
+        QTest::qWait(300); // time is what is tested: the pause holds, no retry or timer resumes it
         QCOMPARE(srv.requestsTo(kProduto).size(), pedidos);
         QVERIFY(fim.isEmpty());
 
@@ -281,7 +282,8 @@ private slots:
         ex.cancela();
         QCOMPARE(ex.estado(), TExecucaoLote::Cancelado);
         QVERIFY(fim.wait(5000) || fim.size() == 1);
-        QTest::qWait(200);
+        zn4::waitForTasks(); // the requests on the way have ended and their results arrived
+        QCoreApplication::processEvents();
         const TProgressoLote p = ex.progresso();
         QVERIFY(p.feitos < p.total);
         QCOMPARE(qsizetype(p.feitos), srv.requestsTo(kProduto).size());

@@ -139,7 +139,7 @@ void TstFaultsCarga::esperaTudo()
         zn4::waitForTasks(20000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        QTest::qWait(20);
+        QTest::qWait(20); // lets short timers (a photo walk's next step) come due and start their task
     }
 }
 
@@ -285,7 +285,7 @@ void TstFaultsCarga::lojaLentaCatalogo()
     while (p->model()->item(itens - 1).foto == TCatalogItem::Foto::Pendente && relogio.elapsed() < 60000 * kLentidao) {
         barra->setValue(desce ? barra->maximum() : barra->minimum());
         desce = !desce;
-        QTest::qWait(40);
+        QTest::qWait(40); // the user's pace: a scroll every 40 ms while the photos come in
     }
     const qint64 parada = pulso.longestGapMs();
     qInfo("%d photos of 3000 x 2000 at 250 ms each walked in %lld ms; longest UI stall %lld ms", itens,

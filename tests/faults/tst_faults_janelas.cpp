@@ -140,7 +140,7 @@ void TstFaultsJanelas::esperaTudo()
         zn4::waitForTasks(10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        QTest::qWait(20);
+        QTest::qWait(20); // lets short timers (a photo walk's next step) come due and start their task
     }
 }
 
@@ -254,6 +254,8 @@ void TstFaultsJanelas::fechadaNoMeio()
     QVERIFY(!TLoading::isShown());
     // Late completions, photo steps and the advertisement's timer find no window.
     esperaTudo();
+    // Time is what is tested here: the closed window's own timers (the advertisement's
+    // seconds of 150 ms) come due after it is gone and must find nothing to touch.
     QTest::qWait(2 * 150 + 100);
     esperaTudo();
     QCOMPARE(Frm_tributacao, momento.startsWith(QLatin1String("detalhe")) ? w : nullptr);
@@ -284,9 +286,7 @@ void TstFaultsJanelas::entrarDeNovoJa()
     }
     QTest::mouseClick(acessar, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Frm_tributacao && Frm_tributacao->isVisible(), 10000);
-    esperaTudo();
-    QTest::qWait(kAtraso);
-    esperaTudo();
+    esperaTudo(); // the closed windows' slow lookups have ended and their completions arrived
     // The fresh window is in its start view: no late answer of a closed one reached it.
     QVERIFY(Frm_tributacao->painelProduto()->isHidden());
     QVERIFY(!Frm_tributacao->propaganda()->isVisible());
@@ -359,9 +359,7 @@ void TstFaultsJanelas::cliquesRepetidos()
         }
     }
     QTRY_VERIFY(contar() >= 1);
-    esperaTudo();
-    QTest::qWait(kAtraso);
-    esperaTudo();
+    esperaTudo(); // every press has been handled and whatever it started has ended
     QVERIFY(!TLoading::isShown());
     QCOMPARE(contar(), 1);
 }

@@ -731,7 +731,7 @@ void TstFaultsRede::fechaNoMeio()
     }
     QTRY_VERIFY_WITH_TIMEOUT(gotas.bytesSent() > 0, 5000 * kLentidao);
     // Two receive time-outs (of the plain build) later the answer is still under way: it
-    // never stops moving.
+    // never stops moving. Time is what is tested, so a plain wait.
     QTest::qWait(2 * 400);
     QCOMPARE(gotas.closedByClient(), 0);
     QVERIFY(TLoading::isShown());

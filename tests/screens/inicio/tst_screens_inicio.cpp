@@ -917,7 +917,8 @@ private slots:
         clicar("Lbl_aceito");
         clicar("Sbt_tab3_gravar");
         botaoDialogo(2);
-        QTest::qWait(50);
+        zn4::waitForTasks(); // "Não" starts no save
+        QCoreApplication::processEvents();
         QVERIFY(!frm->fancy->isShown());
         QVERIFY(!TLoading::isShown());
         QCOMPARE(server->requestsTo(kUsuario).size(), 1);
@@ -1288,7 +1289,7 @@ private slots:
         frm = nullptr;
         QVERIFY(!Frm_inicio);
         zn4::waitForTasks();
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the login's completion, for a window that is gone
         QVERIFY(!Frm_tributacao);
     }
 };

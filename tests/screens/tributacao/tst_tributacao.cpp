@@ -304,7 +304,7 @@ void TstTributacao::validacao()
         QCOMPARE(w->fancyDialog()->titulo(), QStringLiteral("Erro Consulta Cód. Barras"));
         QCOMPARE(w->fancyDialog()->mensagem(), mensagem);
         QVERIFY(!w->consultando());
-        QTest::qWait(50); // a refused search must not reach the server even a moment later
+        esperaTarefas(); // a refused search starts no lookup, not even a late one
         QCOMPARE(m_server->requestsTo(kProduto).size(), 0);
     }
 }
@@ -532,7 +532,7 @@ void TstTributacao::tipoNotaCancelado()
     QTRY_VERIFY(!w->escolhaNota()->c_ent()->Visible());
     QCOMPARE(rotulo(QStringLiteral("Lbl_tit_produto_nota1"))->text(), QStringLiteral("Informações para Nota ( ENTRADA )"));
     QCOMPARE(w->invoiceCode(), QStringLiteral("S0101"));
-    QTest::qWait(50);
+    esperaTarefas(); // choosing the invoice type starts no lookup
     QCOMPARE(m_server->requestsTo(kProduto).size(), 1);
 }
 
@@ -551,7 +551,7 @@ void TstTributacao::infAdicionais()
     QFont f = titulo->font();
     f.setPixelSize(titulo->tamanhoAjustado());
     QVERIFY(QFontMetrics(f).horizontalAdvance(titulo->text()) <= titulo->contentsRect().width());
-    QTest::qWait(50);
+    esperaTarefas(); // choosing the invoice type starts no lookup
     QCOMPARE(m_server->requestsTo(kProduto).size(), 1);
     // A new lookup keeps the header (only a new window starts again from "Dados do Produto").
     buscaEspera(kBarras);
@@ -659,7 +659,7 @@ void TstTributacao::propaganda()
     QVERIFY(w->painelProduto()->isVisible()); // the panel is filled behind the overlay
     if (!mostra) {
         QVERIFY(overlay->isHidden());
-        QTest::qWait(50);
+        esperaTarefas(); // no advertisement named: no download either
         QCOMPARE(m_server->requestsTo(QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA")).size(), 0);
         return;
     }
@@ -947,7 +947,6 @@ void TstTributacao::fecharDuranteConsulta()
     QTRY_VERIFY(w.isNull());
     QVERIFY(!TLoading::isShown());
     esperaTarefas(); // the lookup's completion arrives for a window that is gone
-    QTest::qWait(50);
 
     // The next login opens a fresh window in its start view.
     Frm_tributacao = new TFrm_tributacao();

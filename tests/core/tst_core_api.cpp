@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "DripServer.h"
 #include "HttpClient.h"
 #include "RawServer.h"
@@ -113,6 +114,7 @@ class TstCoreApi : public QObject
 private slots:
     void init()
     {
+        falhaEmAviso();
         QVERIFY(m_dir.isValid());
         m_server = std::make_unique<ScriptedServer>();
         m_fdm = std::make_unique<TFDM>();

@@ -2,6 +2,7 @@
 // number of requests at a time, pause and cancel; the development server (its own process)
 // for a run of 300 codes with the server stopped for a while in the middle, and for a run
 // whose process is killed half way and continued by the next one.
+#include "Avisos.h"
 #include "ApiPaths.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
@@ -154,6 +155,7 @@ class TstCoreLoteExecucao : public QObject
     }
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

@@ -4,6 +4,7 @@
 // the window keeps painting and answering (the UI thread's watchdog), and the program's
 // memory stays bounded and is given back afterwards.
 
+#include "Avisos.h"
 #include "ApiPaths.h"
 #include "FaultKit.h"
 #include "Imagens.h"
@@ -118,6 +119,7 @@ void TstFaultsCarga::cleanupTestCase()
 
 void TstFaultsCarga::init()
 {
+    falhaEmAviso();
     m_server->setReply(QStringLiteral("GET"), kFotosCatalogo, resposta(200, pngDe(Qt::green), kTipoJson));
     m_server->clearRequests();
     FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));

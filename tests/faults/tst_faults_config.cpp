@@ -3,6 +3,7 @@
 // The user gets a message, can still sign in and look products up, and nothing stored
 // before is lost; the file itself is created readable by its owner only.
 
+#include "Avisos.h"
 #include "ApiPaths.h"
 #include "FaultKit.h"
 #include "Respostas.h"
@@ -95,6 +96,7 @@ class TstFaultsConfig : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase();
     void cleanupTestCase();
     void cleanup();

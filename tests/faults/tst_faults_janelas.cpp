@@ -4,6 +4,7 @@
 // under AddressSanitizer), no late completion may reach a released window, one request
 // runs at a time per button, and pictures never cost the window its responsiveness.
 
+#include "Avisos.h"
 #include "ApiPaths.h"
 #include "FaultKit.h"
 #include "Imagens.h"
@@ -102,6 +103,7 @@ void TstFaultsJanelas::cleanupTestCase()
 
 void TstFaultsJanelas::init()
 {
+    falhaEmAviso();
     m_server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro", "text/plain"));
     m_server->setReply(QStringLiteral("GET"), kVersao, resposta(200, "1.10", "text/plain"));
     m_server->setReply(QStringLiteral("GET"), kLogin, resposta(200, "ACESSO LIBERADO", "text/plain", kAtraso));
@@ -382,6 +384,12 @@ void TstFaultsJanelas::fotoRuim()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, tipo);
     const bool real = QByteArray(QTest::currentDataTag()).startsWith("a real");
+    if (QByteArray(QTest::currentDataTag()).startsWith("a picture claiming")) {
+        // The image reader refuses the claimed size, once per picture asked for: the
+        // product's photo and the three catalogue items'.
+        for (int i = 0; i < 4; ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Rejecting image as it exceeds the current allocation limit")));
+    }
     if (real) {
         QImage grande(6000, 4000, QImage::Format_RGB32);
         grande.fill(Qt::red);

@@ -3,6 +3,7 @@
 // must end in a message the user can act on, with the overlay gone, the busy flag clear
 // and the window still answering (it then completes the same action against a sound server).
 
+#include "Avisos.h"
 #include "ApiPaths.h"
 #include "DripServer.h"
 #include "FaultKit.h"
@@ -199,6 +200,7 @@ void TstFaultsRede::cleanupTestCase()
 
 void TstFaultsRede::init()
 {
+    falhaEmAviso();
     apontaBom();
     QVERIFY(!TLoading::isShown());
     QVERIFY(!m_inicio->fancy->isShown());

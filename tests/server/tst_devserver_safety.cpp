@@ -2,6 +2,7 @@
 // spellings that would skip the credentials, requests a web page could make (foreign Host or
 // Origin, text bodies), idle connections, overlapping ranges, what the log and the files on
 // disk reveal, and how often a wrong password sends mail.
+#include "Avisos.h"
 #include "DevServer.h"
 #include "Routes.h"
 #include "Store.h"
@@ -159,6 +160,7 @@ private:
     }
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

@@ -1,5 +1,6 @@
 // Catalogue pages and the product detail window, against a scripted server.
 
+#include "Avisos.h"
 #include "ApiPaths.h"
 #include "Imagens.h"
 #include "ScriptedServer.h"
@@ -224,7 +225,7 @@ void tst_Catalogo::initTestCase()
 void tst_Catalogo::init()
 {
     // A painter misuse or a broken connection is a fault, not noise.
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter|QObject::connect|QPixmap|QSvg")));
+    falhaEmAviso();
     QMutexLocker l(&m_mutex);
     m_tamanhos.clear();
     m_atrasoCatalogo = m_atrasoFoto = m_atrasoProduto = 0;

@@ -1,6 +1,7 @@
 // Pictures of the catalogue list and of the product windows: shared renders, thumbnails
 // kept decoded only for a bounded number of rows, copies of a picture control.
 
+#include "Avisos.h"
 #include "Imagens.h"
 #include "common/TFoto.h"
 #include "tributacao/TCatalogModel.h"
@@ -45,6 +46,7 @@ int maxDifference(const QImage &a, const QImage &b)
 class tst_CatalogoFotos : public QObject {
     Q_OBJECT
 private slots:
+    void init() { falhaEmAviso(); }
     void picturesAreRenderedOncePerSize();
     void thumbnailsAreBoundedAndComeBack();
     void photoWithoutBytesKeepsItsThumbnail();

@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "ApiPaths.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
@@ -157,6 +158,7 @@ private slots:
     }
     void init()
     {
+        falhaEmAviso();
         FDM->setDocumentsFolder(pasta.path());
         FDM->setReceiveTimeoutMs(20000);
         FDM->Apaga_TabConfig();

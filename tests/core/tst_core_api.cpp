@@ -1,10 +1,15 @@
+#include "Avisos.h"
 #include "DripServer.h"
 #include "HttpClient.h"
 #include "RawServer.h"
+#include "ApiPaths.h"
+#include "Respostas.h"
 #include "ScriptedServer.h"
 #include "TFDM.h"
 #include "Tasks.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -41,21 +46,10 @@ QByteArray compress(const QByteArray &data, int windowBits)
 
 QByteArray gzip(const QByteArray &data) { return compress(data, 15 + 16); }
 
-ScriptedServer::Reply text(const QByteArray &body, int status = 200,
-                           const QByteArray &contentType = "text/plain; charset=utf-8")
-{
-    ScriptedServer::Reply r;
-    r.status = status;
-    r.body = body;
-    r.contentType = contentType;
-    return r;
-}
-
 const QByteArray kNovoBody = "{\"email\":\"ana@loja.com.br\",\"usuario\":\"Ana \\\"Padaria\\\"\",\"licenca\":\"402\","
                               "\"senha\":\"\",\"celular\":\"\",\"empresa\":\"\",\"ramo\":\"\",\"regime\":\"\",\"origem\":\"\",\"cep\":\"\"}";
 
-const QByteArray kProdutoJson =
-    R"([{"nota":"S000000","produto":"ARROZ BRANCO TIPO 1 5KG","barras":"7891234567890","ncm":"10063021","aliq_icms":7,"cfop_nota":"5102","propaganda_tempo":5}])";
+const QByteArray kProdutoJson = QJsonDocument(QJsonArray{produtoJson()}).toJson(QJsonDocument::Compact);
 
 // Runs one operation by name with fixed inputs and returns its text outcome: the body for
 // the text operations, the row count for the table ones, "true"/"false" for the save,
@@ -120,6 +114,7 @@ class TstCoreApi : public QObject
 private slots:
     void init()
     {
+        falhaEmAviso();
         QVERIFY(m_dir.isValid());
         m_server = std::make_unique<ScriptedServer>();
         m_fdm = std::make_unique<TFDM>();
@@ -229,7 +224,7 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QByteArray, target);
         QFETCH(QStringList, params);
-        m_server->setReply(QStringLiteral("*"), QStringLiteral("/api/"), text("Sem Registro"));
+        m_server->setReply(QStringLiteral("*"), QStringLiteral("/api/"), resposta(200, "Sem Registro"));
 
         runOperation(*m_fdm, op);
 
@@ -245,9 +240,9 @@ private slots:
         QVERIFY(!r.headers.contains("accept-encoding"));
         QVERIFY(!r.headers.contains("user-agent"));
         if (method == QLatin1String("GET")) {
-            const QString resource = op == QLatin1String("versao")        ? QStringLiteral("/api/trib/versao")
-                                     : op == QLatin1String("login")       ? QStringLiteral("/api/trib/login")
-                                     : op == QLatin1String("usuario")     ? QStringLiteral("/api/trib/usuario")
+            const QString resource = op == QLatin1String("versao")        ? kVersao
+                                     : op == QLatin1String("login")       ? kLogin
+                                     : op == QLatin1String("usuario")     ? kUsuario
                                      : op.startsWith(QLatin1String("produtos")) ? QStringLiteral("/api/trib/produtos")
                                                                          : QStringLiteral("/api/trib/v1/produto");
             QCOMPARE(r.segmentsAfter(resource), params);
@@ -263,7 +258,7 @@ private slots:
     void usuarioWithoutStoredEmailSendsXyz()
     {
         m_fdm->Apaga_TabConfig();
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("Sem Registro"));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, "Sem Registro"));
         QVERIFY(m_fdm->WebConsultaUsuario().has_value());
         QCOMPARE(apiRequests().at(0).rawTarget, QByteArray("/api/trib/usuario/XYZ/402"));
         // The product query sends an empty e-mail segment instead.
@@ -322,7 +317,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        m_server->setReply(QStringLiteral("*"), QStringLiteral("/api/"), text(body, status));
+        m_server->setReply(QStringLiteral("*"), QStringLiteral("/api/"), resposta(status, body));
         QCOMPARE(outcome(*m_fdm, op), expected);
     }
 
@@ -337,7 +332,7 @@ private slots:
     void unreadableSettingsAreNamed()
     {
         QFETCH(QString, op);
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(kProdutoJson));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, kProdutoJson));
         QFile arquivo(m_dir.filePath(QStringLiteral("nao-e-pasta")));
         QVERIFY(arquivo.open(QIODevice::WriteOnly));
         m_fdm->setDocumentsFolder(arquivo.fileName()); // the documents "folder" is a file
@@ -349,10 +344,10 @@ private slots:
 
     void failedQueryLeavesTablesEmpty()
     {
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(kProdutoJson));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, kProdutoJson));
         QVERIFY(m_fdm->WebConsultaProduto(QStringLiteral("789"), QStringLiteral("S000000"), QStringLiteral("B")));
         QCOMPARE(m_fdm->tmpProdutosCons().RecordCount(), 1);
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("ERRO(404) Produto não encontrado"));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, "ERRO(404) Produto não encontrado"));
         QCOMPARE(outcome(*m_fdm, QStringLiteral("produtoB")), QStringLiteral("error: ERRO(404) Produto não encontrado"));
         const TMemTable t = m_fdm->tmpProdutosCons();
         QVERIFY(t.Active());
@@ -361,7 +356,7 @@ private slots:
 
     void catalogueGoesToItsGroup()
     {
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(kProdutoJson));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, kProdutoJson));
         QVERIFY(m_fdm->WebConsultaProdutos(QStringLiteral("1"), QStringLiteral("H"), QString(), QString()));
         QCOMPARE(m_fdm->tmpHortiCons().RecordCount(), 1);
         QVERIFY(m_fdm->tmpAcougueCons().IsEmpty());
@@ -379,7 +374,7 @@ private slots:
     void partialLoadKeepsEarlierRows()
     {
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"),
-                           text(R"([{"produto":"A","aliq_icms":3},{"produto":"B","aliq_icms":"três"}])"));
+                           resposta(200, R"([{"produto":"A","aliq_icms":3},{"produto":"B","aliq_icms":"três"}])"));
         const QString out = outcome(*m_fdm, QStringLiteral("produtosH"));
         QVERIFY2(out.startsWith(QLatin1String("error: ")) && out.contains(QLatin1String("aliq_icms")), qPrintable(out));
         const TMemTable t = m_fdm->tmpHortiCons();
@@ -406,7 +401,7 @@ private slots:
             json += "{\"email\":\"e" + QByteArray::number(i) + "\",\"produto\":\"P" + QByteArray::number(i)
                     + "\",\"aparelho\":" + (i == 1500 ? "\"x\"" : "7") + "},";
         json += "{\"produto\":true}]"; // beyond any cap: never read
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(json));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, json));
         QCOMPARE(outcome(*m_fdm, op), QString::number(kept));
         const TMemTable t = op == QLatin1String("usuario") ? m_fdm->tmpUsuario()
                             : op == QLatin1String("produtoB") ? m_fdm->tmpProdutosCons()
@@ -439,11 +434,11 @@ private slots:
         QFETCH(int, probeStatus);
         QFETCH(QString, expected);
         // Earlier results must survive a probe that stops the operation.
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text(kProdutoJson));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, kProdutoJson));
         QVERIFY(m_fdm->WebConsultaProduto(QString(), QString(), QStringLiteral("B")));
         QVERIFY(m_fdm->WebConsultaProdutos(QStringLiteral("1"), QStringLiteral("H"), QString(), QString()));
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("1.11"));
-        m_server->setReply(QStringLiteral("POST"), QStringLiteral("/api/"), text("1.11"));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, "1.11"));
+        m_server->setReply(QStringLiteral("POST"), QStringLiteral("/api/"), resposta(200, "1.11"));
         m_server->clearRequests();
 
         if (probeStatus == 0) {
@@ -451,10 +446,10 @@ private slots:
             m_fdm->setProbeUrl(QStringLiteral("http://127.0.0.1:%1/").arg(closed.port()));
             QCOMPARE(outcome(*m_fdm, op), expected);
         } else if (probeStatus == 301) {
-            ScriptedServer::Reply moved = text("", 301);
+            Reply moved = resposta(301, "");
             moved.headers = {{"Location", "/movido"}};
             m_server->setReply(QStringLiteral("HEAD"), QStringLiteral("/"), moved);
-            m_server->setReply(QStringLiteral("HEAD"), QStringLiteral("/movido"), text("", 200));
+            m_server->setReply(QStringLiteral("HEAD"), QStringLiteral("/movido"), resposta(200, ""));
             QCOMPARE(outcome(*m_fdm, op), expected);
         } else {
             m_server->setProbeStatus(probeStatus);
@@ -509,7 +504,7 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, encoding);
         QFETCH(QString, expected);
-        ScriptedServer::Reply reply = text(body, 200, contentType);
+        Reply reply = resposta(200, body, contentType);
         if (!encoding.isEmpty())
             reply.headers = {{"Content-Encoding", encoding}};
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), reply);
@@ -531,7 +526,7 @@ private slots:
     {
         QFETCH(bool, compressed);
         const QByteArray big(17 * 1024 * 1024, 'a');
-        ScriptedServer::Reply reply = text(compressed ? gzip(big) : big);
+        Reply reply = resposta(200, compressed ? gzip(big) : big);
         if (compressed)
             reply.headers = {{"Content-Encoding", "gzip"}};
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), reply);
@@ -541,7 +536,7 @@ private slots:
     void receiveTimeout()
     {
         m_fdm->setReceiveTimeoutMs(300);
-        ScriptedServer::Reply slow = text("1.11");
+        Reply slow = resposta(200, "1.11");
         slow.delayMs = 1500;
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), slow);
         QElapsedTimer clock;
@@ -551,37 +546,37 @@ private slots:
         qInfo("gave up after %lld ms", waited);
         QVERIFY2(waited >= 300 && waited < 1400, qPrintable(QString::number(waited)));
         // A fast answer within the shortened time-out still arrives.
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("1.11"));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, "1.11"));
         QCOMPARE(outcome(*m_fdm, QStringLiteral("versao")), QStringLiteral("1.11"));
     }
 
     void redirects()
     {
-        ScriptedServer::Reply moved = text("", 302);
+        Reply moved = resposta(302, "");
         moved.headers = {{"Location", "/novo/lugar"}};
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), moved);
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/novo/"), text("1.11"));
+        m_server->setReply(QStringLiteral("GET"), kVersao, moved);
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/novo/"), resposta(200, "1.11"));
         QCOMPARE(outcome(*m_fdm, QStringLiteral("versao")), QStringLiteral("1.11"));
         const auto after = m_server->requestsTo(QStringLiteral("/novo/"));
         QCOMPARE(after.size(), 1);
         QCOMPARE(after.at(0).header("Authorization"), kBasic); // same host keeps the credentials
 
         // A redirect loop ends as a server failure, not a hang.
-        ScriptedServer::Reply loop = text("", 302);
+        Reply loop = resposta(302, "");
         loop.headers = {{"Location", "/api/trib/login/x"}};
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), loop);
+        m_server->setReply(QStringLiteral("GET"), kLogin, loop);
         QCOMPARE(outcome(*m_fdm, QStringLiteral("login")), QStringLiteral("error: ") + kApiError);
     }
 
     void postAnswersTheChallenge()
     {
-        m_server->on(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"), [](const ScriptedServer::Request &r) {
+        m_server->on(QStringLiteral("POST"), kUsuario, [](const ScriptedServer::Request &r) {
             if (r.header("Authorization") != kBasic) {
-                ScriptedServer::Reply challenge = text("ERRO(401) Não autorizado", 401);
+                Reply challenge = resposta(401, "ERRO(401) Não autorizado");
                 challenge.headers = {{"WWW-Authenticate", "Basic realm=\"zn4\""}};
                 return challenge;
             }
-            return text("Usuário gravado");
+            return resposta(200, "Usuário gravado");
         });
         QCOMPARE(outcome(*m_fdm, QStringLiteral("novo")), QStringLiteral("true"));
         const auto posts = apiRequests();
@@ -591,7 +586,7 @@ private slots:
         QCOMPARE(posts.at(1).body, posts.at(0).body);
 
         // Wrong credentials: the second refusal is the answer.
-        m_server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"), text("ERRO(401) Não autorizado", 401));
+        m_server->setReply(QStringLiteral("POST"), kUsuario, resposta(401, "ERRO(401) Não autorizado"));
         QCOMPARE(outcome(*m_fdm, QStringLiteral("novo")), QStringLiteral("error: ERRO(401) Não autorizado"));
     }
 
@@ -651,12 +646,12 @@ private slots:
     void downloadBytes()
     {
         const QByteArray png("\x89PNG\r\n\x1a\n-fake-picture-", 22);
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/"), text(png, 200, "image/png"));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/"), resposta(200, png, "image/png"));
         QCOMPARE(m_fdm->DownloadBytes(m_fdm->imageBaseUrl() + QStringLiteral("JPG/7891234567890.jpg")), png);
         QCOMPARE(m_server->requestsTo(QStringLiteral("/imagens/")).at(0).rawTarget,
                  QByteArray("/imagens/JPG/7891234567890.jpg"));
 
-        ScriptedServer::Reply moved = text("", 302);
+        Reply moved = resposta(302, "");
         moved.headers = {{"Location", "/imagens/outra.png"}};
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/velha"), moved);
         QCOMPARE(m_fdm->DownloadBytes(m_server->baseUrl() + QStringLiteral("/imagens/velha.png")), png);
@@ -673,7 +668,7 @@ private slots:
     void downloadFailures()
     {
         QFETCH(QString, url);
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/nada"), text("not found", 404));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/nada"), resposta(404, "not found"));
         if (url.startsWith(QLatin1Char('/')))
             url = m_server->baseUrl() + url;
         QVERIFY_THROWS_EXCEPTION(ZnError, m_fdm->DownloadBytes(url));
@@ -684,7 +679,7 @@ private slots:
     {
         m_server->on(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), [](const ScriptedServer::Request &r) {
             const QString code = r.segments.last();
-            return text(QStringLiteral(R"([{"barras":"%1","aliq_icms":"18.5"}])").arg(code).toUtf8());
+            return resposta(200, QStringLiteral(R"([{"barras":"%1","aliq_icms":"18.5"}])").arg(code).toUtf8());
         });
         std::atomic<int> mismatches{0};
         auto worker = [&](const QString &prefix) {
@@ -706,7 +701,7 @@ private slots:
     // On the program's way out running requests end at once; later ones are not affected.
     void abortOnExitEndsARunningRequest()
     {
-        ScriptedServer::Reply slow = text("1.11");
+        Reply slow = resposta(200, "1.11");
         slow.delayMs = 5000;
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), slow);
         QString result;
@@ -718,7 +713,7 @@ private slots:
         worker.join();
         QCOMPARE(result, QStringLiteral("error: ") + kApiError);
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), text("1.11"));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, "1.11"));
         QCOMPARE(outcome(*m_fdm, QStringLiteral("versao")), QStringLiteral("1.11"));
     }
 

@@ -2,6 +2,7 @@
 // process before that use, the use loads them, and a missing library or entry point is
 // reported, not a crash. This suite links neither library itself.
 
+#include "Avisos.h"
 #include "HttpClient.h"
 #include "RuntimeLibrary.h"
 #include "TFDM.h"
@@ -29,6 +30,7 @@ class TstCoreBibliotecas : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { falhaEmAviso(); }
     void carregadasNoPrimeiroUso()
     {
         QVERIFY(!mapped(zn4::config::sqliteLibrary));

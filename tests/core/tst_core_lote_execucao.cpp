@@ -2,9 +2,13 @@
 // number of requests at a time, pause and cancel; the development server (its own process)
 // for a run of 300 codes with the server stopped for a while in the middle, and for a run
 // whose process is killed half way and continued by the next one.
+#include "Avisos.h"
+#include "ApiPaths.h"
+#include "Respostas.h"
 #include "ScriptedServer.h"
 #include "TExecucaoLote.h"
 #include "TFDM.h"
+#include "Tasks.h"
 #include "TLeitorLista.h"
 
 #include <QDir>
@@ -151,6 +155,7 @@ class TstCoreLoteExecucao : public QObject
     }
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
@@ -184,7 +189,7 @@ private slots:
         std::mutex m;
         QHash<QString, int> vezes;
         std::atomic<int> agora{0}, pico{0};
-        srv.on(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), [&](const Request &r) {
+        srv.on(QStringLiteral("GET"), kProduto, [&](const Request &r) {
             const int n = ++agora;
             for (int p = pico; n > p && !pico.compare_exchange_weak(p, n);) {
             }
@@ -256,10 +261,7 @@ private slots:
         ScriptedServer srv;
         TFDM fdm;
         preparaFdm(fdm, m_dir.path(), srv.port());
-        Reply r;
-        r.body = "Sem Registro";
-        r.delayMs = 30;
-        srv.setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), r);
+        srv.setReply(QStringLiteral("GET"), kProduto, resposta(200, "Sem Registro", kTipoTexto, 30));
         QStringList codigos;
         for (int i = 0; i < 30; ++i)
             codigos << codigoValido(QStringLiteral("7890000010%1").arg(i, 2, 10, QLatin1Char('0')));
@@ -272,9 +274,9 @@ private slots:
         ex.pausa();
         QCOMPARE(ex.estado(), TExecucaoLote::Pausado);
         QTRY_COMPARE(ex.progresso().emAndamento, 0);
-        const qsizetype pedidos = srv.requestsTo(QStringLiteral("/api/trib/v1/produto")).size();
-        QTest::qWait(300);
-        QCOMPARE(srv.requestsTo(QStringLiteral("/api/trib/v1/produto")).size(), pedidos);
+        const qsizetype pedidos = srv.requestsTo(kProduto).size();
+        QTest::qWait(300); // time is what is tested: the pause holds, no retry or timer resumes it
+        QCOMPARE(srv.requestsTo(kProduto).size(), pedidos);
         QVERIFY(fim.isEmpty());
 
         ex.retoma();
@@ -282,10 +284,11 @@ private slots:
         ex.cancela();
         QCOMPARE(ex.estado(), TExecucaoLote::Cancelado);
         QVERIFY(fim.wait(5000) || fim.size() == 1);
-        QTest::qWait(200);
+        zn4::waitForTasks(); // the requests on the way have ended and their results arrived
+        QCoreApplication::processEvents();
         const TProgressoLote p = ex.progresso();
         QVERIFY(p.feitos < p.total);
-        QCOMPARE(qsizetype(p.feitos), srv.requestsTo(QStringLiteral("/api/trib/v1/produto")).size());
+        QCOMPARE(qsizetype(p.feitos), srv.requestsTo(kProduto).size());
         QCOMPARE(fim.size(), 1);
     }
 

@@ -1,5 +1,6 @@
 // Reading a product list, checking its barcodes, comparing the shop's values with the
 // answers and writing the results: everything of the batch lookup that needs no server.
+#include "Avisos.h"
 #include "TExportaLote.h"
 #include "TGtin.h"
 #include "TLeitorLista.h"
@@ -28,6 +29,7 @@ class TstCoreLoteLeitura : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
     // bytes -> delimiter, encoding, header, barcode column, codes with their line numbers,

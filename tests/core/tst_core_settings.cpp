@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "TFDM.h"
 
 #include <QDir>
@@ -98,6 +99,7 @@ class TstCoreSettings : public QObject
 private slots:
     void init()
     {
+        falhaEmAviso();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_fdm = std::make_unique<TFDM>();

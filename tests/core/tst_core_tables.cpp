@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "JsonArrayScan.h"
 #include "TMemTable.h"
 #include "TResposta.h"
@@ -31,6 +32,7 @@ class TstCoreTables : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { falhaEmAviso(); }
     void layouts()
     {
         const TMemTable u = TMemTable::usuarioLayout();

@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "Tasks.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@ class TstCoreTasks : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { falhaEmAviso(); }
     void deliversValueOnTheContextThread()
     {
         QObject context;

@@ -3,6 +3,7 @@
 // dialogs and panels included, shown or not); and the login and lookup controls follow
 // each other in the Tab order.
 
+#include "Avisos.h"
 #include "E2eSupport.h"
 #include "Tasks.h"
 
@@ -97,6 +98,7 @@ private:
     }
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase()
     {
         TAnimations::setEnabled(false);

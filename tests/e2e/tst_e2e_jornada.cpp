@@ -10,6 +10,7 @@
 // computer. With ZN4_E2E_FOTOS=<folder> each step also saves a picture of the window (the
 // user guide's pictures come from there).
 
+#include "Avisos.h"
 #include "E2eSupport.h"
 
 #include "TLoading.h"
@@ -137,6 +138,7 @@ private:
     }
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

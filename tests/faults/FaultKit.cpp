@@ -5,10 +5,8 @@
 #include "TFDM.h"
 #include "inicio/TFrm_inicio.h"
 
-#include <QBuffer>
 #include <QLocale>
 #include <QTest>
-#include <QImage>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -147,16 +145,6 @@ QByteArray hugePng(int width, int height)
     return png;
 }
 
-QByteArray smallPng(quint32 rgb)
-{
-    QImage img(40, 30, QImage::Format_RGB32);
-    img.fill(rgb);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
 
 Heartbeat::Heartbeat()
 {

@@ -44,8 +44,6 @@ QByteArray bigJsonArray(qint64 bytes);
 // A valid PNG header claiming `width` x `height` pixels, with a tiny compressed body
 // (the first rows of a 1-bit picture): a decoder that trusts the size allocates a lot.
 QByteArray hugePng(int width, int height);
-// A small solid PNG of the given colour.
-QByteArray smallPng(quint32 rgb);
 
 class ScriptedServer;
 class TFrm_inicio;

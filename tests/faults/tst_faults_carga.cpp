@@ -4,7 +4,11 @@
 // the window keeps painting and answering (the UI thread's watchdog), and the program's
 // memory stays bounded and is given back afterwards.
 
+#include "Avisos.h"
+#include "ApiPaths.h"
 #include "FaultKit.h"
+#include "Imagens.h"
+#include "Respostas.h"
 #include "ScriptedServer.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
@@ -33,9 +37,6 @@
 
 namespace {
 
-const QString kProduto = QStringLiteral("/api/trib/v1/produto");
-const QString kCatalogo = QStringLiteral("/api/trib/produtos");
-const QString kCatFotos = QStringLiteral("/imagens/CAT/");
 constexpr int kRegistros = 350000;
 constexpr qint64 kMemoriaMaximaKb = 100 * 1024;
 
@@ -55,18 +56,9 @@ QByteArray registros(int n)
     return out;
 }
 
-Reply json(const QByteArray &corpo, int atraso = 0)
-{
-    Reply r;
-    r.body = corpo;
-    r.contentType = "application/json";
-    r.delayMs = atraso;
-    return r;
-}
-
 Reply comGzip(const QByteArray &corpo)
 {
-    Reply r = json(gzip(corpo));
+    Reply r = resposta(200, gzip(corpo), kTipoJson);
     r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
     return r;
 }
@@ -75,11 +67,7 @@ QByteArray jpeg(int largura, int altura)
 {
     QImage img(largura, altura, QImage::Format_RGB32);
     img.fill(QColor(0x20, 0x80, 0x40));
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG", 85);
-    return bytes;
+    return imagemCodificada(img, "JPG", 85);
 }
 
 } // namespace
@@ -131,7 +119,8 @@ void TstFaultsCarga::cleanupTestCase()
 
 void TstFaultsCarga::init()
 {
-    m_server->setReply(QStringLiteral("GET"), kCatFotos, json(smallPng(0x00ff00)));
+    falhaEmAviso();
+    m_server->setReply(QStringLiteral("GET"), kFotosCatalogo, resposta(200, pngDe(Qt::green), kTipoJson));
     m_server->clearRequests();
     FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
     FDM->dir_foto1.clear();
@@ -152,7 +141,7 @@ void TstFaultsCarga::esperaTudo()
         zn4::waitForTasks(20000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        QTest::qWait(20);
+        QTest::qWait(20); // lets short timers (a photo walk's next step) come due and start their task
     }
 }
 
@@ -175,7 +164,7 @@ TCatalogPage *TstFaultsCarga::acougue(TFrm_tributacao *w) const
 
 void TstFaultsCarga::fotosLigadas(TFrm_tributacao *w)
 {
-    FDM->dir_foto2 = m_server->baseUrl() + kCatFotos;
+    FDM->dir_foto2 = m_server->baseUrl() + kFotosCatalogo;
     auto *sim = w->findChild<QWidget *>(QStringLiteral("Img_tab5_pro_sim"));
     if (sim->isHidden())
         w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
@@ -236,7 +225,7 @@ void TstFaultsCarga::respostaEnorme()
         QCOMPARE(p->model()->item(TFDM::kMaxLinhasCatalogo - 1).produto, QStringLiteral("P000499"));
         QCOMPARE(p->model()->item(TFDM::kMaxLinhasCatalogo - 1).barras, QStringLiteral("7891000000499"));
         QCOMPARE(p->listView()->tag(), 1);
-        QCOMPARE(m_server->requestsTo(kCatFotos).size(), TFDM::kMaxLinhasCatalogo);
+        QCOMPARE(m_server->requestsTo(kFotosCatalogo).size(), TFDM::kMaxLinhasCatalogo);
         QCOMPARE(p->model()->item(7).foto, TCatalogItem::Foto::Foto);
     } else {
         QVERIFY(!w->painelProduto()->isHidden());
@@ -254,7 +243,7 @@ void TstFaultsCarga::respostaEnorme()
 
     if (catalogo) {
         // Scrolling to the end asks for the next page, as after any full page.
-        m_server->setReply(QStringLiteral("GET"), kCatalogo, json(registros(3)));
+        m_server->setReply(QStringLiteral("GET"), kCatalogo, ::resposta(200, registros(3), kTipoJson));
         const int antes = m_server->requestsTo(kCatalogo).size();
         p->listView()->scrollToBottom();
         p->listView()->viewport()->update();
@@ -279,10 +268,8 @@ void TstFaultsCarga::lojaLentaCatalogo()
     // The image store takes 250 ms for each photo, 3000 x 2000 pixels; meanwhile the user
     // scrolls the list up and down (a short page: the scrolling asks for no other page).
     const int itens = 19;
-    m_server->setReply(QStringLiteral("GET"), kCatalogo, json(registros(itens)));
-    Reply foto = json(jpeg(3000, 2000), 250);
-    foto.contentType = "image/jpeg";
-    m_server->setReply(QStringLiteral("GET"), kCatFotos, foto);
+    m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, registros(itens), kTipoJson));
+    m_server->setReply(QStringLiteral("GET"), kFotosCatalogo, resposta(200, jpeg(3000, 2000), "image/jpeg", 250));
     TFrm_tributacao *w = abreTributacao();
     fotosLigadas(w);
     TCatalogPage *p = acougue(w);
@@ -300,13 +287,13 @@ void TstFaultsCarga::lojaLentaCatalogo()
     while (p->model()->item(itens - 1).foto == TCatalogItem::Foto::Pendente && relogio.elapsed() < 60000 * kLentidao) {
         barra->setValue(desce ? barra->maximum() : barra->minimum());
         desce = !desce;
-        QTest::qWait(40);
+        QTest::qWait(40); // the user's pace: a scroll every 40 ms while the photos come in
     }
     const qint64 parada = pulso.longestGapMs();
     qInfo("%d photos of 3000 x 2000 at 250 ms each walked in %lld ms; longest UI stall %lld ms", itens,
           relogio.elapsed(), parada);
 
-    QCOMPARE(m_server->requestsTo(kCatFotos).size(), itens);
+    QCOMPARE(m_server->requestsTo(kFotosCatalogo).size(), itens);
     for (int i = 0; i < itens; ++i) {
         QCOMPARE(p->model()->item(i).foto, TCatalogItem::Foto::Foto);
         QVERIFY(!p->model()->thumb(i, 1.0).isNull());

@@ -3,7 +3,10 @@
 // The user gets a message, can still sign in and look products up, and nothing stored
 // before is lost; the file itself is created readable by its owner only.
 
+#include "Avisos.h"
+#include "ApiPaths.h"
 #include "FaultKit.h"
+#include "Respostas.h"
 #include "Tasks.h"
 #include "ScriptedServer.h"
 #include "TAnimations.h"
@@ -93,6 +96,7 @@ class TstFaultsConfig : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase();
     void cleanupTestCase();
     void cleanup();
@@ -117,9 +121,9 @@ void TstFaultsConfig::initTestCase()
     TAnimations::setEnabled(false);
     FDM = new TFDM;
     m_server = std::make_unique<ScriptedServer>();
-    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"), Reply{200, "Sem Registro", "text/plain", {}, 0});
-    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), Reply{200, "1.10", "text/plain", {}, 0});
-    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), Reply{200, "ACESSO LIBERADO", "text/plain", {}, 0});
+    m_server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro", "text/plain"));
+    m_server->setReply(QStringLiteral("GET"), kVersao, resposta(200, "1.10", "text/plain"));
+    m_server->setReply(QStringLiteral("GET"), kLogin, resposta(200, "ACESSO LIBERADO", "text/plain"));
     pointFdmAt(FDM, *m_server);
 }
 
@@ -290,9 +294,8 @@ void TstFaultsConfig::usoSimultaneo()
     QTemporaryDir base;
     FDM->setDocumentsFolder(base.path());
     FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
-    const QByteArray produto = R"([{"produto":"ARROZ","barras":"7891000100103","ncm":"10063021"}])";
-    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), Reply{200, produto, "application/json", {}, 20});
-    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/produtos"), Reply{200, produto, "application/json", {}, 20});
+    m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtosJson(1), kTipoJson, 20));
+    m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, produtosJson(1), kTipoJson, 20));
     m_server->clearRequests();
     Frm_tributacao = new TFrm_tributacao;
     TFrm_tributacao *w = Frm_tributacao;
@@ -300,7 +303,7 @@ void TstFaultsConfig::usoSimultaneo()
     auto *sim = w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_sim"));
     auto *nao = w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao"));
     auto *buscar = w->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar"));
-    w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(QStringLiteral("7891000100103"));
+    w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(kBarras);
     QList<QPushButton *> catalogos;
     for (const char *nome : {"Sbt_aco_buscar", "Sbt_hor_buscar", "Sbt_pad_buscar"}) {
         catalogos << w->findChild<QPushButton *>(QString::fromLatin1(nome));
@@ -326,7 +329,7 @@ void TstFaultsConfig::usoSimultaneo()
     const auto pedidos = m_server->requests();
     int consultas = 0;
     for (const Request &r : pedidos) {
-        for (const QString &caminho : {QStringLiteral("/api/trib/v1/produto"), QStringLiteral("/api/trib/produtos")}) {
+        for (const QString &caminho : {kProduto, kCatalogo}) {
             if (r.path.startsWith(caminho)) {
                 ++consultas;
                 QCOMPARE(r.segmentsAfter(caminho).value(0), QStringLiteral("ana@loja.com.br"));

@@ -4,7 +4,11 @@
 // under AddressSanitizer), no late completion may reach a released window, one request
 // runs at a time per button, and pictures never cost the window its responsiveness.
 
+#include "Avisos.h"
+#include "ApiPaths.h"
 #include "FaultKit.h"
+#include "Imagens.h"
+#include "Respostas.h"
 #include "Tasks.h"
 #include "ScriptedServer.h"
 #include "TAnimations.h"
@@ -39,40 +43,13 @@
 
 namespace {
 
-const QString kBarras = QStringLiteral("7891000100103");
-const QString kProduto = QStringLiteral("/api/trib/v1/produto");
-const QString kCatalogo = QStringLiteral("/api/trib/produtos");
-const QString kFotos = QStringLiteral("/imagens/JPG/");
-const QString kCatFotos = QStringLiteral("/imagens/CAT/");
-const QString kAnuncios = QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA/");
 const int kAtraso = 300; // a slow server, in ms
 
+// `n` products whose answers name `anuncio` as their advertisement (none when empty).
 QByteArray produtos(int n, const QString &anuncio = {})
 {
-    QJsonArray a;
-    for (int i = 0; i < n; ++i) {
-        a.append(QJsonObject{
-            {QStringLiteral("nota"), QStringLiteral("CUPOM FISCAL (SAT/NFCe)")},
-            {QStringLiteral("produto"), QStringLiteral("PRODUTO %1").arg(i)},
-            {QStringLiteral("barras"), i == 0 ? kBarras : QString::number(7891000000000LL + i)},
-            {QStringLiteral("ncm"), QStringLiteral("02013000")},
-            {QStringLiteral("cest"), QString()},
-            {QStringLiteral("icms"), QStringLiteral("T18")},
-            {QStringLiteral("aliq_icms"), 18},
-            {QStringLiteral("propaganda_img"), anuncio},
-            {QStringLiteral("propaganda_tempo"), anuncio.isEmpty() ? 0 : 2},
-        });
-    }
-    return QJsonDocument(a).toJson(QJsonDocument::Compact);
-}
-
-Reply resposta(const QByteArray &corpo, const QByteArray &tipo, int atraso = 0)
-{
-    Reply r;
-    r.body = corpo;
-    r.contentType = tipo;
-    r.delayMs = atraso;
-    return r;
+    return produtosJson(n, {{QStringLiteral("propaganda_img"), anuncio},
+                            {QStringLiteral("propaganda_tempo"), anuncio.isEmpty() ? 0 : 2}});
 }
 
 } // namespace
@@ -126,15 +103,16 @@ void TstFaultsJanelas::cleanupTestCase()
 
 void TstFaultsJanelas::init()
 {
-    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"), resposta("Sem Registro", "text/plain"));
-    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), resposta("1.10", "text/plain"));
-    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"), resposta("ACESSO LIBERADO", "text/plain", kAtraso));
-    m_server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"), resposta("OK", "text/plain", kAtraso));
-    m_server->setReply(QStringLiteral("GET"), kProduto, resposta(produtos(1), "application/json", kAtraso));
-    m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(produtos(20), "application/json", kAtraso));
-    m_server->setReply(QStringLiteral("GET"), kFotos, resposta(smallPng(0xff0000), "image/png", kAtraso));
-    m_server->setReply(QStringLiteral("GET"), kCatFotos, resposta(smallPng(0x00ff00), "image/png", kAtraso / 3));
-    m_server->setReply(QStringLiteral("GET"), kAnuncios, resposta(smallPng(0x0000ff), "image/png", kAtraso));
+    falhaEmAviso();
+    m_server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro", "text/plain"));
+    m_server->setReply(QStringLiteral("GET"), kVersao, resposta(200, "1.10", "text/plain"));
+    m_server->setReply(QStringLiteral("GET"), kLogin, resposta(200, "ACESSO LIBERADO", "text/plain", kAtraso));
+    m_server->setReply(QStringLiteral("POST"), kUsuario, resposta(200, "OK", "text/plain", kAtraso));
+    m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtos(1), kTipoJson, kAtraso));
+    m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, produtos(20), kTipoJson, kAtraso));
+    m_server->setReply(QStringLiteral("GET"), kFotosProduto, resposta(200, pngDe(Qt::red), "image/png", kAtraso));
+    m_server->setReply(QStringLiteral("GET"), kFotosCatalogo, resposta(200, pngDe(Qt::green), "image/png", kAtraso / 3));
+    m_server->setReply(QStringLiteral("GET"), kAnuncios, resposta(200, pngDe(Qt::blue), "image/png", kAtraso));
     m_server->clearRequests();
     FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
     FDM->dir_foto1.clear();
@@ -164,7 +142,7 @@ void TstFaultsJanelas::esperaTudo()
         zn4::waitForTasks(10000);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        QTest::qWait(20);
+        QTest::qWait(20); // lets short timers (a photo walk's next step) come due and start their task
     }
 }
 
@@ -203,7 +181,7 @@ void TstFaultsJanelas::buscaCatalogo(TFrm_tributacao *w)
 void TstFaultsJanelas::fotosLigadas(TFrm_tributacao *w)
 {
     FDM->dir_foto1 = QStringLiteral("JPG/");
-    FDM->dir_foto2 = m_server->baseUrl() + kCatFotos;
+    FDM->dir_foto2 = m_server->baseUrl() + kFotosCatalogo;
     auto *sim = w->findChild<QWidget *>(QStringLiteral("Img_tab5_pro_sim"));
     if (sim->isHidden())
         w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
@@ -239,18 +217,18 @@ void TstFaultsJanelas::fechadaNoMeio()
         QTRY_COMPARE(m_server->requestsTo(kCatalogo).size(), 1);
     } else if (momento == QLatin1String("fotos catalogo")) {
         fotosLigadas(w);
-        m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(produtos(20), "application/json"));
+        m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, produtos(20), kTipoJson));
         buscaCatalogo(w);
-        QTRY_VERIFY(m_server->requestsTo(kCatFotos).size() >= 2); // the walk is under way
+        QTRY_VERIFY(m_server->requestsTo(kFotosCatalogo).size() >= 2); // the walk is under way
     } else if (momento == QLatin1String("foto produto")) {
         fotosLigadas(w);
-        m_server->setReply(QStringLiteral("GET"), kProduto, resposta(produtos(1), "application/json"));
+        m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtos(1), kTipoJson));
         buscaProduto(w);
-        QTRY_COMPARE(m_server->requestsTo(kFotos).size(), 1);
+        QTRY_COMPARE(m_server->requestsTo(kFotosProduto).size(), 1);
     } else if (momento == QLatin1String("espera anuncio") || momento == QLatin1String("baixa anuncio")) {
         if (momento == QLatin1String("espera anuncio"))
-            m_server->setReply(QStringLiteral("GET"), kAnuncios, resposta(smallPng(0x0000ff), "image/png"));
-        m_server->setReply(QStringLiteral("GET"), kProduto, resposta(produtos(1, QStringLiteral("promo")), "application/json"));
+            m_server->setReply(QStringLiteral("GET"), kAnuncios, resposta(200, pngDe(Qt::blue), "image/png"));
+        m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtos(1, QStringLiteral("promo")), kTipoJson));
         buscaProduto(w);
         QTRY_VERIFY(w->propaganda()->isVisible());
         QTRY_COMPARE(m_server->requestsTo(kAnuncios).size(), 1);
@@ -260,7 +238,7 @@ void TstFaultsJanelas::fechadaNoMeio()
         item.barras = kBarras;
         item.grupo = QStringLiteral("A");
         if (momento == QLatin1String("detalhe anuncio"))
-            m_server->setReply(QStringLiteral("GET"), kProduto, resposta(produtos(1, QStringLiteral("promo")), "application/json"));
+            m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtos(1, QStringLiteral("promo")), kTipoJson));
         janela = TFrm_produtos::Abre_Item(item);
         QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 1);
         if (momento == QLatin1String("detalhe anuncio")) {
@@ -278,6 +256,8 @@ void TstFaultsJanelas::fechadaNoMeio()
     QVERIFY(!TLoading::isShown());
     // Late completions, photo steps and the advertisement's timer find no window.
     esperaTudo();
+    // Time is what is tested here: the closed window's own timers (the advertisement's
+    // seconds of 150 ms) come due after it is gone and must find nothing to touch.
     QTest::qWait(2 * 150 + 100);
     esperaTudo();
     QCOMPARE(Frm_tributacao, momento.startsWith(QLatin1String("detalhe")) ? w : nullptr);
@@ -299,7 +279,7 @@ void TstFaultsJanelas::entrarDeNovoJa()
         QPointer<TFrm_tributacao> w = Frm_tributacao;
         // Straight to work, then out again and back in while that work still runs.
         m_server->setReply(QStringLiteral("GET"), kProduto,
-                           resposta(produtos(1, QStringLiteral("promo")), "application/json", kAtraso));
+                           resposta(200, produtos(1, QStringLiteral("promo")), kTipoJson, kAtraso));
         buscaProduto(w);
         QTRY_COMPARE(m_server->requestsTo(kProduto).size(), vez + 1);
         w->close();
@@ -308,9 +288,7 @@ void TstFaultsJanelas::entrarDeNovoJa()
     }
     QTest::mouseClick(acessar, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Frm_tributacao && Frm_tributacao->isVisible(), 10000);
-    esperaTudo();
-    QTest::qWait(kAtraso);
-    esperaTudo();
+    esperaTudo(); // the closed windows' slow lookups have ended and their completions arrived
     // The fresh window is in its start view: no late answer of a closed one reached it.
     QVERIFY(Frm_tributacao->painelProduto()->isHidden());
     QVERIFY(!Frm_tributacao->propaganda()->isVisible());
@@ -327,8 +305,8 @@ void TstFaultsJanelas::cliquesRepetidos_data()
     QTest::newRow("Buscar (butcher)") << QStringLiteral("Sbt_aco_buscar") << kCatalogo;
     QTest::newRow("Buscar (produce)") << QStringLiteral("Sbt_hor_buscar") << kCatalogo;
     QTest::newRow("Buscar (bakery)") << QStringLiteral("Sbt_pad_buscar") << kCatalogo;
-    QTest::newRow("ACESSAR") << QStringLiteral("Sbt_tab2_acessar") << QStringLiteral("/api/trib/login");
-    QTest::newRow("CADASTRAR, then Sim") << QStringLiteral("Sbt_tab3_gravar") << QStringLiteral("/api/trib/usuario");
+    QTest::newRow("ACESSAR") << QStringLiteral("Sbt_tab2_acessar") << kLogin;
+    QTest::newRow("CADASTRAR, then Sim") << QStringLiteral("Sbt_tab3_gravar") << kUsuario;
 }
 
 void TstFaultsJanelas::cliquesRepetidos()
@@ -383,9 +361,7 @@ void TstFaultsJanelas::cliquesRepetidos()
         }
     }
     QTRY_VERIFY(contar() >= 1);
-    esperaTudo();
-    QTest::qWait(kAtraso);
-    esperaTudo();
+    esperaTudo(); // every press has been handled and whatever it started has ended
     QVERIFY(!TLoading::isShown());
     QCOMPARE(contar(), 1);
 }
@@ -408,30 +384,34 @@ void TstFaultsJanelas::fotoRuim()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, tipo);
     const bool real = QByteArray(QTest::currentDataTag()).startsWith("a real");
+    if (QByteArray(QTest::currentDataTag()).startsWith("a picture claiming")) {
+        // The image reader refuses the claimed size, once per picture asked for: the
+        // product's photo and the three catalogue items'.
+        for (int i = 0; i < 4; ++i)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Rejecting image as it exceeds the current allocation limit")));
+    }
     if (real) {
         QImage grande(6000, 4000, QImage::Format_RGB32);
         grande.fill(Qt::red);
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        grande.save(&buf, "JPG", 80);
+        bytes = imagemCodificada(grande, "JPG", 80);
     }
-    m_server->setReply(QStringLiteral("GET"), kFotos, resposta(bytes, tipo));
-    m_server->setReply(QStringLiteral("GET"), kCatFotos, resposta(bytes, tipo));
-    m_server->setReply(QStringLiteral("GET"), kProduto, resposta(produtos(1), "application/json"));
-    m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(produtos(3), "application/json"));
+    m_server->setReply(QStringLiteral("GET"), kFotosProduto, resposta(200, bytes, tipo));
+    m_server->setReply(QStringLiteral("GET"), kFotosCatalogo, resposta(200, bytes, tipo));
+    m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtos(1), kTipoJson));
+    m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, produtos(3), kTipoJson));
     TFrm_tributacao *w = abreTributacao();
     fotosLigadas(w);
 
     Heartbeat pulso;
     buscaProduto(w);
     QTRY_VERIFY(!w->consultando());
-    QTRY_COMPARE(m_server->requestsTo(kFotos).size(), 1);
+    QTRY_COMPARE(m_server->requestsTo(kFotosProduto).size(), 1);
     auto *foto = w->painelProduto()->findChild<TFoto *>(QStringLiteral("Img_produto"));
     QVERIFY(foto);
     buscaCatalogo(w);
     TCatalogPage *p = acougue(w);
     QTRY_COMPARE(p->model()->count(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(kCatFotos).size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(kFotosCatalogo).size(), 3, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(p->model()->item(2).foto != TCatalogItem::Foto::Pendente, 10000);
     w->grab(); // paints with whatever arrived
     const qint64 parada = pulso.longestGapMs();
@@ -455,20 +435,20 @@ void TstFaultsJanelas::fotoRuim()
 void TstFaultsJanelas::lojaLenta()
 {
     // Every photo takes 1.5 s; meanwhile the user looks another product up and browses.
-    m_server->setReply(QStringLiteral("GET"), kFotos, resposta(smallPng(0xff0000), "image/png", 1500));
-    m_server->setReply(QStringLiteral("GET"), kProduto, resposta(produtos(1), "application/json"));
+    m_server->setReply(QStringLiteral("GET"), kFotosProduto, resposta(200, pngDe(Qt::red), "image/png", 1500));
+    m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtos(1), kTipoJson));
     TFrm_tributacao *w = abreTributacao();
     fotosLigadas(w);
     Heartbeat pulso;
     buscaProduto(w, kBarras);
-    QTRY_COMPARE(m_server->requestsTo(kFotos).size(), 1);
+    QTRY_COMPARE(m_server->requestsTo(kFotosProduto).size(), 1);
     QTRY_VERIFY(!w->consultando());
 
     // The next lookup runs at once, not after the photo.
     QElapsedTimer relogio;
     relogio.start();
     m_server->setReply(QStringLiteral("GET"), kProduto,
-                       resposta(produtos(1).replace(kBarras.toUtf8(), "7891000100110"), "application/json"));
+                       resposta(200, produtos(1).replace(kBarras.toUtf8(), "7891000100110"), kTipoJson));
     buscaProduto(w, QStringLiteral("7891000100110"));
     QTRY_VERIFY(!w->consultando());
     QVERIFY2(relogio.elapsed() < 1000 * kLentidao, qPrintable(QStringLiteral("second lookup took %1 ms").arg(relogio.elapsed())));
@@ -477,7 +457,7 @@ void TstFaultsJanelas::lojaLenta()
     w->tabControl()->setCurrentIndex(0, false);
 
     // Both photos arrive; the first one's product is no longer shown, so only the second lands.
-    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(kFotos).size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server->requestsTo(kFotosProduto).size(), 2, 5000);
     auto *foto = w->painelProduto()->findChild<TFoto *>(QStringLiteral("Img_produto"));
     QTRY_VERIFY_WITH_TIMEOUT(foto->mostraBitmap(), 5000);
     w->grab();

@@ -3,10 +3,13 @@
 // must end in a message the user can act on, with the overlay gone, the busy flag clear
 // and the window still answering (it then completes the same action against a sound server).
 
+#include "Avisos.h"
+#include "ApiPaths.h"
 #include "DripServer.h"
 #include "FaultKit.h"
 #include "Tasks.h"
 #include "RawServer.h"
+#include "Respostas.h"
 #include "ScriptedServer.h"
 #include "TAnimations.h"
 #include "TFDM.h"
@@ -39,11 +42,6 @@ namespace {
 
 const QString kInternet = QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet.");
 const QString kServidor = QStringLiteral("Erro (API). Servidor não respondendo.");
-const QString kBarras = QStringLiteral("7891000100103");
-const QString kProduto = QStringLiteral("/api/trib/v1/produto");
-const QString kCatalogo = QStringLiteral("/api/trib/produtos");
-const QString kLogin = QStringLiteral("/api/trib/login");
-const QString kUsuario = QStringLiteral("/api/trib/usuario");
 const QString kRecusa = QStringLiteral("ERRO(404) Senha Inválida.");
 const int kTempoRecepcao = 400 * kLentidao; // the receive time-out while a server keeps silent
 
@@ -64,47 +62,6 @@ enum class Falha {
     TipoReal,      // a float field given true
     MilItens,      // a thousand products in one answer
 };
-
-QJsonObject produto(int i = 0)
-{
-    return QJsonObject{
-        {QStringLiteral("nota"), QStringLiteral("CUPOM FISCAL (SAT/NFCe)")},
-        {QStringLiteral("produto"), QStringLiteral("ARROZ BRANCO TIPO 1 5KG %1").arg(i)},
-        {QStringLiteral("barras"), i == 0 ? kBarras : QString::number(7891000000000LL + i)},
-        {QStringLiteral("ncm"), QStringLiteral("10063021")},
-        {QStringLiteral("cest"), QStringLiteral("1702100")},
-        {QStringLiteral("icms"), QStringLiteral("T18")},
-        {QStringLiteral("aliq_icms"), 18},
-        {QStringLiteral("cst"), QStringLiteral("000")},
-        {QStringLiteral("reducao"), QStringLiteral("0")},
-        {QStringLiteral("cfop_nota"), QStringLiteral("5102")},
-        {QStringLiteral("aliq_pis"), QStringLiteral("1,65")},
-        {QStringLiteral("aliq_cofins"), QStringLiteral("7,60")},
-        {QStringLiteral("propaganda_img"), QString()},
-        {QStringLiteral("propaganda_tempo"), 0},
-    };
-}
-
-QByteArray arrayDe(int n, const QJsonObject &mudancas = {})
-{
-    QJsonArray a;
-    for (int i = 0; i < n; ++i) {
-        QJsonObject o = produto(i);
-        for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
-            o.insert(it.key(), it.value());
-        a.append(o);
-    }
-    return QJsonDocument(a).toJson(QJsonDocument::Compact);
-}
-
-Reply texto(int status, const QByteArray &corpo, const QByteArray &tipo = "text/plain; charset=utf-8")
-{
-    Reply r;
-    r.status = status;
-    r.body = corpo;
-    r.contentType = tipo;
-    return r;
-}
 
 QString titulo(Op op)
 {
@@ -198,12 +155,12 @@ void TstFaultsRede::initTestCase()
     m_json50 = bigJsonArray(50LL << 20);
 
     m_bom = std::make_unique<ScriptedServer>();
-    m_bom->setReply(QStringLiteral("GET"), kUsuario, texto(200, "Sem Registro"));
-    m_bom->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"), texto(200, "1.10"));
-    m_bom->setReply(QStringLiteral("GET"), kProduto, texto(200, arrayDe(1), "application/json"));
-    m_bom->setReply(QStringLiteral("GET"), kCatalogo, texto(200, arrayDe(3), "application/json"));
-    m_bom->setReply(QStringLiteral("GET"), kLogin, texto(200, kRecusa.toUtf8()));
-    m_bom->setReply(QStringLiteral("POST"), kUsuario, texto(200, "OK"));
+    m_bom->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro"));
+    m_bom->setReply(QStringLiteral("GET"), kVersao, resposta(200, "1.10"));
+    m_bom->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtosJson(1), "application/json"));
+    m_bom->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, produtosJson(3), "application/json"));
+    m_bom->setReply(QStringLiteral("GET"), kLogin, resposta(200, kRecusa.toUtf8()));
+    m_bom->setReply(QStringLiteral("POST"), kUsuario, resposta(200, "OK"));
 
     m_mau = std::make_unique<ScriptedServer>();
     m_mau->on(QStringLiteral("*"), QStringLiteral("/"), [this](const Request &r) { return respostaMa(r); });
@@ -243,6 +200,7 @@ void TstFaultsRede::cleanupTestCase()
 
 void TstFaultsRede::init()
 {
+    falhaEmAviso();
     apontaBom();
     QVERIFY(!TLoading::isShown());
     QVERIFY(!m_inicio->fancy->isShown());
@@ -315,48 +273,48 @@ Reply TstFaultsRede::respostaMa(const Request &r)
     const bool catalogo = r.path.startsWith(kCatalogo);
     switch (f) {
     case Falha::Html500:
-        return texto(500, "<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
+        return resposta(500, "<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html");
     case Falha::NaoAutorizado: {
-        Reply rep = texto(401, "Unauthorized");
+        Reply rep = resposta(401, "Unauthorized");
         rep.headers.append(qMakePair(QByteArray("WWW-Authenticate"), QByteArray("Basic realm=\"api\"")));
         return rep;
     }
     case Falha::Redirecao: {
-        Reply rep = texto(302, "");
+        Reply rep = resposta(302, "");
         rep.headers.append(qMakePair(QByteArray("Location"), QByteArray(r.rawTarget)));
         return rep;
     }
     case Falha::BombaGzip: {
-        Reply rep = texto(200, m_bomba, "application/json");
+        Reply rep = resposta(200, m_bomba, "application/json");
         rep.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
         return rep;
     }
     case Falha::CodificacaoBr: {
-        Reply rep = texto(200, QByteArray("\x1b\x03\x00\xf8\xa5", 5), "application/json");
+        Reply rep = resposta(200, QByteArray("\x1b\x03\x00\xf8\xa5", 5), "application/json");
         rep.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("br")));
         return rep;
     }
     case Falha::Json50Mb:
-        return texto(200, m_json50, "application/json");
+        return resposta(200, m_json50, "application/json");
     case Falha::Utf8Invalido:
         if (login)
-            return texto(200, "ACESSO LIBERADO\xff\xfe");
+            return resposta(200, "ACESSO LIBERADO\xff\xfe");
         if (post)
-            return texto(200, "OK \xc3\x28");
-        return texto(200, arrayDe(1).replace("ARROZ", "ARR\xff\xc3\x28Z"), "application/json; charset=utf-8");
+            return resposta(200, "OK \xc3\x28");
+        return resposta(200, produtosJson(1).replace("ARROZ", "ARR\xff\xc3\x28Z"), "application/json; charset=utf-8");
     case Falha::TipoTexto:
-        return texto(200, arrayDe(1, {{QStringLiteral("produto"), QJsonObject{{QStringLiteral("a"), 1}}}}), "application/json");
+        return resposta(200, produtosJson(1, {{QStringLiteral("produto"), QJsonObject{{QStringLiteral("a"), 1}}}}), "application/json");
     case Falha::TipoInteiro:
-        return texto(200, arrayDe(1, {{QStringLiteral("propaganda_tempo"), QStringLiteral("dez")}}), "application/json");
+        return resposta(200, produtosJson(1, {{QStringLiteral("propaganda_tempo"), QStringLiteral("dez")}}), "application/json");
     case Falha::TipoReal:
-        return texto(200, arrayDe(1, {{QStringLiteral("aliq_icms"), true}}), "application/json");
+        return resposta(200, produtosJson(1, {{QStringLiteral("aliq_icms"), true}}), "application/json");
     case Falha::MilItens:
-        return texto(200, arrayDe(1000), "application/json");
+        return resposta(200, produtosJson(1000), "application/json");
     default:
         break;
     }
     Q_UNUSED(catalogo)
-    return texto(404, "not scripted");
+    return resposta(404, "not scripted");
 }
 
 void TstFaultsRede::aponta(Falha f)
@@ -681,7 +639,7 @@ void TstFaultsRede::gotejamento()
 
     DripServer::Script script = gotejando();
     if (cabecalho) {
-        const QByteArray corpo = op == Op::Produto ? arrayDe(1) : kRecusa.toUtf8();
+        const QByteArray corpo = op == Op::Produto ? produtosJson(1) : kRecusa.toUtf8();
         script.head = "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: "
                       + QByteArray::number(corpo.size()) + "\r\n\r\n";
         script.body = corpo;
@@ -775,7 +733,7 @@ void TstFaultsRede::fechaNoMeio()
     }
     QTRY_VERIFY_WITH_TIMEOUT(gotas.bytesSent() > 0, 5000 * kLentidao);
     // Two receive time-outs (of the plain build) later the answer is still under way: it
-    // never stops moving.
+    // never stops moving. Time is what is tested, so a plain wait.
     QTest::qWait(2 * 400);
     QCOMPARE(gotas.closedByClient(), 0);
     QVERIFY(TLoading::isShown());

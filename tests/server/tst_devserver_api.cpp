@@ -1,5 +1,6 @@
 // The development server's API as the program sees it: credentials, every route, refusals,
 // paging, invoice types, accounts and the outbox, the image store and its safety rules.
+#include "Avisos.h"
 #include "DevServer.h"
 #include "InvoiceRules.h"
 #include "Store.h"
@@ -94,6 +95,7 @@ private:
     }
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

@@ -1,5 +1,6 @@
 // The program's own client against the development server: passwords, e-mails and search
 // texts holding characters that mean something in a URL path arrive exactly as typed.
+#include "Avisos.h"
 #include "DevServer.h"
 #include "Routes.h"
 #include "Store.h"
@@ -57,6 +58,7 @@ private:
     }
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

@@ -1,6 +1,7 @@
 // The development server's seed data against the official tables (NCM, CEST segment 17,
 // CFOP, PIS/COFINS revenue natures), the invoice-rule table, the text helpers, and the
 // database's reload of a changed seed.
+#include "Avisos.h"
 #include "InvoiceRules.h"
 #include "Store.h"
 #include "TextUtil.h"
@@ -67,6 +68,7 @@ private:
     QList<Product> m_products;
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());

@@ -2,6 +2,7 @@
 // spellings that would skip the credentials, requests a web page could make (foreign Host or
 // Origin, text bodies), idle connections, overlapping ranges, what the log and the files on
 // disk reveal, and how often a wrong password sends mail.
+#include "Avisos.h"
 #include "DevServer.h"
 #include "Routes.h"
 #include "Store.h"
@@ -159,6 +160,7 @@ private:
     }
 
 private slots:
+    void init() { falhaEmAviso(); }
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
@@ -349,7 +351,9 @@ private slots:
                 ::send(fd, "GET /api/trib/versao/", 21, MSG_NOSIGNAL);
             idle.push_back(fd);
         }
-        QTest::qWait(300); // the server has taken them all
+        // The server takes them on its own thread and shows no count of them: a short pause
+        // lets it take them all before the timed requests below.
+        QTest::qWait(300);
 
         httplib::Client cli("127.0.0.1", port());
         cli.set_basic_auth("admin", "tulipwren");
@@ -492,7 +496,7 @@ private slots:
         QVERIFY(cli.Get("/api/trib/login/demo@zn4.com.br/a/402"));
         QVERIFY(cli.Get("/api/trib/login/demo@zn4.com.br/b/402"));
         QCOMPARE(mails(), 1);
-        QTest::qWait(500);
+        QTest::qWait(500); // time is what is tested: past the interval, the next one mails again
         QVERIFY(cli.Get("/api/trib/login/demo@zn4.com.br/c/402"));
         QCOMPARE(mails(), 2);
     }

@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "T99Permissions.h"
 #include "tUrlOpen.h"
 
@@ -37,6 +38,7 @@ private:
     }
 
 private slots:
+    void init() { falhaEmAviso(); }
     void cleanup() { closeBoxes(); }
 
     void readWriteFilesIsGrantedAtOnce()

@@ -1,5 +1,8 @@
 // Catalogue pages and the product detail window, against a scripted server.
 
+#include "Avisos.h"
+#include "ApiPaths.h"
+#include "Imagens.h"
 #include "ScriptedServer.h"
 #include "Tasks.h"
 #include "TAnimations.h"
@@ -42,26 +45,11 @@ Q_DECLARE_METATYPE(TCatalogKind)
 
 namespace {
 
-const QString kProdutos = QStringLiteral("/api/trib/produtos");
-const QString kProduto = QStringLiteral("/api/trib/v1/produto");
-const QString kFotos = QStringLiteral("/imagens/CAT/");
-
 QString barrasDe(const QString &grupo, int pagina, int i)
 {
     // 13 digits, unique per group, page and position.
     const int g = grupo == QLatin1String("A") ? 1 : grupo == QLatin1String("H") ? 2 : 3;
     return QStringLiteral("789%1%2%3").arg(g).arg(pagina, 3, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
-}
-
-QByteArray pngDe(QColor cor)
-{
-    QImage img(120, 90, QImage::Format_RGB32);
-    img.fill(cor);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
 }
 
 } // namespace
@@ -101,7 +89,7 @@ private slots:
 private:
     TCatalogPage *abre(TCatalogKind kind, bool fotos = false);
     void busca(TCatalogPage *page, const QString &texto);
-    QList<Request> pedidosCatalogo() const { return m_server.requestsTo(kProdutos); }
+    QList<Request> pedidosCatalogo() const { return m_server.requestsTo(kCatalogo); }
     static void rolaPara(TCatalogListView *list, int valor);
     static bool rolaAte(TCatalogListView *list, const std::function<int()> &valor, const std::function<bool()> &feito);
     static int alturaVisivel(TCatalogListView *list) { return list->viewport()->height(); }
@@ -141,10 +129,10 @@ void tst_Catalogo::initTestCase()
     m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
     pointFdmAt(m_fdm.get(), m_server);
     m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("loja@exemplo.com.br"));
-    m_png = pngDe(QColor(0xE0, 0x60, 0x30));
+    m_png = pngDe(QColor(0xE0, 0x60, 0x30), QSize(120, 90));
 
-    m_server.on(QStringLiteral("GET"), kProdutos, [this](const Request &r) {
-        const QStringList seg = r.segmentsAfter(kProdutos); // e-mail, device, page, group, search
+    m_server.on(QStringLiteral("GET"), kCatalogo, [this](const Request &r) {
+        const QStringList seg = r.segmentsAfter(kCatalogo); // e-mail, device, page, group, search
         const int pagina = seg.value(2).toInt();
         const QString grupo = seg.value(3);
         QMutexLocker l(&m_mutex);
@@ -175,7 +163,7 @@ void tst_Catalogo::initTestCase()
         return rep;
     });
 
-    m_server.on(QStringLiteral("GET"), kFotos, [this](const Request &r) {
+    m_server.on(QStringLiteral("GET"), kFotosCatalogo, [this](const Request &r) {
         QMutexLocker l(&m_mutex);
         Reply rep;
         rep.delayMs = m_atrasoFoto;
@@ -237,7 +225,7 @@ void tst_Catalogo::initTestCase()
 void tst_Catalogo::init()
 {
     // A painter misuse or a broken connection is a fault, not noise.
-    QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter|QObject::connect|QPixmap|QSvg")));
+    falhaEmAviso();
     QMutexLocker l(&m_mutex);
     m_tamanhos.clear();
     m_atrasoCatalogo = m_atrasoFoto = m_atrasoProduto = 0;
@@ -376,7 +364,7 @@ void tst_Catalogo::pagingAsksForTheNextPageWhenTheFifthLastItemIsWhollyVisible()
     QTRY_VERIFY(list->tagString().isEmpty());
     const QList<Request> pedidos = pedidosCatalogo();
     QCOMPARE(pedidos.size(), 2);
-    const QStringList seg = pedidos.at(1).segmentsAfter(kProdutos);
+    const QStringList seg = pedidos.at(1).segmentsAfter(kCatalogo);
     QCOMPARE(seg, (QStringList{QStringLiteral("loja@exemplo.com.br"), QStringLiteral("402"), QStringLiteral("2"), grupo,
                                 QStringLiteral("FRANGO")}));
     QCOMPARE(page->model()->item(20).barras, barrasDe(grupo, 2, 0));
@@ -442,8 +430,8 @@ void tst_Catalogo::followUpPagesUseTheSearchTextOfTheirSearch()
                     [&] { return page->model()->count() == 40; }));
     const QList<Request> pedidos = pedidosCatalogo();
     QCOMPARE(pedidos.size(), 2);
-    QCOMPARE(pedidos.at(1).segmentsAfter(kProdutos).value(4), QStringLiteral("ALFACE"));
-    QCOMPARE(pedidos.at(1).segmentsAfter(kProdutos).value(2), QStringLiteral("2"));
+    QCOMPARE(pedidos.at(1).segmentsAfter(kCatalogo).value(4), QStringLiteral("ALFACE"));
+    QCOMPARE(pedidos.at(1).segmentsAfter(kCatalogo).value(2), QStringLiteral("2"));
 }
 
 void tst_Catalogo::searchTextIsSentWithAsciiLettersUpperCased_data()
@@ -474,7 +462,7 @@ void tst_Catalogo::searchTextIsSentWithAsciiLettersUpperCased()
         return;
     }
     QTRY_COMPARE(pedidosCatalogo().size(), 1);
-    QCOMPARE(pedidosCatalogo().at(0).segmentsAfter(kProdutos).value(4), enviado);
+    QCOMPARE(pedidosCatalogo().at(0).segmentsAfter(kCatalogo).value(4), enviado);
     QTRY_COMPARE(page->model()->count(), 2);
 }
 
@@ -548,7 +536,7 @@ void tst_Catalogo::photos()
         m_fotosAusentes.insert(barrasDe(QStringLiteral("A"), 1, 3));
     }
     if (comBase)
-        m_fdm->dir_foto2 = m_server.baseUrl() + kFotos;
+        m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
     TCatalogPage *page = abre(TCatalogKind::Acougue, opcao);
     QVERIFY(page);
     QAbstractItemModelTester tester(page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -561,7 +549,7 @@ void tst_Catalogo::photos()
             QVERIFY(model->item(i).fotoUrl.isEmpty());
         }
         QCoreApplication::processEvents();
-        QCOMPARE(m_server.requestsTo(kFotos).size(), 0);
+        QCOMPARE(m_server.requestsTo(kFotosCatalogo).size(), 0);
         return;
     }
 
@@ -581,13 +569,13 @@ void tst_Catalogo::photos()
     QVERIFY(rolaAte(page->listView(), [&] { return page->listView()->verticalScrollBar()->maximum(); },
                     [&] { return model->count() == 24; }));
     QTRY_VERIFY(todasResolvidas());
-    const QList<Request> fotos = m_server.requestsTo(kFotos);
+    const QList<Request> fotos = m_server.requestsTo(kFotosCatalogo);
     QCOMPARE(fotos.size(), 24);
     QSet<QByteArray> alvos;
     for (const Request &r : fotos)
         alvos.insert(r.rawTarget);
     QCOMPARE(alvos.size(), 24);
-    QVERIFY(alvos.contains((kFotos + barrasDe(QStringLiteral("A"), 2, 3) + QStringLiteral(".jpg")).toUtf8()));
+    QVERIFY(alvos.contains((kFotosCatalogo + barrasDe(QStringLiteral("A"), 2, 3) + QStringLiteral(".jpg")).toUtf8()));
 }
 
 void tst_Catalogo::newSearchDuringPhotoWalkIsSafe()
@@ -597,12 +585,12 @@ void tst_Catalogo::newSearchDuringPhotoWalkIsSafe()
         QMutexLocker l(&m_mutex);
         m_atrasoFoto = 40;
     }
-    m_fdm->dir_foto2 = m_server.baseUrl() + kFotos;
+    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
     TCatalogPage *page = abre(TCatalogKind::Horti, true);
     QVERIFY(page);
     TCatalogModel *model = page->model();
     busca(page, QStringLiteral("maçã"));
-    QTRY_VERIFY(m_server.requestsTo(kFotos).size() >= 2);
+    QTRY_VERIFY(m_server.requestsTo(kFotosCatalogo).size() >= 2);
 
     // A new search empties the list while the walk is on its way.
     setTamanhos({{1, 3}});
@@ -618,7 +606,7 @@ void tst_Catalogo::newSearchDuringPhotoWalkIsSafe()
     QTRY_VERIFY(resolvidas());
     // The old walk stopped (it would have fetched all 20 photos otherwise): only the
     // download it had under way finished besides the new search's three.
-    const int pedidas = int(m_server.requestsTo(kFotos).size());
+    const int pedidas = int(m_server.requestsTo(kFotosCatalogo).size());
     QVERIFY2(pedidas < 20 + 3, qPrintable(QString::number(pedidas)));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(model->item(i).produto, QStringLiteral("UVA ITEM 1-%1").arg(i));
@@ -640,7 +628,7 @@ void tst_Catalogo::itemClickOnlyOnTheArrowOpensTheDetail()
     QFETCH(TCatalogKind, kind);
     QFETCH(QString, grupo);
     setTamanhos({{1, 4}});
-    m_fdm->dir_foto2 = m_server.baseUrl() + kFotos;
+    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
     TCatalogPage *page = abre(kind, true);
     QVERIFY(page);
     busca(page, QStringLiteral("item"));

@@ -1,12 +1,13 @@
 // Pictures of the catalogue list and of the product windows: shared renders, thumbnails
 // kept decoded only for a bounded number of rows, copies of a picture control.
 
+#include "Avisos.h"
+#include "Imagens.h"
 #include "common/TFoto.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPictures.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QtTest>
@@ -23,15 +24,6 @@ QImage photo(int c)
     p.setBrush(QColor::fromHsv((c * 53 + 180) % 360, 200, 120));
     p.drawEllipse(20, 10, 90, 70);
     return img;
-}
-
-QByteArray jpeg(const QImage &img)
-{
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPEG", 90);
-    return bytes;
 }
 
 // Largest difference of any colour channel between two images of the same size.
@@ -54,6 +46,7 @@ int maxDifference(const QImage &a, const QImage &b)
 class tst_CatalogoFotos : public QObject {
     Q_OBJECT
 private slots:
+    void init() { falhaEmAviso(); }
     void picturesAreRenderedOncePerSize();
     void thumbnailsAreBoundedAndComeBack();
     void photoWithoutBytesKeepsItsThumbnail();
@@ -89,7 +82,7 @@ void tst_CatalogoFotos::thumbnailsAreBoundedAndComeBack()
         ids.append(model.append(it));
     }
     for (int i = 0; i < n; ++i) {
-        const QByteArray bytes = jpeg(photo(i));
+        const QByteArray bytes = imagemCodificada(photo(i), "JPEG", 90);
         // As the download does it: the thumbnail from the received picture.
         const QImage t = TCatalogModel::thumbFrom(QImage::fromData(bytes), dpr);
         thumbs.append(t);
@@ -141,7 +134,7 @@ void tst_CatalogoFotos::photoWithoutBytesKeepsItsThumbnail()
     const QImage t = TCatalogModel::thumbFrom(photo(1), 1.0);
     model.setFoto(ids.at(0), QByteArray(), QPixmap::fromImage(t));
     for (int i = 1; i < ids.size(); ++i)
-        model.setFoto(ids.at(i), jpeg(photo(i)), QPixmap::fromImage(TCatalogModel::thumbFrom(photo(i), 1.0)));
+        model.setFoto(ids.at(i), imagemCodificada(photo(i), "JPEG", 90), QPixmap::fromImage(TCatalogModel::thumbFrom(photo(i), 1.0)));
     // Evicted, then shown again from what was kept.
     const QPixmap back = model.thumb(0, 1.0);
     QVERIFY(!back.isNull());

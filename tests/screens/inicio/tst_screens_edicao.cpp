@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "TAnimations.h"
 #include "TFancyDialog.h"
 #include "TClickLabel.h"
@@ -61,6 +62,7 @@ private slots:
     }
     void init()
     {
+        falhaEmAviso();
         alvo = new QLabel(QStringLiteral("antes"));
         chamadas = 0;
         ultimoSender = nullptr;

@@ -1,3 +1,6 @@
+#include "Avisos.h"
+#include "ApiPaths.h"
+#include "Respostas.h"
 #include "ScriptedServer.h"
 #include "Tasks.h"
 #include "TActionSheet.h"
@@ -103,8 +106,8 @@ private:
     }
     void usuarioCarregado()
     {
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, kUsuarioJson, "application/json; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kUsuario,
+            resposta(200, kUsuarioJson, "application/json; charset=utf-8"));
     }
     void preencherConta()
     {
@@ -155,6 +158,7 @@ private slots:
     }
     void init()
     {
+        falhaEmAviso();
         FDM->setDocumentsFolder(pasta.path());
         FDM->setReceiveTimeoutMs(20000);
         FDM->Apaga_TabConfig();
@@ -163,10 +167,10 @@ private slots:
         navegador.abertos.clear();
         server = new ScriptedServer;
         // By default: no account for the remembered e-mail, the program is up to date.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 0 });
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"),
-            Reply { 200, "1.10", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kUsuario,
+            resposta(200, "Sem Registro"));
+        server->setReply(QStringLiteral("GET"), kVersao,
+            resposta(200, "1.10"));
     }
     void cleanup()
     {
@@ -225,9 +229,9 @@ private slots:
         QCOMPARE(texto("Lbl_tab3_sistema"), s);
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
         // The version query sends both labels, joined, and the e-mail label.
-        const auto pedidos = server->requestsTo(QStringLiteral("/api/trib/versao"));
+        const auto pedidos = server->requestsTo(kVersao);
         QCOMPARE(pedidos.size(), 1);
-        const QStringList segs = pedidos[0].segmentsAfter(QStringLiteral("/api/trib/versao"));
+        const QStringList segs = pedidos[0].segmentsAfter(kVersao);
         QCOMPARE(segs, (QStringList { QStringLiteral("Versão(32): 1.10 *** ") + s, QString() }));
     }
 
@@ -259,9 +263,9 @@ private slots:
         QCOMPARE(!filho("Img_tab2_conectado_nao")->isHidden(), !sim);
         QVERIFY(!frm->fancy->isShown());
         // The account query asked for the remembered e-mail and the device code.
-        const auto pedidos = server->requestsTo(QStringLiteral("/api/trib/usuario"));
+        const auto pedidos = server->requestsTo(kUsuario);
         QCOMPARE(pedidos.size(), 1);
-        QCOMPARE(pedidos[0].segmentsAfter(QStringLiteral("/api/trib/usuario")),
+        QCOMPARE(pedidos[0].segmentsAfter(kUsuario),
             (QStringList { QStringLiteral("ana@loja.com.br"),
                 QString::number(Codigo_Aparelho(QStringLiteral("ZN4"))) }));
     }
@@ -316,8 +320,8 @@ private slots:
         QFETCH(QByteArray, corpo);
         QFETCH(bool, aviso);
         QFETCH(QString, versaoSvr);
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/versao"),
-            Reply { status, corpo, "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kVersao,
+            resposta(status, corpo));
         abrir();
         QCOMPARE(frm->versao_svr, versaoSvr);
         QCOMPARE(!filho("Rct_atualizacao")->isHidden(), aviso);
@@ -419,8 +423,8 @@ private slots:
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
 
         // An answer without a record hides the button and keeps the photo bases.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kUsuario,
+            resposta(200, "Sem Registro"));
         clicar("Sbt_tab3_voltar");
         QTRY_VERIFY(!frm->ocupado());
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
@@ -429,8 +433,8 @@ private slots:
         QCOMPARE(texto("Lbl_tab3_email"), QString());
 
         // An ERRO answer goes into the error line only.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, "ERRO(404) E-mail não cadastrado.", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kUsuario,
+            resposta(200, "ERRO(404) E-mail não cadastrado."));
         frm->Atualiza_Conta();
         QTRY_VERIFY(!frm->ocupado());
         QCOMPARE(texto("Lbl_tab3_erro"), QStringLiteral("ERRO(404) E-mail não cadastrado."));
@@ -472,7 +476,7 @@ private slots:
         esperar();
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
         QCOMPARE(texto("Lbl_tab2_versao"), QStringLiteral("Versão 1.10"));
-        QCOMPARE(server->requestsTo(QStringLiteral("/api/trib/versao")).size(), 1);
+        QCOMPARE(server->requestsTo(kVersao).size(), 1);
     }
 
     void aberturaSemPintura()
@@ -494,8 +498,8 @@ private slots:
     void logoETeclas()
     {
         // A slow account answer keeps the welcome tab up.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 400 });
+        server->setReply(QStringLiteral("GET"), kUsuario,
+            resposta(200, "Sem Registro", kTipoTexto, 400));
         gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("ze@loja.com.br"));
         frm = new TFrm_inicio;
         Frm_inicio = frm;
@@ -548,8 +552,8 @@ private slots:
     {
         // The user reaches the account form while the first refresh still runs: the automatic
         // move to the login tab does not pull them away from it.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 300 });
+        server->setReply(QStringLiteral("GET"), kUsuario,
+            resposta(200, "Sem Registro", kTipoTexto, 300));
         frm = new TFrm_inicio;
         Frm_inicio = frm;
         pointFdmAt(FDM, *server);
@@ -598,16 +602,16 @@ private slots:
         QFETCH(QString, titulo);
         QFETCH(QString, painel);
         QFETCH(int, atraso);
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
-            Reply { status, corpo, "text/plain; charset=utf-8", {}, atraso });
+        server->setReply(QStringLiteral("GET"), kLogin,
+            resposta(status, corpo, kTipoTexto, atraso));
         gravar(QStringLiteral("FOTO PRODUTO"), QStringLiteral("NAO"));
         abrir();
         if (atraso > 0)
             FDM->setReceiveTimeoutMs(300);
         entrar(QStringLiteral("ana@loja.com.br"), QStringLiteral("abc123"));
-        const auto pedidos = server->requestsTo(QStringLiteral("/api/trib/login"));
+        const auto pedidos = server->requestsTo(kLogin);
         QCOMPARE(pedidos.size(), 1);
-        QCOMPARE(pedidos[0].segmentsAfter(QStringLiteral("/api/trib/login")),
+        QCOMPARE(pedidos[0].segmentsAfter(kLogin),
             (QStringList { QStringLiteral("ana@loja.com.br"), QStringLiteral("abc123"),
                 QString::number(Codigo_Aparelho(QStringLiteral("ZN4"))) }));
         if (titulo.isEmpty()) {
@@ -659,11 +663,11 @@ private slots:
     {
         QFETCH(QString, lembrado);
         QFETCH(int, pedidosAposEntrar);
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
-            Reply { 200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kLogin,
+            resposta(200, "ACESSO LIBERADO"));
         if (lembrado.isEmpty()) {
-            server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-                Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 0 });
+            server->setReply(QStringLiteral("GET"), kUsuario,
+                resposta(200, "Sem Registro"));
         } else {
             gravar(QStringLiteral("USUARIO EMAIL"), lembrado);
             usuarioCarregado();
@@ -672,14 +676,14 @@ private slots:
         FDM->dir_foto2.clear();
         abrir();
         QCOMPARE(FDM->dir_foto1.isEmpty(), lembrado.isEmpty());
-        const qsizetype antes = server->requestsTo(QStringLiteral("/api/trib/usuario")).size();
+        const qsizetype antes = server->requestsTo(kUsuario).size();
         usuarioCarregado(); // the server knows the account once it has signed in
         entrar(QStringLiteral("maria@loja.com.br"), QStringLiteral("s3nh4x"));
         QTRY_VERIFY(!frm->ocupado());
-        const auto pedidos = server->requestsTo(QStringLiteral("/api/trib/usuario"));
+        const auto pedidos = server->requestsTo(kUsuario);
         QCOMPARE(pedidos.size() - antes, pedidosAposEntrar);
         if (pedidosAposEntrar)
-            QCOMPARE(pedidos.last().segmentsAfter(QStringLiteral("/api/trib/usuario")).value(0),
+            QCOMPARE(pedidos.last().segmentsAfter(kUsuario).value(0),
                 QStringLiteral("maria@loja.com.br"));
         QCOMPARE(FDM->dir_foto1, QStringLiteral("JPG/"));
         QCOMPARE(FDM->dir_foto2, QStringLiteral("CAT/"));
@@ -690,8 +694,8 @@ private slots:
 
     void paineisDoLogin()
     {
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
-            Reply { 200, "ERRO(404) Senha Inválida.", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kLogin,
+            resposta(200, "ERRO(404) Senha Inválida."));
         abrir();
         entrar(QStringLiteral("ana@loja.com.br"), QStringLiteral("x"));
         botaoDialogo(1);
@@ -703,8 +707,8 @@ private slots:
         QVERIFY(filho("Rct_senha")->isHidden());
         QCOMPARE(filho("Rct_senha")->y(), 720);
 
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
-            Reply { 200, "ERRO(404) E-mail não cadastrado.", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kLogin,
+            resposta(200, "ERRO(404) E-mail não cadastrado."));
         entrar(QStringLiteral("ana@loja.com.br"), QStringLiteral("x"));
         botaoDialogo(1);
         QTRY_VERIFY(!filho("Rct_email")->isHidden());
@@ -724,8 +728,8 @@ private slots:
 
     void segundaTentativaSemRede()
     {
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
-            Reply { 200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kLogin,
+            resposta(200, "ACESSO LIBERADO"));
         abrir();
         entrar(QStringLiteral("ana@loja.com.br"), QStringLiteral("certa"));
         QVERIFY(Frm_tributacao);
@@ -734,7 +738,7 @@ private slots:
         server->setProbeStatus(404);
         server->clearRequests();
         entrar(QStringLiteral("outro@loja.com.br"), QStringLiteral("errada"));
-        QVERIFY(server->requestsTo(QStringLiteral("/api/trib/login")).isEmpty());
+        QVERIFY(server->requestsTo(kLogin).isEmpty());
         QVERIFY(!Frm_tributacao);
         QVERIFY(frm->fancy->isShown());
         QCOMPARE(frm->fancy->titulo(), QStringLiteral("Erro no Acesso ao Sistema"));
@@ -762,15 +766,15 @@ private slots:
         entrar(email, senha);
         QVERIFY(!TLoading::isShown());
         QVERIFY(!frm->fancy->isShown());
-        QVERIFY(server->requestsTo(QStringLiteral("/api/trib/login")).isEmpty());
+        QVERIFY(server->requestsTo(kLogin).isEmpty());
         // Without an account loaded the typed e-mail is remembered before anything else.
         QCOMPARE(config(QStringLiteral("USUARIO EMAIL")), email);
     }
 
     void tecladoNoLogin()
     {
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
-            Reply { 200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kLogin,
+            resposta(200, "ACESSO LIBERADO"));
         abrir();
         frm->activateWindow();
         auto *email = filho<QLineEdit>("Edt_tab2_usuario");
@@ -781,7 +785,7 @@ private slots:
         // Enter in the e-mail box with no password moves to the password box.
         QTest::keyClick(email, Qt::Key_Return);
         QTRY_VERIFY(senha->hasFocus());
-        QVERIFY(server->requestsTo(QStringLiteral("/api/trib/login")).isEmpty());
+        QVERIFY(server->requestsTo(kLogin).isEmpty());
         QTest::keyClick(senha, Qt::Key_Tab, Qt::ShiftModifier);
         QTRY_VERIFY(email->hasFocus());
         QTest::keyClick(email, Qt::Key_Tab);
@@ -789,7 +793,7 @@ private slots:
         QTest::keyClicks(senha, QStringLiteral("abc"));
         QTest::keyClick(senha, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(Frm_tributacao && Frm_tributacao->isVisible(), 10000);
-        QCOMPARE(server->requestsTo(QStringLiteral("/api/trib/login")).size(), 1);
+        QCOMPARE(server->requestsTo(kLogin).size(), 1);
     }
 
     void manterConectado()
@@ -838,8 +842,8 @@ private slots:
         QFETCH(QString, lembrado);
         QFETCH(QString, esperado);
         gravar(QStringLiteral("USUARIO EMAIL"), lembrado);
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, resposta, "application/json; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kUsuario,
+            ::resposta(200, resposta, "application/json; charset=utf-8"));
         abrir();
         filho<QLineEdit>("Edt_tab2_senha")->setText(QStringLiteral("pw1"));
         // On, then off: each click writes the settings.
@@ -904,7 +908,7 @@ private slots:
         QCOMPARE(frm->fancy->icon(), TIconDialog::Error);
         QCOMPARE(frm->fancy->titulo(), QStringLiteral("Erro"));
         QCOMPARE(frm->fancy->mensagem(), mensagem);
-        QVERIFY(server->requestsTo(QStringLiteral("/api/trib/usuario")).size() == 1); // only the refresh
+        QVERIFY(server->requestsTo(kUsuario).size() == 1); // only the refresh
     }
 
     void naoNaoSalva()
@@ -915,16 +919,17 @@ private slots:
         clicar("Lbl_aceito");
         clicar("Sbt_tab3_gravar");
         botaoDialogo(2);
-        QTest::qWait(50);
+        zn4::waitForTasks(); // "Não" starts no save
+        QCoreApplication::processEvents();
         QVERIFY(!frm->fancy->isShown());
         QVERIFY(!TLoading::isShown());
-        QCOMPARE(server->requestsTo(QStringLiteral("/api/trib/usuario")).size(), 1);
+        QCOMPARE(server->requestsTo(kUsuario).size(), 1);
     }
 
     void primeiroCadastro()
     {
-        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, "OK", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("POST"), kUsuario,
+            resposta(200, "OK"));
         abrir();
         QCOMPARE(config(QStringLiteral("USUARIO EMAIL")), QStringLiteral("<nada>"));
         clicar("Lbl_tab2_criarconta");
@@ -943,7 +948,7 @@ private slots:
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabConfiguracoes));
 
         QList<Request> posts;
-        for (const Request &r : server->requestsTo(QStringLiteral("/api/trib/usuario")))
+        for (const Request &r : server->requestsTo(kUsuario))
             if (r.method == QLatin1String("POST"))
                 posts << r;
         QCOMPARE(posts.size(), 1);
@@ -956,7 +961,7 @@ private slots:
         QCOMPARE(o.value(QStringLiteral("cep")).toString(), QStringLiteral("01001-000"));
         QCOMPARE(o.value(QStringLiteral("senha")).toString(), QString());
         // After the save the account is refreshed.
-        QCOMPARE(server->requestsTo(QStringLiteral("/api/trib/usuario")).size(), 3);
+        QCOMPARE(server->requestsTo(kUsuario).size(), 3);
     }
 
     // The record sent by a save. Account A (password s3nh4x) is loaded at start; creating
@@ -976,8 +981,8 @@ private slots:
         QFETCH(QString, senha);
         gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("maria@loja.com.br"));
         usuarioCarregado();
-        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, "OK", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("POST"), kUsuario,
+            resposta(200, "OK"));
         abrir();
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
         if (criar) {
@@ -995,7 +1000,7 @@ private slots:
         QCOMPARE(frm->fancy->icon(), TIconDialog::Success);
 
         QList<Request> posts;
-        for (const Request &r : server->requestsTo(QStringLiteral("/api/trib/usuario")))
+        for (const Request &r : server->requestsTo(kUsuario))
             if (r.method == QLatin1String("POST"))
                 posts << r;
         QCOMPARE(posts.size(), 1);
@@ -1020,8 +1025,8 @@ private slots:
         QFETCH(int, probe);
         QFETCH(QByteArray, corpo);
         QFETCH(QString, mensagem);
-        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, corpo, "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("POST"), kUsuario,
+            resposta(200, corpo));
         abrir();
         clicar("Lbl_tab2_criarconta");
         preencherConta();
@@ -1148,8 +1153,8 @@ private slots:
     {
         gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("maria@loja.com.br"));
         usuarioCarregado();
-        server->setReply(QStringLiteral("POST"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, "OK", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("POST"), kUsuario,
+            resposta(200, "OK"));
         abrir();
         clicar("Sbt_tab2_configuracoes");
         QTRY_VERIFY(!frm->ocupado());
@@ -1174,7 +1179,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!frm->ocupado() && frm->fancy->isShown(), 10000);
         QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Configurações salvas com sucesso."));
         QByteArray corpo;
-        for (const Request &r : server->requestsTo(QStringLiteral("/api/trib/usuario")))
+        for (const Request &r : server->requestsTo(kUsuario))
             if (r.method == QLatin1String("POST"))
                 corpo = r.body;
         QCOMPARE(QJsonDocument::fromJson(corpo).object().value(QStringLiteral("senha")).toString(),
@@ -1251,8 +1256,8 @@ private slots:
         QVERIFY(!filho("Img_tab2_conectado_sim")->isHidden());
         clicar("Sbt_tab2_configuracoes");
         QTRY_VERIFY(!frm->ocupado());
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-            Reply { 200, "Sem Registro", "text/plain; charset=utf-8", {}, 0 });
+        server->setReply(QStringLiteral("GET"), kUsuario,
+            resposta(200, "Sem Registro"));
         clicar("Lbl_tab3_desconectar");
         QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Deseja desconectar o usuário?"));
         botaoDialogo(1);
@@ -1266,16 +1271,16 @@ private slots:
             QCOMPARE(config(QString::fromLatin1(k)), QStringLiteral("<nada>"));
         QVERIFY(filho("Sbt_tab2_configuracoes")->isHidden());
         // The refresh after it asks with the placeholder e-mail.
-        const auto pedidos = server->requestsTo(QStringLiteral("/api/trib/usuario"));
-        QCOMPARE(pedidos.last().segmentsAfter(QStringLiteral("/api/trib/usuario")).value(0),
+        const auto pedidos = server->requestsTo(kUsuario);
+        QCOMPARE(pedidos.last().segmentsAfter(kUsuario).value(0),
             QStringLiteral("XYZ"));
     }
 
     void janelaFechadaDuranteTarefa()
     {
         // A slow login: the window goes away before the answer comes.
-        server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/login"),
-            Reply { 200, "ACESSO LIBERADO", "text/plain; charset=utf-8", {}, 300 });
+        server->setReply(QStringLiteral("GET"), kLogin,
+            resposta(200, "ACESSO LIBERADO", kTipoTexto, 300));
         abrir();
         filho<QLineEdit>("Edt_tab2_usuario")->setText(QStringLiteral("a@b.com"));
         filho<QLineEdit>("Edt_tab2_senha")->setText(QStringLiteral("x"));
@@ -1286,7 +1291,7 @@ private slots:
         frm = nullptr;
         QVERIFY(!Frm_inicio);
         zn4::waitForTasks();
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the login's completion, for a window that is gone
         QVERIFY(!Frm_tributacao);
     }
 };

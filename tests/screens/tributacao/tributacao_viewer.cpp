@@ -6,6 +6,8 @@
 //       against the development server on 127.0.0.1:<port> (demo account): looks the barcode
 //       up, then for a few invoice types, and saves each panel.
 
+#include "Imagens.h"
+#include "Respostas.h"
 #include "ScriptedServer.h"
 #include "Tasks.h"
 #include "TActionSheet.h"
@@ -39,17 +41,6 @@
 
 namespace {
 
-Reply resposta(int status, const QByteArray &corpo, const QByteArray &tipo = "text/plain; charset=utf-8",
-               int atraso = 0)
-{
-    Reply r;
-    r.status = status;
-    r.body = corpo;
-    r.contentType = tipo;
-    r.delayMs = atraso;
-    return r;
-}
-
 QByteArray png(int w, int h, QColor a, QColor b, const QString &texto)
 {
     QImage img(w, h, QImage::Format_RGB32);
@@ -65,11 +56,7 @@ QByteArray png(int w, int h, QColor a, QColor b, const QString &texto)
     p.setFont(f);
     p.drawText(img.rect(), Qt::AlignCenter | Qt::TextWordWrap, texto);
     p.end();
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
+    return imagemCodificada(img);
 }
 
 // CPU time of the calling thread: what the UI thread itself spends, whatever the machine's load.

@@ -1,6 +1,7 @@
 // The panels' word-wrapped labels remember their heights for the last widths asked: after
 // any change that moves the text's layout, each remembered answer must be the one a plain
 // label with the same settings gives.
+#include "Avisos.h"
 #include "common/TRotuloQuebrado.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ class TstRotulos : public QObject
     Q_OBJECT
 
 private slots:
+    void init() { falhaEmAviso(); }
     void heightFollowsEveryChange_data()
     {
         QTest::addColumn<QString>("mudanca");

@@ -2,6 +2,9 @@
 // invoice panels, the invoice-type chain, the busy flag and failures, photos, the
 // advertisement overlay, the "Mais" page and the navigation bar.
 
+#include "ApiPaths.h"
+#include "Imagens.h"
+#include "Respostas.h"
 #include "ScriptedServer.h"
 #include "Tasks.h"
 #include "TAnimations.h"
@@ -38,65 +41,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
-namespace {
-
-Reply resposta(int status, const QByteArray &corpo, const QByteArray &tipo = "text/plain; charset=utf-8",
-               int atraso = 0)
-{
-    Reply r;
-    r.status = status;
-    r.body = corpo;
-    r.contentType = tipo;
-    r.delayMs = atraso;
-    return r;
-}
-
-const QString kProduto = QStringLiteral("/api/trib/v1/produto");
-const QString kFotos = QStringLiteral("/imagens/JPG/");
-const QString kAnuncios = QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA/");
-const QString kBarras = QStringLiteral("7891000100103");
-
-QByteArray pngDe(QColor cor)
-{
-    QImage img(40, 30, QImage::Format_RGB32);
-    img.fill(cor);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
-
-QJsonObject produtoBase()
-{
-    return QJsonObject{
-        {QStringLiteral("nota"), QStringLiteral("CUPOM FISCAL (SAT/NFCe)")},
-        {QStringLiteral("produto"), QStringLiteral("ARROZ BRANCO TIPO 1 5KG")},
-        {QStringLiteral("barras"), kBarras},
-        {QStringLiteral("ncm"), QStringLiteral("10063021")},
-        {QStringLiteral("cest"), QStringLiteral("1702100")},
-        {QStringLiteral("icms"), QStringLiteral("T18")},
-        {QStringLiteral("aliq_icms"), 18},
-        {QStringLiteral("cst"), QStringLiteral("000")},
-        {QStringLiteral("reducao"), QStringLiteral("0")},
-        {QStringLiteral("icms_nota"), QStringLiteral("Tributado")},
-        {QStringLiteral("cfop_nota"), QStringLiteral("5102 - Venda de mercadoria adquirida")},
-        {QStringLiteral("aliq_icms_nota"), QStringLiteral("18,00")},
-        {QStringLiteral("cst_nota"), QStringLiteral("000")},
-        {QStringLiteral("reducao_nota"), QStringLiteral("")},
-        {QStringLiteral("aliq_pis"), QStringLiteral("1,65")},
-        {QStringLiteral("aliq_cofins"), QStringLiteral("7,60")},
-        {QStringLiteral("cst_sai"), QStringLiteral("01")},
-        {QStringLiteral("cst_ent"), QStringLiteral("50")},
-        {QStringLiteral("nat_rec"), QStringLiteral("")},
-        {QStringLiteral("desc_pis_cof"), QStringLiteral("Tributado PIS/COFINS alíquota básica")},
-        {QStringLiteral("propaganda_img"), QStringLiteral("")},
-        {QStringLiteral("propaganda_tempo"), 0},
-    };
-}
-
-} // namespace
 
 class TstTributacao : public QObject
 {
@@ -179,7 +123,7 @@ void TstTributacao::initTestCase()
         if (m_mudancas.contains(QStringLiteral("__corpo")))
             return resposta(200, m_mudancas.value(QStringLiteral("__corpo")).toString().toUtf8());
         const QStringList seg = r.segmentsAfter(kProduto);
-        QJsonObject o = produtoBase();
+        QJsonObject o = produtoJson();
         o.insert(QStringLiteral("barras"), seg.value(3));
         for (auto it = m_mudancas.begin(); it != m_mudancas.end(); ++it)
             if (it.key() != QLatin1String("__atraso"))
@@ -187,9 +131,9 @@ void TstTributacao::initTestCase()
         return resposta(200, QJsonDocument(QJsonArray{o}).toJson(QJsonDocument::Compact), "application/json; charset=utf-8",
                         m_mudancas.value(QStringLiteral("__atraso")).toInt());
     });
-    m_server->on(QStringLiteral("GET"), kFotos, [this](const Request &r) {
+    m_server->on(QStringLiteral("GET"), kFotosProduto, [this](const Request &r) {
         QMutexLocker lock(&m_lock);
-        const QString nome = r.segmentsAfter(kFotos).value(0);
+        const QString nome = r.segmentsAfter(kFotosProduto).value(0);
         const QString barras = nome.chopped(4);
         if (!m_fotos.contains(barras))
             return resposta(404, QByteArray("not found"));
@@ -215,7 +159,7 @@ void TstTributacao::init()
         m_fotos.clear();
     }
     m_server->setProbeStatus(200);
-    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"), resposta(200, QByteArray("Sem Registro")));
+    m_server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, QByteArray("Sem Registro")));
     QVERIFY(m_fdm->WebConsultaUsuario().has_value()); // no account photo base unless a test sets one
     m_server->clearRequests();
     m_fdm->dir_foto1.clear();
@@ -360,7 +304,7 @@ void TstTributacao::validacao()
         QCOMPARE(w->fancyDialog()->titulo(), QStringLiteral("Erro Consulta Cód. Barras"));
         QCOMPARE(w->fancyDialog()->mensagem(), mensagem);
         QVERIFY(!w->consultando());
-        QTest::qWait(50); // a refused search must not reach the server even a moment later
+        esperaTarefas(); // a refused search starts no lookup, not even a late one
         QCOMPARE(m_server->requestsTo(kProduto).size(), 0);
     }
 }
@@ -588,7 +532,7 @@ void TstTributacao::tipoNotaCancelado()
     QTRY_VERIFY(!w->escolhaNota()->c_ent()->Visible());
     QCOMPARE(rotulo(QStringLiteral("Lbl_tit_produto_nota1"))->text(), QStringLiteral("Informações para Nota ( ENTRADA )"));
     QCOMPARE(w->invoiceCode(), QStringLiteral("S0101"));
-    QTest::qWait(50);
+    esperaTarefas(); // choosing the invoice type starts no lookup
     QCOMPARE(m_server->requestsTo(kProduto).size(), 1);
 }
 
@@ -607,7 +551,7 @@ void TstTributacao::infAdicionais()
     QFont f = titulo->font();
     f.setPixelSize(titulo->tamanhoAjustado());
     QVERIFY(QFontMetrics(f).horizontalAdvance(titulo->text()) <= titulo->contentsRect().width());
-    QTest::qWait(50);
+    esperaTarefas(); // choosing the invoice type starts no lookup
     QCOMPARE(m_server->requestsTo(kProduto).size(), 1);
     // A new lookup keeps the header (only a new window starts again from "Dados do Produto").
     buscaEspera(kBarras);
@@ -715,7 +659,7 @@ void TstTributacao::propaganda()
     QVERIFY(w->painelProduto()->isVisible()); // the panel is filled behind the overlay
     if (!mostra) {
         QVERIFY(overlay->isHidden());
-        QTest::qWait(50);
+        esperaTarefas(); // no advertisement named: no download either
         QCOMPARE(m_server->requestsTo(QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA")).size(), 0);
         return;
     }
@@ -811,9 +755,9 @@ void TstTributacao::fotos()
     m_server->clearRequests();
     buscaEspera(QStringLiteral("78900020"));
     esperaTarefas();
-    QCOMPARE(m_server->requestsTo(kFotos).size(), pedeFoto ? 1 : 0);
+    QCOMPARE(m_server->requestsTo(kFotosProduto).size(), pedeFoto ? 1 : 0);
     if (pedeFoto)
-        QCOMPARE(m_server->requestsTo(kFotos).first().rawTarget, QByteArray("/imagens/JPG/78900020.jpg"));
+        QCOMPARE(m_server->requestsTo(kFotosProduto).first().rawTarget, QByteArray("/imagens/JPG/78900020.jpg"));
     if (mostraFoto) {
         QCOMPARE(corDe(foto), QColor(Qt::blue));
     } else {
@@ -833,7 +777,7 @@ void TstTributacao::fotoAtrasada()
     buscaEspera(QStringLiteral("78900040"));
     auto *foto = w->findChild<TFoto *>(QStringLiteral("Img_produto"));
     QTRY_COMPARE(corDe(foto), QColor(Qt::blue));
-    QTRY_COMPARE(m_server->requestsTo(kFotos).size(), 2);
+    QTRY_COMPARE(m_server->requestsTo(kFotosProduto).size(), 2);
     esperaTarefas(); // the slow photo of the first lookup has arrived
     QCOMPARE(corDe(foto), QColor(Qt::blue));
     QCOMPARE(rotulo(QStringLiteral("Lbl_barras"))->text(), QStringLiteral("78900040"));
@@ -925,8 +869,8 @@ void TstTributacao::opcaoFoto()
     QFETCH(bool, ligado);
 
     QJsonObject conta{{QStringLiteral("email"), QStringLiteral("demo@zn4.com.br")}, {QStringLiteral("foto1"), foto1}};
-    m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/usuario"),
-                       resposta(200, QJsonDocument(QJsonArray{conta}).toJson(QJsonDocument::Compact), "application/json"));
+    m_server->setReply(QStringLiteral("GET"), kUsuario,
+                       resposta(200, QJsonDocument(QJsonArray{conta}).toJson(QJsonDocument::Compact), kTipoJson));
     QVERIFY(m_fdm->WebConsultaUsuario().has_value());
     m_fdm->Apaga_TabConfig();
     m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
@@ -1003,7 +947,6 @@ void TstTributacao::fecharDuranteConsulta()
     QTRY_VERIFY(w.isNull());
     QVERIFY(!TLoading::isShown());
     esperaTarefas(); // the lookup's completion arrives for a window that is gone
-    QTest::qWait(50);
 
     // The next login opens a fresh window in its start view.
     Frm_tributacao = new TFrm_tributacao();

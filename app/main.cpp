@@ -1,6 +1,6 @@
+#include "TLoteComando.h"
 #include "inicio/TFrm_inicio.h"
 #include "inicio/TPrograma.h"
-#include "TLoteComando.h"
 
 #include <QApplication>
 #include <QLocale>

@@ -8,21 +8,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <ctime>
+#include <string>
 
 namespace zn4bench {
 
 inline double nowMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 inline long long nowNs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
@@ -30,7 +30,7 @@ inline long long nowNs()
 // CPU time of the calling thread: other processes and threads do not count.
 inline double threadCpuMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
@@ -67,8 +67,14 @@ inline long statusKb(const char *key)
     std::fclose(f);
     return value;
 }
-inline long rssKb() { return statusKb("VmRSS"); }
-inline long peakRssKb() { return statusKb("VmHWM"); }
+inline long rssKb()
+{
+    return statusKb("VmRSS");
+}
+inline long peakRssKb()
+{
+    return statusKb("VmHWM");
+}
 
 // One machine-readable figure per line; bench/run-all collects them.
 inline void result(const char *key, double value)

@@ -19,13 +19,14 @@ public:
     explicit DevServer(const QString &program)
     {
         m_process.setProgram(program);
-        m_process.setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                                m_dir.filePath(QStringLiteral("dev.sqlite")), QStringLiteral("--outbox"),
-                                m_dir.filePath(QStringLiteral("outbox")), QStringLiteral("--quiet")});
+        m_process.setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+            m_dir.filePath(QStringLiteral("dev.sqlite")), QStringLiteral("--outbox"),
+            m_dir.filePath(QStringLiteral("outbox")), QStringLiteral("--quiet") });
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setReadChannel(QProcess::StandardError);
         m_process.start();
-        static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+        static const QRegularExpression listening(
+            QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
         QByteArray seen;
         QDeadlineTimer deadline(20000);
         while (m_port == 0 && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {

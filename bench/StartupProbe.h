@@ -43,7 +43,9 @@ class FirstPaintProbe : public QObject
 public:
     // `after` runs once the figure is printed, before the event loop ends (not timed).
     FirstPaintProbe(QWidget *window, long long t0, std::function<void()> after = {})
-        : m_window(window), m_t0(t0 ? t0 : nowNs()), m_after(std::move(after))
+        : m_window(window)
+        , m_t0(t0 ? t0 : nowNs())
+        , m_after(std::move(after))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -69,7 +71,8 @@ protected:
         std::fflush(stdout);
         if (m_after)
             m_after();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
         return true;
     }
 

@@ -35,7 +35,8 @@ TCatalogItem item(int i)
 }
 
 // A 160 x 160 JPEG as the image store serves it, and its thumbnail for the 70 x 70 box.
-struct Foto {
+struct Foto
+{
     QByteArray bytes;
     QPixmap thumb;
 };
@@ -53,8 +54,8 @@ Foto foto(int c, qreal dpr)
     QBuffer buf(&f.bytes);
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "JPEG", 85);
-    QImage t = QImage::fromData(f.bytes).scaled(int(70 * dpr), int(70 * dpr), Qt::KeepAspectRatio,
-                                                 Qt::SmoothTransformation);
+    QImage t = QImage::fromData(f.bytes).scaled(
+        int(70 * dpr), int(70 * dpr), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     t.setDevicePixelRatio(dpr);
     f.thumb = QPixmap::fromImage(t);
     return f;

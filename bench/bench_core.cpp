@@ -22,13 +22,15 @@ namespace {
 // distinct barcodes and descriptions.
 QByteArray productAnswer(int records)
 {
-    const QByteArray one = R"json({"aliq_cofins":"7,60","aliq_icms":18,"aliq_icms_nota":"","aliq_pis":"1,65","barras":"7900050003538","cest":"17.010.00","cfop_nota":"5405 - Venda de mercadoria, adquirida ou recebida de terceiros, sujeita ao regime de substituição tr","cst":"060","cst_ent":"50","cst_nota":"060","cst_sai":"01","desc_pis_cof":"Tributado - regime não cumulativo","icms":"ST","icms_nota":"ST retido","nat_rec":"","ncm":"20091200","nota":"Cupom Fiscal (SAT/NFC-e)","produto":"Suco de Laranja Integral 1 L","propaganda_img":"","propaganda_tempo":0,"reducao":"0,00","reducao_nota":""})json";
+    const QByteArray one
+        = R"json({"aliq_cofins":"7,60","aliq_icms":18,"aliq_icms_nota":"","aliq_pis":"1,65","barras":"7900050003538","cest":"17.010.00","cfop_nota":"5405 - Venda de mercadoria, adquirida ou recebida de terceiros, sujeita ao regime de substituição tr","cst":"060","cst_ent":"50","cst_nota":"060","cst_sai":"01","desc_pis_cof":"Tributado - regime não cumulativo","icms":"ST","icms_nota":"ST retido","nat_rec":"","ncm":"20091200","nota":"Cupom Fiscal (SAT/NFC-e)","produto":"Suco de Laranja Integral 1 L","propaganda_img":"","propaganda_tempo":0,"reducao":"0,00","reducao_nota":""})json";
     const QJsonObject base = QJsonDocument::fromJson("[" + one + "]").array().at(0).toObject();
     QJsonArray arr;
     for (int i = 0; i < records; ++i) {
         QJsonObject o = base;
         o.insert(QStringLiteral("barras"), QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')));
-        o.insert(QStringLiteral("produto"), QStringLiteral("Produto de exemplo número %1 embalagem 1 kg").arg(i));
+        o.insert(
+            QStringLiteral("produto"), QStringLiteral("Produto de exemplo número %1 embalagem 1 kg").arg(i));
         arr.append(o);
     }
     return QJsonDocument(arr).toJson(QJsonDocument::Compact);
@@ -44,7 +46,7 @@ void BM_JsonParse(benchmark::State &state)
 {
     const QByteArray &text = answer1000();
     for (auto _ : state) {
-        QJsonParseError err{};
+        QJsonParseError err {};
         QJsonDocument doc = QJsonDocument::fromJson(text, &err);
         benchmark::DoNotOptimize(doc);
         if (err.error != QJsonParseError::NoError || doc.array().size() != 1000)
@@ -82,13 +84,15 @@ void BM_JsonToTableFromText(benchmark::State &state)
 }
 BENCHMARK(BM_JsonToTableFromText)->Unit(benchmark::kMicrosecond);
 
-struct Settings {
+struct Settings
+{
     QTemporaryDir dir;
     TFDM fdm;
     Settings()
     {
         fdm.setDocumentsFolder(dir.path());
-        fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
+        fdm.Grava_TabConfig(
+            QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     }
 };
 
@@ -116,7 +120,7 @@ void BM_SettingsWrite(benchmark::State &state)
     int i = 0;
     for (auto _ : state)
         fdm.Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"),
-                            (++i % 2) ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+            (++i % 2) ? QStringLiteral("SIM") : QStringLiteral("NAO"));
 }
 BENCHMARK(BM_SettingsWrite)->Unit(benchmark::kMicrosecond);
 

@@ -11,16 +11,16 @@
 // Usage: bench_lookup <zn4-devserver> [rounds] [barcode]
 
 #include "BenchUtil.h"
-#include "Tasks.h"
 #include "DevServer.h"
 #include "PlainCurl.h"
+#include "Tasks.h"
 
 #include "HttpClient.h"
 #include "TAnimations.h"
 #include "TFDM.h"
 #include "common/TTipoNota.h"
-#include "tributacao/TFrm_tributacao.h"
 #include "inicio/TPrograma.h"
+#include "tributacao/TFrm_tributacao.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -62,7 +62,7 @@ int main(int argc, char **argv)
 
     const QString nota = zn4::nota::codigoPadrao();
     const QString url = zn4::http::buildUrl(server.baseUrl(), QStringLiteral("/api/trib/v1/produto"),
-                                            {email, QString::number(fdm->deviceCode()), nota, barras});
+        { email, QString::number(fdm->deviceCode()), nota, barras });
     const QString probe = server.baseUrl() + QStringLiteral("/");
 
     // The answer must be a product, or every figure below measures an error path.
@@ -75,7 +75,7 @@ int main(int argc, char **argv)
 
     zn4::http::Request request;
     request.url = url;
-    request.headers = {"Accept: application/json"}; // as the program asks
+    request.headers = { "Accept: application/json" }; // as the program asks
     request.basicAuth = true;
     request.user = "admin";
     request.password = "tulipwren";

@@ -8,8 +8,8 @@
 // Usage: bench_session <zn4-devserver> <barcodes file>
 
 #include "BenchUtil.h"
-#include "Tasks.h"
 #include "DevServer.h"
+#include "Tasks.h"
 
 #include "TAnimations.h"
 #include "TFDM.h"
@@ -89,205 +89,205 @@ int main(int argc, char **argv)
     curl_global_init(CURL_GLOBAL_DEFAULT);
     int rc = 0;
     {
-    QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <zn4-devserver> <barcodes file>\n", argv[0]);
-        return 2;
-    }
-    TAnimations::setEnabled(false);
-    QFile lista(QString::fromLocal8Bit(argv[2]));
-    QStringList codigos;
-    if (lista.open(QIODevice::ReadOnly))
-        for (const QByteArray &l : lista.readAll().split('\n'))
-            if (!l.trimmed().isEmpty())
-                codigos.append(QString::fromLatin1(l.trimmed()));
-    if (codigos.isEmpty())
-        codigos.append(QStringLiteral("7900050003538"));
-
-    DevServer server(QString::fromLocal8Bit(argv[1]));
-    if (!server.port())
-        return 1;
-    QTemporaryDir docs;
-    auto *fdm = new TFDM;
-    fdm->setDocumentsFolder(docs.path());
-    fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-    fdm->IpServidor2 = QStringLiteral("127.0.0.1");
-    fdm->Porta2 = server.port();
-    fdm->setProbeUrl(server.baseUrl() + QStringLiteral("/"));
-    fdm->setImageBaseUrl(server.baseUrl() + QStringLiteral("/imagens/"));
-    fdm->setWaitMs(0);
-
-    // ---- Sign in ----
-    const QString email = QStringLiteral("demo@zn4.com.br");
-    const auto login = fdm->Weblogin({email, QStringLiteral("zn4demo")});
-    if (!login || *login != QLatin1String("ACESSO LIBERADO")) {
-        std::fprintf(stderr, "login refused: %s\n", login ? qPrintable(*login) : "(probe)");
-        return 1;
-    }
-    fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), email);
-    fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("SIM"));
-    auto usuario = fdm->WebConsultaUsuario();
-    if (!usuario || usuario->IsEmpty())
-        return 1;
-    usuario->First();
-    // The image store of the development server stands in for the configured one.
-    auto local = [&](QString url) {
-        const int i = url.indexOf(QStringLiteral("/imagens/"));
-        return i < 0 ? url : server.baseUrl() + url.mid(i);
-    };
-    fdm->dir_foto1 = local(usuario->FieldByName(QStringLiteral("foto1")).toString());
-    fdm->dir_foto2 = local(usuario->FieldByName(QStringLiteral("foto2")).toString());
-    std::printf("# photo folders: %s | %s\n", qPrintable(fdm->dir_foto1), qPrintable(fdm->dir_foto2));
-    sample("signed in");
-
-    auto *janela = new TFrm_tributacao;
-    QPointer<TFrm_tributacao> guard(janela);
-    janela->show();
-    settle([] { return true; });
-    if (!janela->photosEnabled()) {
-        std::fprintf(stderr, "photos are off for the demo account\n");
-        return 1;
-    }
-    auto *edit = janela->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"));
-    auto *botao = janela->findChild<QWidget *>(QStringLiteral("Sbt_pro_buscar"));
-    auto *rotulo = janela->findChild<QWidget *>(QStringLiteral("Lbl_barras"));
-
-    // ---- 50 lookups ----
-    double rssFirst = 0, heapFirst = 0, rss10 = 0, heap10 = 0;
-    QMap<QString, int> objetos10;
-    int found = 0;
-    for (int i = 0; i < 50; ++i) {
-        const QString b = codigos.at(i % codigos.size());
-        edit->setText(b);
-        janela->Sbt_pro_buscarClick();
-        if (!settle([&] { return botao->property("TagString").toString() != QLatin1String("S"); }))
-            std::fprintf(stderr, "lookup %d did not finish\n", i + 1);
-        found += rotulo->property("text").toString() == b;
-        if (i == 0) {
-            rssFirst = double(rssKb());
-            heapFirst = heapKb();
-            sample("after the first lookup");
-        } else if (i == 9) {
-            rss10 = double(rssKb());
-            heap10 = heapKb();
-            objetos10 = census(janela);
-            sample("after 10 lookups");
+        QApplication app(argc, argv);
+        if (argc < 3) {
+            std::fprintf(stderr, "usage: %s <zn4-devserver> <barcodes file>\n", argv[0]);
+            return 2;
         }
-    }
-    sample("after 50 lookups");
-    const QMap<QString, int> objetos50 = census(janela);
-    for (auto it = objetos50.cbegin(); it != objetos50.cend(); ++it)
-        if (it.value() != objetos10.value(it.key()))
-            std::printf("# objects of class %s in the window: %d after 10 lookups, %d after 50\n", qPrintable(it.key()),
-                        objetos10.value(it.key()), it.value());
-    const double rss50 = double(rssKb());
-    const double heap50 = heapKb();
+        TAnimations::setEnabled(false);
+        QFile lista(QString::fromLocal8Bit(argv[2]));
+        QStringList codigos;
+        if (lista.open(QIODevice::ReadOnly))
+            for (const QByteArray &l : lista.readAll().split('\n'))
+                if (!l.trimmed().isEmpty())
+                    codigos.append(QString::fromLatin1(l.trimmed()));
+        if (codigos.isEmpty())
+            codigos.append(QStringLiteral("7900050003538"));
 
-    // ---- 10 catalogue pages with photos ----
-    QList<TCatalogPage *> paginas = janela->findChildren<TCatalogPage *>();
-    std::sort(paginas.begin(), paginas.end(),
-              [](TCatalogPage *a, TCatalogPage *b) { return int(a->kind()) < int(b->kind()); });
-    int carregadas = 0;
-    int fotos = 0;
-    for (int k = 0; k < paginas.size() && carregadas < 10; ++k) {
-        TCatalogPage *p = paginas.at(k);
-        janela->tabControl()->setCurrentIndex(1 + int(p->kind()), false);
-        auto pronto = [p] {
-            if (p->listView()->tagString() == QLatin1String("S"))
-                return false;
-            for (int r = 0; r < p->model()->count(); ++r)
-                if (p->model()->item(r).foto == TCatalogItem::Foto::Pendente)
-                    return false;
-            return true;
+        DevServer server(QString::fromLocal8Bit(argv[1]));
+        if (!server.port())
+            return 1;
+        QTemporaryDir docs;
+        auto *fdm = new TFDM;
+        fdm->setDocumentsFolder(docs.path());
+        fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
+        fdm->IpServidor2 = QStringLiteral("127.0.0.1");
+        fdm->Porta2 = server.port();
+        fdm->setProbeUrl(server.baseUrl() + QStringLiteral("/"));
+        fdm->setImageBaseUrl(server.baseUrl() + QStringLiteral("/imagens/"));
+        fdm->setWaitMs(0);
+
+        // ---- Sign in ----
+        const QString email = QStringLiteral("demo@zn4.com.br");
+        const auto login = fdm->Weblogin({ email, QStringLiteral("zn4demo") });
+        if (!login || *login != QLatin1String("ACESSO LIBERADO")) {
+            std::fprintf(stderr, "login refused: %s\n", login ? qPrintable(*login) : "(probe)");
+            return 1;
+        }
+        fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), email);
+        fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("SIM"));
+        auto usuario = fdm->WebConsultaUsuario();
+        if (!usuario || usuario->IsEmpty())
+            return 1;
+        usuario->First();
+        // The image store of the development server stands in for the configured one.
+        auto local = [&](QString url) {
+            const int i = url.indexOf(QStringLiteral("/imagens/"));
+            return i < 0 ? url : server.baseUrl() + url.mid(i);
         };
-        p->Listar(1, QString(), true);
-        if (!settle(pronto, 60000))
-            std::fprintf(stderr, "catalogue page 1 did not finish\n");
-        ++carregadas;
-        // Further pages come as the user scrolls to the end of what is listed; the list
-        // asks for the next page by itself.
-        while (carregadas < 10 && p->listView()->tag() > 0) {
-            const int antes = p->model()->count();
-            p->listView()->scrollToBottom();
-            settle([&] { return pronto() && p->model()->count() > antes; }, 5000);
-            if (p->model()->count() == antes) {
-                std::fprintf(stderr, "scrolling to the end loaded no page\n");
-                break;
+        fdm->dir_foto1 = local(usuario->FieldByName(QStringLiteral("foto1")).toString());
+        fdm->dir_foto2 = local(usuario->FieldByName(QStringLiteral("foto2")).toString());
+        std::printf("# photo folders: %s | %s\n", qPrintable(fdm->dir_foto1), qPrintable(fdm->dir_foto2));
+        sample("signed in");
+
+        auto *janela = new TFrm_tributacao;
+        QPointer<TFrm_tributacao> guard(janela);
+        janela->show();
+        settle([] { return true; });
+        if (!janela->photosEnabled()) {
+            std::fprintf(stderr, "photos are off for the demo account\n");
+            return 1;
+        }
+        auto *edit = janela->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"));
+        auto *botao = janela->findChild<QWidget *>(QStringLiteral("Sbt_pro_buscar"));
+        auto *rotulo = janela->findChild<QWidget *>(QStringLiteral("Lbl_barras"));
+
+        // ---- 50 lookups ----
+        double rssFirst = 0, heapFirst = 0, rss10 = 0, heap10 = 0;
+        QMap<QString, int> objetos10;
+        int found = 0;
+        for (int i = 0; i < 50; ++i) {
+            const QString b = codigos.at(i % codigos.size());
+            edit->setText(b);
+            janela->Sbt_pro_buscarClick();
+            if (!settle([&] { return botao->property("TagString").toString() != QLatin1String("S"); }))
+                std::fprintf(stderr, "lookup %d did not finish\n", i + 1);
+            found += rotulo->property("text").toString() == b;
+            if (i == 0) {
+                rssFirst = double(rssKb());
+                heapFirst = heapKb();
+                sample("after the first lookup");
+            } else if (i == 9) {
+                rss10 = double(rssKb());
+                heap10 = heapKb();
+                objetos10 = census(janela);
+                sample("after 10 lookups");
             }
+        }
+        sample("after 50 lookups");
+        const QMap<QString, int> objetos50 = census(janela);
+        for (auto it = objetos50.cbegin(); it != objetos50.cend(); ++it)
+            if (it.value() != objetos10.value(it.key()))
+                std::printf("# objects of class %s in the window: %d after 10 lookups, %d after 50\n",
+                    qPrintable(it.key()), objetos10.value(it.key()), it.value());
+        const double rss50 = double(rssKb());
+        const double heap50 = heapKb();
+
+        // ---- 10 catalogue pages with photos ----
+        QList<TCatalogPage *> paginas = janela->findChildren<TCatalogPage *>();
+        std::sort(paginas.begin(), paginas.end(),
+            [](TCatalogPage *a, TCatalogPage *b) { return int(a->kind()) < int(b->kind()); });
+        int carregadas = 0;
+        int fotos = 0;
+        for (int k = 0; k < paginas.size() && carregadas < 10; ++k) {
+            TCatalogPage *p = paginas.at(k);
+            janela->tabControl()->setCurrentIndex(1 + int(p->kind()), false);
+            auto pronto = [p] {
+                if (p->listView()->tagString() == QLatin1String("S"))
+                    return false;
+                for (int r = 0; r < p->model()->count(); ++r)
+                    if (p->model()->item(r).foto == TCatalogItem::Foto::Pendente)
+                        return false;
+                return true;
+            };
+            p->Listar(1, QString(), true);
+            if (!settle(pronto, 60000))
+                std::fprintf(stderr, "catalogue page 1 did not finish\n");
             ++carregadas;
-        }
-    }
-    // Pictures held: decoded thumbnails (the lists' bounded caches) and, separately, the
-    // rows that keep their photo's compressed bytes (for the detail window and for decoding
-    // the thumbnail again when the row comes back into view).
-    int guardadas = 0, visiveis = 0, linhas = 0, comprimidas = 0, limite = 0;
-    qint64 bytes = 0, pixels = 0;
-    for (TCatalogPage *p : paginas) {
-        const QRect area = p->listView()->viewport()->rect();
-        guardadas += p->model()->thumbsHeld();
-        pixels += p->model()->thumbPixelsHeld();
-        if (p->isVisible())
-            limite += zn4::catalog::kThumbCacheRows;
-        for (int r = 0; r < p->model()->count(); ++r) {
-            const TCatalogItem &it = p->model()->item(r);
-            ++linhas;
-            fotos += it.foto == TCatalogItem::Foto::Foto;
-            if (!it.fotoBytes.isEmpty()) {
-                ++comprimidas;
-                bytes += it.fotoBytes.size();
+            // Further pages come as the user scrolls to the end of what is listed; the list
+            // asks for the next page by itself.
+            while (carregadas < 10 && p->listView()->tag() > 0) {
+                const int antes = p->model()->count();
+                p->listView()->scrollToBottom();
+                settle([&] { return pronto() && p->model()->count() > antes; }, 5000);
+                if (p->model()->count() == antes) {
+                    std::fprintf(stderr, "scrolling to the end loaded no page\n");
+                    break;
+                }
+                ++carregadas;
             }
-            if (p->isVisible() && p->listView()->visualRect(p->model()->index(r)).intersects(area))
-                ++visiveis;
         }
-    }
-    sample("after 10 catalogue pages");
-    const double rssCat = double(rssKb());
-    const double heapCat = heapKb();
+        // Pictures held: decoded thumbnails (the lists' bounded caches) and, separately, the
+        // rows that keep their photo's compressed bytes (for the detail window and for decoding
+        // the thumbnail again when the row comes back into view).
+        int guardadas = 0, visiveis = 0, linhas = 0, comprimidas = 0, limite = 0;
+        qint64 bytes = 0, pixels = 0;
+        for (TCatalogPage *p : paginas) {
+            const QRect area = p->listView()->viewport()->rect();
+            guardadas += p->model()->thumbsHeld();
+            pixels += p->model()->thumbPixelsHeld();
+            if (p->isVisible())
+                limite += zn4::catalog::kThumbCacheRows;
+            for (int r = 0; r < p->model()->count(); ++r) {
+                const TCatalogItem &it = p->model()->item(r);
+                ++linhas;
+                fotos += it.foto == TCatalogItem::Foto::Foto;
+                if (!it.fotoBytes.isEmpty()) {
+                    ++comprimidas;
+                    bytes += it.fotoBytes.size();
+                }
+                if (p->isVisible() && p->listView()->visualRect(p->model()->index(r)).intersects(area))
+                    ++visiveis;
+            }
+        }
+        sample("after 10 catalogue pages");
+        const double rssCat = double(rssKb());
+        const double heapCat = heapKb();
 
-    // ---- Close ----
-    janela->close();
-    settle([&] { return guard.isNull(); });
-    delete guard.data();
-    settle([] { return true; }, 300);
-    sample("after the window closed");
-    const double rssEnd = double(rssKb());
-    const double heapEnd = heapKb();
-    // What the allocator keeps after the frees, as opposed to memory still in use.
-    malloc_trim(0);
-    sample("same, after malloc_trim");
-    const double rssTrim = double(rssKb());
+        // ---- Close ----
+        janela->close();
+        settle([&] { return guard.isNull(); });
+        delete guard.data();
+        settle([] { return true; }, 300);
+        sample("after the window closed");
+        const double rssEnd = double(rssKb());
+        const double heapEnd = heapKb();
+        // What the allocator keeps after the frees, as opposed to memory still in use.
+        malloc_trim(0);
+        sample("same, after malloc_trim");
+        const double rssTrim = double(rssKb());
 
-    result("session_lookups_found", found);
-    result("session_objects_10", total(objetos10));
-    result("session_objects_50", total(objetos50));
-    result("session_catalogue_pages", carregadas);
-    result("session_catalogue_rows", linhas);
-    result("session_catalogue_photos", fotos);
-    result("session_rss_first_kb", rssFirst);
-    result("session_rss_10_kb", rss10);
-    result("session_rss_50_kb", rss50);
-    result("session_rss_catalogue_kb", rssCat);
-    result("session_rss_end_kb", rssEnd);
-    result("session_rss_end_ratio", rssEnd / rssFirst);
-    result("session_rss_trimmed_kb", rssTrim);
-    result("session_rss_trimmed_ratio", rssTrim / rssFirst);
-    result("session_rss_per_lookup_kb", (rss50 - rss10) / 40.0);
-    result("session_heap_first_kb", heapFirst);
-    result("session_heap_10_kb", heap10);
-    result("session_heap_50_kb", heap50);
-    result("session_heap_catalogue_kb", heapCat);
-    result("session_heap_end_kb", heapEnd);
-    result("session_heap_end_ratio", heapEnd / heapFirst);
-    result("session_heap_per_lookup_kb", (heap50 - heap10) / 40.0);
-    result("session_images_held", guardadas);
-    result("session_images_on_screen", visiveis);
-    result("session_images_cache_bound", limite);
-    result("session_images_compressed", comprimidas);
-    result("session_image_bytes_held_kb", double(bytes) / 1024.0);
-    result("session_thumb_pixels_held_k", double(pixels) / 1000.0);
-    result("session_peak_rss_kb", double(peakRssKb()));
-    zn4::waitForTasks();
-    delete fdm;
+        result("session_lookups_found", found);
+        result("session_objects_10", total(objetos10));
+        result("session_objects_50", total(objetos50));
+        result("session_catalogue_pages", carregadas);
+        result("session_catalogue_rows", linhas);
+        result("session_catalogue_photos", fotos);
+        result("session_rss_first_kb", rssFirst);
+        result("session_rss_10_kb", rss10);
+        result("session_rss_50_kb", rss50);
+        result("session_rss_catalogue_kb", rssCat);
+        result("session_rss_end_kb", rssEnd);
+        result("session_rss_end_ratio", rssEnd / rssFirst);
+        result("session_rss_trimmed_kb", rssTrim);
+        result("session_rss_trimmed_ratio", rssTrim / rssFirst);
+        result("session_rss_per_lookup_kb", (rss50 - rss10) / 40.0);
+        result("session_heap_first_kb", heapFirst);
+        result("session_heap_10_kb", heap10);
+        result("session_heap_50_kb", heap50);
+        result("session_heap_catalogue_kb", heapCat);
+        result("session_heap_end_kb", heapEnd);
+        result("session_heap_end_ratio", heapEnd / heapFirst);
+        result("session_heap_per_lookup_kb", (heap50 - heap10) / 40.0);
+        result("session_images_held", guardadas);
+        result("session_images_on_screen", visiveis);
+        result("session_images_cache_bound", limite);
+        result("session_images_compressed", comprimidas);
+        result("session_image_bytes_held_kb", double(bytes) / 1024.0);
+        result("session_thumb_pixels_held_k", double(pixels) / 1000.0);
+        result("session_peak_rss_kb", double(peakRssKb()));
+        zn4::waitForTasks();
+        delete fdm;
     }
     curl_global_cleanup();
     return rc;

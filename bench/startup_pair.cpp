@@ -21,12 +21,13 @@ namespace {
 
 long long nowNs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-struct Run {
+struct Run
+{
     double shownMs = -1;
     double wallMs = 0;
     double maxRssKb = 0;
@@ -76,7 +77,7 @@ Run runOnce(const char *command)
         out.append(buf, size_t(n));
     close(fds[0]);
     int status = 0;
-    rusage ru{};
+    rusage ru {};
     wait4(pid, &status, 0, &ru);
     Run r;
     r.wallMs = double(nowNs() - t0) / 1e6;

@@ -7,7 +7,7 @@
 namespace zn4 {
 
 namespace {
-thread_local CancelToken t_current;
+    thread_local CancelToken t_current;
 } // namespace
 
 CancelToken CancelToken::current()
@@ -15,7 +15,8 @@ CancelToken CancelToken::current()
     return t_current;
 }
 
-CancelScope::CancelScope(CancelToken token) : m_previous(std::move(t_current))
+CancelScope::CancelScope(CancelToken token)
+    : m_previous(std::move(t_current))
 {
     t_current = std::move(token);
 }

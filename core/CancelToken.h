@@ -30,7 +30,10 @@ public:
     static CancelToken current();
 
 private:
-    explicit CancelToken(std::shared_ptr<std::atomic<bool>> flag) : m_flag(std::move(flag)) {}
+    explicit CancelToken(std::shared_ptr<std::atomic<bool>> flag)
+        : m_flag(std::move(flag))
+    {
+    }
     std::shared_ptr<std::atomic<bool>> m_flag;
 };
 

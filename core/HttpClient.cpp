@@ -22,31 +22,45 @@ namespace zn4::http {
 
 namespace {
 
-bool mustEscape(char16_t c)
-{
-    // DEL is a control character too: sent raw it would make the request line invalid.
-    if (c <= 32 || c >= 127)
-        return true;
-    // "/", "?" and "#" would end the segment or the path; "%" would be read as an escape.
-    switch (c) {
-    case u'*': case u'<': case u'>': case u'#': case u'%': case u'"': case u'{': case u'}':
-    case u'|': case u'\\': case u'^': case u'[': case u']': case u'`': case u'/': case u'?':
-        return true;
-    default:
-        return false;
+    bool mustEscape(char16_t c)
+    {
+        // DEL is a control character too: sent raw it would make the request line invalid.
+        if (c <= 32 || c >= 127)
+            return true;
+        // "/", "?" and "#" would end the segment or the path; "%" would be read as an escape.
+        switch (c) {
+        case u'*':
+        case u'<':
+        case u'>':
+        case u'#':
+        case u'%':
+        case u'"':
+        case u'{':
+        case u'}':
+        case u'|':
+        case u'\\':
+        case u'^':
+        case u'[':
+        case u']':
+        case u'`':
+        case u'/':
+        case u'?':
+            return true;
+        default:
+            return false;
+        }
     }
-}
 
-void appendPercent(QString &out, const QByteArray &bytes)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        out += QLatin1Char('%');
-        out += QLatin1Char(hex[b >> 4]);
-        out += QLatin1Char(hex[b & 0x0F]);
+    void appendPercent(QString &out, const QByteArray &bytes)
+    {
+        static const char hex[] = "0123456789ABCDEF";
+        for (const char ch : bytes) {
+            const auto b = static_cast<unsigned char>(ch);
+            out += QLatin1Char('%');
+            out += QLatin1Char(hex[b >> 4]);
+            out += QLatin1Char(hex[b & 0x0F]);
+        }
     }
-}
 
 } // namespace
 
@@ -89,164 +103,165 @@ QString buildUrl(const QString &base, const QString &path, const QStringList &pa
 
 namespace {
 
-struct Transfer
-{
-    const Request *request = nullptr;
-    CancelToken task; // the token of the task that runs the request
-    QByteArray body;
-    bool tooLarge = false;
-    int status = 0;
-    QString statusText;
-    QByteArray contentType;
-    QByteArray contentEncoding;
-    QElapsedTimer started;
-    QElapsedTimer idle;
-    curl_off_t lastDown = -1;
-    curl_off_t lastUp = -1;
-    QList<curl_socket_t> sockets; // open connections of this transfer
-    quint64 lastSocketBytes = 0;
-    bool timedOut = false;
-    bool cancelled = false;
+    struct Transfer
+    {
+        const Request *request = nullptr;
+        CancelToken task; // the token of the task that runs the request
+        QByteArray body;
+        bool tooLarge = false;
+        int status = 0;
+        QString statusText;
+        QByteArray contentType;
+        QByteArray contentEncoding;
+        QElapsedTimer started;
+        QElapsedTimer idle;
+        curl_off_t lastDown = -1;
+        curl_off_t lastUp = -1;
+        QList<curl_socket_t> sockets; // open connections of this transfer
+        quint64 lastSocketBytes = 0;
+        bool timedOut = false;
+        bool cancelled = false;
 
-    bool cancelRequested() const { return request->cancel.cancelled() || task.cancelled(); }
-};
+        bool cancelRequested() const { return request->cancel.cancelled() || task.cancelled(); }
+    };
 
-// Bytes received so far on the transfer's sockets, headers and bytes of a header line still
-// incomplete included (libcurl reports only body bytes, and headers by whole lines).
-quint64 socketBytes(const Transfer &t)
-{
-    quint64 sum = 0;
+    // Bytes received so far on the transfer's sockets, headers and bytes of a header line still
+    // incomplete included (libcurl reports only body bytes, and headers by whole lines).
+    quint64 socketBytes(const Transfer &t)
+    {
+        quint64 sum = 0;
 #if defined(__linux__)
-    for (const curl_socket_t fd : t.sockets) {
-        tcp_info info{};
-        socklen_t len = sizeof info;
-        if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0
-            && len >= socklen_t(offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received))
-            sum += info.tcpi_bytes_received;
-    }
+        for (const curl_socket_t fd : t.sockets) {
+            tcp_info info {};
+            socklen_t len = sizeof info;
+            if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0
+                && len
+                    >= socklen_t(offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received))
+                sum += info.tcpi_bytes_received;
+        }
 #else
-    Q_UNUSED(t)
+        Q_UNUSED(t)
 #endif
-    return sum;
-}
-
-int onSocketOpened(void *user, curl_socket_t fd, curlsocktype purpose)
-{
-    if (purpose == CURLSOCKTYPE_IPCXN)
-        static_cast<Transfer *>(user)->sockets.append(fd);
-    return CURL_SOCKOPT_OK;
-}
-
-int onSocketClose(void *user, curl_socket_t fd)
-{
-    static_cast<Transfer *>(user)->sockets.removeAll(fd);
-    return ::close(fd);
-}
-
-size_t onWrite(char *data, size_t size, size_t count, void *user)
-{
-    auto *t = static_cast<Transfer *>(user);
-    const size_t n = size * count;
-    if (t->body.size() + qint64(n) > t->request->maxBodyBytes) {
-        t->tooLarge = true;
-        return 0; // aborts the transfer
+        return sum;
     }
-    t->body.append(data, qsizetype(n));
-    return n;
-}
 
-size_t onHeader(char *data, size_t size, size_t count, void *user)
-{
-    auto *t = static_cast<Transfer *>(user);
-    const size_t n = size * count;
-    t->idle.restart(); // a header line is progress as much as body bytes are
-    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
-    if (line.startsWith("HTTP/")) {
-        // A new answer (after a redirect or a 100 Continue): forget the previous headers.
-        t->contentType.clear();
-        t->contentEncoding.clear();
-        const QList<QByteArray> parts = line.split(' ');
-        bool ok = false;
-        t->status = parts.size() > 1 ? parts.at(1).toInt(&ok) : 0;
-        if (!ok)
-            t->status = 0;
-        const int sp = line.indexOf(' ', line.indexOf(' ') + 1);
-        t->statusText = sp > 0 ? QString::fromLatin1(line.mid(sp + 1)).trimmed() : QString();
-        if (t->statusText.isEmpty() && t->status > 0)
-            t->statusText = QString::number(t->status);
+    int onSocketOpened(void *user, curl_socket_t fd, curlsocktype purpose)
+    {
+        if (purpose == CURLSOCKTYPE_IPCXN)
+            static_cast<Transfer *>(user)->sockets.append(fd);
+        return CURL_SOCKOPT_OK;
+    }
+
+    int onSocketClose(void *user, curl_socket_t fd)
+    {
+        static_cast<Transfer *>(user)->sockets.removeAll(fd);
+        return ::close(fd);
+    }
+
+    size_t onWrite(char *data, size_t size, size_t count, void *user)
+    {
+        auto *t = static_cast<Transfer *>(user);
+        const size_t n = size * count;
+        if (t->body.size() + qint64(n) > t->request->maxBodyBytes) {
+            t->tooLarge = true;
+            return 0; // aborts the transfer
+        }
+        t->body.append(data, qsizetype(n));
         return n;
     }
-    const int colon = line.indexOf(':');
-    if (colon > 0) {
-        const QByteArray name = line.left(colon).trimmed().toLower();
-        const QByteArray value = line.mid(colon + 1).trimmed();
-        if (name == "content-type")
-            t->contentType = value;
-        else if (name == "content-encoding")
-            t->contentEncoding = t->contentEncoding.isEmpty() ? value : t->contentEncoding + ", " + value;
-    }
-    return n;
-}
 
-int onProgress(void *user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
-{
-    auto *t = static_cast<Transfer *>(user);
-    if (dlnow != t->lastDown || ulnow != t->lastUp) {
-        t->lastDown = dlnow;
-        t->lastUp = ulnow;
-        t->idle.restart();
-    }
-    // The time-outs and the cancel are checked by `run` between steps.
-    return 0;
-}
-
-struct CurlDeleter
-{
-    void operator()(CURL *c) const { CurlLibrary::get().easy_cleanup(c); }
-};
-struct SlistDeleter
-{
-    void operator()(curl_slist *l) const { CurlLibrary::get().slist_free_all(l); }
-};
-
-QByteArray inflateAll(const QByteArray &in, int windowBits, qint64 cap, bool *ok)
-{
-    *ok = false;
-    z_stream zs{};
-    if (inflateInit2(&zs, windowBits) != Z_OK)
-        return {};
-    QByteArray out;
-    char buf[16384];
-    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-    zs.avail_in = uInt(in.size());
-    int rc = Z_OK;
-    while (true) {
-        zs.next_out = reinterpret_cast<Bytef *>(buf);
-        zs.avail_out = sizeof buf;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END)
-            break;
-        out.append(buf, qsizetype(sizeof buf - zs.avail_out));
-        if (out.size() > cap) {
-            inflateEnd(&zs);
-            throw TransportError("decoded body too large");
+    size_t onHeader(char *data, size_t size, size_t count, void *user)
+    {
+        auto *t = static_cast<Transfer *>(user);
+        const size_t n = size * count;
+        t->idle.restart(); // a header line is progress as much as body bytes are
+        const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            // A new answer (after a redirect or a 100 Continue): forget the previous headers.
+            t->contentType.clear();
+            t->contentEncoding.clear();
+            const QList<QByteArray> parts = line.split(' ');
+            bool ok = false;
+            t->status = parts.size() > 1 ? parts.at(1).toInt(&ok) : 0;
+            if (!ok)
+                t->status = 0;
+            const int sp = line.indexOf(' ', line.indexOf(' ') + 1);
+            t->statusText = sp > 0 ? QString::fromLatin1(line.mid(sp + 1)).trimmed() : QString();
+            if (t->statusText.isEmpty() && t->status > 0)
+                t->statusText = QString::number(t->status);
+            return n;
         }
-        if (rc == Z_STREAM_END) {
-            // Concatenated gzip members are one body.
-            if (zs.avail_in > 0 && windowBits > 15) {
-                if (inflateReset(&zs) != Z_OK)
-                    break;
-                continue;
+        const int colon = line.indexOf(':');
+        if (colon > 0) {
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-type")
+                t->contentType = value;
+            else if (name == "content-encoding")
+                t->contentEncoding = t->contentEncoding.isEmpty() ? value : t->contentEncoding + ", " + value;
+        }
+        return n;
+    }
+
+    int onProgress(void *user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
+    {
+        auto *t = static_cast<Transfer *>(user);
+        if (dlnow != t->lastDown || ulnow != t->lastUp) {
+            t->lastDown = dlnow;
+            t->lastUp = ulnow;
+            t->idle.restart();
+        }
+        // The time-outs and the cancel are checked by `run` between steps.
+        return 0;
+    }
+
+    struct CurlDeleter
+    {
+        void operator()(CURL *c) const { CurlLibrary::get().easy_cleanup(c); }
+    };
+    struct SlistDeleter
+    {
+        void operator()(curl_slist *l) const { CurlLibrary::get().slist_free_all(l); }
+    };
+
+    QByteArray inflateAll(const QByteArray &in, int windowBits, qint64 cap, bool *ok)
+    {
+        *ok = false;
+        z_stream zs {};
+        if (inflateInit2(&zs, windowBits) != Z_OK)
+            return {};
+        QByteArray out;
+        char buf[16384];
+        zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        zs.avail_in = uInt(in.size());
+        int rc = Z_OK;
+        while (true) {
+            zs.next_out = reinterpret_cast<Bytef *>(buf);
+            zs.avail_out = sizeof buf;
+            rc = inflate(&zs, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END)
+                break;
+            out.append(buf, qsizetype(sizeof buf - zs.avail_out));
+            if (out.size() > cap) {
+                inflateEnd(&zs);
+                throw TransportError("decoded body too large");
             }
-            break;
+            if (rc == Z_STREAM_END) {
+                // Concatenated gzip members are one body.
+                if (zs.avail_in > 0 && windowBits > 15) {
+                    if (inflateReset(&zs) != Z_OK)
+                        break;
+                    continue;
+                }
+                break;
+            }
+            if (zs.avail_in == 0 && zs.avail_out != 0)
+                break; // input ended before the stream did
         }
-        if (zs.avail_in == 0 && zs.avail_out != 0)
-            break; // input ended before the stream did
+        inflateEnd(&zs);
+        *ok = (rc == Z_STREAM_END);
+        return out;
     }
-    inflateEnd(&zs);
-    *ok = (rc == Z_STREAM_END);
-    return out;
-}
 
 } // namespace
 
@@ -281,37 +296,36 @@ QByteArray decodeContent(const QByteArray &body, const QByteArray &contentEncodi
 
 namespace {
 
-QString decodeWindows1252(const QByteArray &bytes)
-{
-    // 0x80..0x9F differ from Latin-1; 0xFFFD marks the five unassigned codes.
-    static const char16_t high[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-    QString out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        out += (b >= 0x80 && b <= 0x9F) ? QChar(high[b - 0x80]) : QChar(char16_t(b));
-    }
-    return out;
-}
-
-QByteArray charsetOf(const QByteArray &contentType)
-{
-    const QList<QByteArray> parts = contentType.split(';');
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArray p = parts.at(i).trimmed();
-        const int eq = p.indexOf('=');
-        if (eq > 0 && p.left(eq).trimmed().toLower() == "charset") {
-            QByteArray v = p.mid(eq + 1).trimmed();
-            if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
-                v = v.mid(1, v.size() - 2);
-            return v.trimmed().toLower();
+    QString decodeWindows1252(const QByteArray &bytes)
+    {
+        // 0x80..0x9F differ from Latin-1; 0xFFFD marks the five unassigned codes.
+        static const char16_t high[32] = { 0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+            0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C,
+            0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178 };
+        QString out;
+        out.reserve(bytes.size());
+        for (const char ch : bytes) {
+            const auto b = static_cast<unsigned char>(ch);
+            out += (b >= 0x80 && b <= 0x9F) ? QChar(high[b - 0x80]) : QChar(char16_t(b));
         }
+        return out;
     }
-    return {};
-}
+
+    QByteArray charsetOf(const QByteArray &contentType)
+    {
+        const QList<QByteArray> parts = contentType.split(';');
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QByteArray p = parts.at(i).trimmed();
+            const int eq = p.indexOf('=');
+            if (eq > 0 && p.left(eq).trimmed().toLower() == "charset") {
+                QByteArray v = p.mid(eq + 1).trimmed();
+                if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
+                    v = v.mid(1, v.size() - 2);
+                return v.trimmed().toLower();
+            }
+        }
+        return {};
+    }
 
 } // namespace
 
@@ -339,60 +353,60 @@ QString decodeText(const QByteArray &body, const QByteArray &contentType)
 
 namespace {
 
-// Bumped by abortAllTransfers; a transfer gives up when it no longer matches its start value.
-std::atomic<unsigned> abortGeneration{0};
+    // Bumped by abortAllTransfers; a transfer gives up when it no longer matches its start value.
+    std::atomic<unsigned> abortGeneration { 0 };
 
-struct MultiDeleter
-{
-    void operator()(CURLM *m) const { CurlLibrary::get().multi_cleanup(m); }
-};
+    struct MultiDeleter
+    {
+        void operator()(CURLM *m) const { CurlLibrary::get().multi_cleanup(m); }
+    };
 
-// Drives the transfer in short steps so the idle time-out, the deadline and the cancel are
-// checked every 50 ms (an easy perform only reports progress about once a second). Leaving
-// the loop early removes the handle and closes its connection at once.
-CURLcode run(const CurlLibrary &curl, CURL *c, Transfer &t)
-{
-    const unsigned generation = abortGeneration.load(std::memory_order_relaxed);
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl.multi_init());
-    if (!multi || curl.multi_add_handle(multi.get(), c) != CURLM_OK)
-        return CURLE_OUT_OF_MEMORY;
-    CURLcode result = CURLE_OK;
-    int running = 1;
-    while (running) {
-        if (curl.multi_perform(multi.get(), &running) != CURLM_OK) {
-            result = CURLE_RECV_ERROR;
-            break;
+    // Drives the transfer in short steps so the idle time-out, the deadline and the cancel are
+    // checked every 50 ms (an easy perform only reports progress about once a second). Leaving
+    // the loop early removes the handle and closes its connection at once.
+    CURLcode run(const CurlLibrary &curl, CURL *c, Transfer &t)
+    {
+        const unsigned generation = abortGeneration.load(std::memory_order_relaxed);
+        std::unique_ptr<CURLM, MultiDeleter> multi(curl.multi_init());
+        if (!multi || curl.multi_add_handle(multi.get(), c) != CURLM_OK)
+            return CURLE_OUT_OF_MEMORY;
+        CURLcode result = CURLE_OK;
+        int running = 1;
+        while (running) {
+            if (curl.multi_perform(multi.get(), &running) != CURLM_OK) {
+                result = CURLE_RECV_ERROR;
+                break;
+            }
+            if (!running)
+                break;
+            if (abortGeneration.load(std::memory_order_relaxed) != generation || t.cancelRequested()) {
+                t.cancelled = true;
+                result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            const quint64 received = socketBytes(t);
+            if (received != t.lastSocketBytes) {
+                t.lastSocketBytes = received;
+                t.idle.restart();
+            }
+            if ((t.request->receiveTimeoutMs > 0 && t.idle.elapsed() > t.request->receiveTimeoutMs)
+                || (t.request->totalTimeoutMs > 0 && t.started.elapsed() > t.request->totalTimeoutMs)) {
+                t.timedOut = true;
+                result = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
+            curl.multi_poll(multi.get(), nullptr, 0, 50, nullptr);
         }
-        if (!running)
-            break;
-        if (abortGeneration.load(std::memory_order_relaxed) != generation || t.cancelRequested()) {
-            t.cancelled = true;
-            result = CURLE_ABORTED_BY_CALLBACK;
-            break;
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg *msg = curl.multi_info_read(multi.get(), &left)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
+                    result = msg->data.result;
+            }
         }
-        const quint64 received = socketBytes(t);
-        if (received != t.lastSocketBytes) {
-            t.lastSocketBytes = received;
-            t.idle.restart();
-        }
-        if ((t.request->receiveTimeoutMs > 0 && t.idle.elapsed() > t.request->receiveTimeoutMs)
-            || (t.request->totalTimeoutMs > 0 && t.started.elapsed() > t.request->totalTimeoutMs)) {
-            t.timedOut = true;
-            result = CURLE_OPERATION_TIMEDOUT;
-            break;
-        }
-        curl.multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+        curl.multi_remove_handle(multi.get(), c);
+        return result;
     }
-    if (running == 0) {
-        int left = 0;
-        while (CURLMsg *msg = curl.multi_info_read(multi.get(), &left)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
-                result = msg->data.result;
-        }
-    }
-    curl.multi_remove_handle(multi.get(), c);
-    return result;
-}
 
 } // namespace
 
@@ -424,7 +438,7 @@ Response perform(const Request &request)
     headers.reset(curl.slist_append(headers.release(), "Expect:"));
 
     const QByteArray url = request.url.toUtf8();
-    char errbuf[CURL_ERROR_SIZE] = {0};
+    char errbuf[CURL_ERROR_SIZE] = { 0 };
     curl.easy_setopt(c, CURLOPT_URL, url.constData());
     curl.easy_setopt(c, CURLOPT_PATH_AS_IS, 1L); // ".." in a parameter is data, not a step back
     curl.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
@@ -477,7 +491,7 @@ Response perform(const Request &request)
     r.contentType = t.contentType;
     if (rc != CURLE_OK) {
         const bool brokeAfterStatus = t.status > 0 && !t.tooLarge && !t.timedOut && !t.cancelled
-                                      && (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR);
+            && (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR);
         if (t.cancelled)
             throw TransportError("cancelled");
         if (!brokeAfterStatus)

@@ -36,14 +36,14 @@ struct Request
     enum Method { Get, Post, Head } method = Get;
     QString url;
     QList<QByteArray> headers; // "Name: value"
-    QByteArray body;           // POST only
-    bool basicAuth = false;    // pre-emptive Basic credentials
+    QByteArray body; // POST only
+    bool basicAuth = false; // pre-emptive Basic credentials
     QByteArray user, password;
     int connectTimeoutMs = 10000;
     // > 0: give up when no byte moves for this long. Bytes of the status line and headers
     // count as well as those of the body, and so do bytes still inside a header line.
     int receiveTimeoutMs = 0;
-    int totalTimeoutMs = 0;   // > 0: give up when the whole request takes longer
+    int totalTimeoutMs = 0; // > 0: give up when the whole request takes longer
     int maxRedirects = 10;
     qint64 maxBodyBytes = 16 * 1024 * 1024; // raw and decoded
     // Give up at the next step once cancelled. The token of the task running the request
@@ -54,16 +54,16 @@ struct Request
 struct Response
 {
     int status = 0;
-    QString statusText;       // reason phrase of the status line (the code when none)
-    QByteArray contentType;   // of the final answer
-    QByteArray body;          // already decoded from gzip/deflate
-    bool failed = false;      // the status line arrived but the message broke off after it
+    QString statusText; // reason phrase of the status line (the code when none)
+    QByteArray contentType; // of the final answer
+    QByteArray body; // already decoded from gzip/deflate
+    bool failed = false; // the status line arrived but the message broke off after it
 };
 
 // Sends the request and returns the answer of any status. Throws TransportError when no
 // answer could be obtained (idle time-out, deadline, cancelled...), when the body exceeds the
-// cap, or when it carries a Content-Encoding other than gzip, deflate or identity. Throws ZnError when libcurl cannot
-// be loaded (CurlLibrary): no request could ever be made, whatever the network does.
+// cap, or when it carries a Content-Encoding other than gzip, deflate or identity. Throws ZnError when
+// libcurl cannot be loaded (CurlLibrary): no request could ever be made, whatever the network does.
 Response perform(const Request &request);
 
 // Makes every transfer running now give up at its next 50 ms step, with a TransportError;

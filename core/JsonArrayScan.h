@@ -13,7 +13,7 @@ struct ArrayScan
 {
     enum Verdict { Invalid, NotArray, Array } verdict = Invalid;
     qsizetype elements = 0; // elements of the top-level array
-    qsizetype cut = -1;     // offset just past the `keep`-th element when the array holds more
+    qsizetype cut = -1; // offset just past the `keep`-th element when the array holds more
 };
 
 // `keep` < 1: no cut is looked for.

@@ -11,14 +11,16 @@ namespace zn4 {
 class RuntimeLibrary
 {
 public:
-    explicit RuntimeLibrary(const char *fileName) : m_library(QString::fromUtf8(fileName)) {}
+    explicit RuntimeLibrary(const char *fileName)
+        : m_library(QString::fromUtf8(fileName))
+    {
+    }
 
     // Empty when the library is loaded, else why not.
     QString load() { return m_library.load() ? QString() : m_library.errorString(); }
 
     // Takes one entry point; false when the library has none of that name.
-    template <typename Function>
-    bool take(Function &function, const char *symbol)
+    template <typename Function> bool take(Function &function, const char *symbol)
     {
         function = reinterpret_cast<Function>(m_library.resolve(symbol));
         return function != nullptr;

@@ -69,7 +69,8 @@ TDadosProduto TDadosProduto::fromTable(const TMemTable &t)
     d.icms = texto(t, "icms");
     d.aliqIcms = Formata_Duas_Casas(t.FieldByName(QStringLiteral("aliq_icms")));
     d.cst = texto(t, "cst");
-    d.reducao = Formata_Duas_Casas(Substitui_Texto(texto(t, "reducao"), QStringLiteral("."), QStringLiteral(",")));
+    d.reducao
+        = Formata_Duas_Casas(Substitui_Texto(texto(t, "reducao"), QStringLiteral("."), QStringLiteral(",")));
     d.aliqPis = texto(t, "aliq_pis");
     d.aliqCofins = texto(t, "aliq_cofins");
     d.cstSai = texto(t, "cst_sai");

@@ -8,30 +8,31 @@
 
 class TMemTable;
 
-struct TDadosProduto {
+struct TDadosProduto
+{
     // product panel
-    QString produto;       // description
-    QString barras;        // as received
-    QString ncm;           // as received
-    QString cest;          // "0000000" when the answer has none
-    QString icms;          // as received
-    QString aliqIcms;      // two-decimal format
-    QString cst;           // as received
-    QString reducao;       // "." read as ",", then two-decimal format
-    QString pisCofins;     // aliq_pis + " / " + aliq_cofins
-    QString aliqPis;       // as received
-    QString aliqCofins;    // as received
-    QString cstSai;        // as received
-    QString cstEnt;        // as received
-    QString cstEntSai;     // cst_sai + " / " + cst_ent (outgoing first)
-    QString natReceita;    // as received
+    QString produto; // description
+    QString barras; // as received
+    QString ncm; // as received
+    QString cest; // "0000000" when the answer has none
+    QString icms; // as received
+    QString aliqIcms; // two-decimal format
+    QString cst; // as received
+    QString reducao; // "." read as ",", then two-decimal format
+    QString pisCofins; // aliq_pis + " / " + aliq_cofins
+    QString aliqPis; // as received
+    QString aliqCofins; // as received
+    QString cstSai; // as received
+    QString cstEnt; // as received
+    QString cstEntSai; // cst_sai + " / " + cst_ent (outgoing first)
+    QString natReceita; // as received
     QString descPisCofins; // as received
     // invoice panel
-    QString cfopNota;      // first four characters
-    QString aliqIcmsNota;  // empty when empty, else two-decimal format
-    QString cstNota;       // as received
-    QString reducaoNota;   // as received
-    QString nota;          // the server's name of the invoice type
+    QString cfopNota; // first four characters
+    QString aliqIcmsNota; // empty when empty, else two-decimal format
+    QString cstNota; // as received
+    QString reducaoNota; // as received
+    QString nota; // the server's name of the invoice type
     // advertisement carried by the answer
     QString propagandaImg;
     int propagandaTempo = 0;

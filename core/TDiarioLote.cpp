@@ -41,7 +41,8 @@ QString TDiarioLote::caminhoPara(const QString &pasta, const TLote &lote)
     return QDir(pasta).filePath(QStringLiteral("lote-%1.jsonl").arg(lote.identificador()));
 }
 
-QHash<QString, TDiarioLote::Entrada> TDiarioLote::carrega(const QString &identificador, const QDateTime &agora) const
+QHash<QString, TDiarioLote::Entrada> TDiarioLote::carrega(
+    const QString &identificador, const QDateTime &agora) const
 {
     QHash<QString, Entrada> kept;
     QFile f(m_caminho);
@@ -61,7 +62,8 @@ QHash<QString, TDiarioLote::Entrada> TDiarioLote::carrega(const QString &identif
         }
         const QString codigo = o.value(QLatin1String("codigo")).toString();
         const QString s = o.value(QLatin1String("situacao")).toString();
-        const QDateTime em = QDateTime::fromString(o.value(QLatin1String("em")).toString(), Qt::ISODateWithMs);
+        const QDateTime em
+            = QDateTime::fromString(o.value(QLatin1String("em")).toString(), Qt::ISODateWithMs);
         if (codigo.isEmpty() || !em.isValid())
             continue;
         Entrada e;
@@ -93,11 +95,12 @@ bool TDiarioLote::abre(const TLote &lote, QString *erro)
         if (f.open(QIODevice::ReadOnly)) {
             const QByteArray primeira = f.readLine();
             novo = !primeira.endsWith('\n')
-                   || QJsonDocument::fromJson(primeira).object().value(QLatin1String("lote")).toString()
-                          != lote.identificador();
+                || QJsonDocument::fromJson(primeira).object().value(QLatin1String("lote")).toString()
+                    != lote.identificador();
         }
     }
-    if (!m_arquivo.open(novo ? (QIODevice::WriteOnly | QIODevice::Truncate) : (QIODevice::WriteOnly | QIODevice::Append))) {
+    if (!m_arquivo.open(novo ? (QIODevice::WriteOnly | QIODevice::Truncate)
+                             : (QIODevice::WriteOnly | QIODevice::Append))) {
         if (erro)
             *erro = m_arquivo.errorString();
         return false;

@@ -24,7 +24,10 @@ public:
         QDateTime em;
     };
 
-    explicit TDiarioLote(QString caminho) : m_caminho(std::move(caminho)) {}
+    explicit TDiarioLote(QString caminho)
+        : m_caminho(std::move(caminho))
+    {
+    }
 
     // The application's data folder, sub-folder "lotes".
     static QString pastaPadrao();

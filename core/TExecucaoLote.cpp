@@ -19,13 +19,16 @@ bool transitoria(const ZnError &e)
 {
     const int s = e.httpStatus();
     return e.message() == zn4::msg::internet() || e.message() == zn4::msg::servidor() || s >= 500 || s == 408
-           || s == 429;
+        || s == 429;
 }
 
 } // namespace
 
 TExecucaoLote::TExecucaoLote(TFDM *fdm, TLote lote, Opcoes opcoes, QObject *parent)
-    : QObject(parent), m_fdm(fdm), m_lote(std::move(lote)), m_opcoes(std::move(opcoes))
+    : QObject(parent)
+    , m_fdm(fdm)
+    , m_lote(std::move(lote))
+    , m_opcoes(std::move(opcoes))
 {
     m_opcoes.simultaneas = qBound(1, m_opcoes.simultaneas, kMaximoSimultaneas);
     m_opcoes.novasTentativas = qMax(0, m_opcoes.novasTentativas);
@@ -115,7 +118,8 @@ void TExecucaoLote::muda(Estado e)
 
 void TExecucaoLote::agenda()
 {
-    while (m_estado == Executando && !m_pausa.isActive() && m_emAndamento < m_opcoes.simultaneas && !m_fila.isEmpty())
+    while (m_estado == Executando && !m_pausa.isActive() && m_emAndamento < m_opcoes.simultaneas
+        && !m_fila.isEmpty())
         envia(m_fila.takeFirst());
 }
 
@@ -171,7 +175,8 @@ void TExecucaoLote::chegou(int consulta, const Resposta &r)
             if (tentativas <= m_opcoes.novasTentativas) {
                 m_fila.prepend(consulta);
                 const int dobras = qMin(m_falhasSeguidas - 1, 16);
-                const qint64 pausa = qMin<qint64>(qint64(m_opcoes.pausaInicialMs) << dobras, m_opcoes.pausaMaximaMs);
+                const qint64 pausa
+                    = qMin<qint64>(qint64(m_opcoes.pausaInicialMs) << dobras, m_opcoes.pausaMaximaMs);
                 m_pausa.start(int(pausa));
                 emiteProgresso();
                 return;
@@ -198,7 +203,8 @@ void TExecucaoLote::chegou(int consulta, const Resposta &r)
     registra(consulta, s, r.registro, r.erro, tentativas);
     ++m_feitosAgora;
     if (m_diario && !m_diario->grava(m_lote.consultas().at(consulta)) && m_erroDiario.isEmpty())
-        m_erroDiario = QStringLiteral("Não foi possível gravar o arquivo de trabalho %1.").arg(m_diario->caminho());
+        m_erroDiario
+            = QStringLiteral("Não foi possível gravar o arquivo de trabalho %1.").arg(m_diario->caminho());
     emit resultado(consulta);
     emiteProgresso();
     agenda();
@@ -240,8 +246,8 @@ TProgressoLote TExecucaoLote::progresso() const
     return p;
 }
 
-void TExecucaoLote::registra(int consulta, TSituacaoLote s, const QJsonObject &registro, const QString &erro,
-                             int tentativas)
+void TExecucaoLote::registra(
+    int consulta, TSituacaoLote s, const QJsonObject &registro, const QString &erro, int tentativas)
 {
     m_lote.registra(consulta, s, registro, erro, tentativas);
     if (s == TSituacaoLote::Encontrado)

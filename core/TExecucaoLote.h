@@ -14,13 +14,13 @@ class TFDM;
 
 struct TProgressoLote
 {
-    int total = 0;          // distinct valid codes
-    int feitos = 0;         // answered or failed for good
+    int total = 0; // distinct valid codes
+    int feitos = 0; // answered or failed for good
     int encontrados = 0;
     int naoEncontrados = 0;
     int falhas = 0;
-    int emAndamento = 0;    // requests on the way
-    int retomados = 0;      // taken from the work file of an earlier run
+    int emAndamento = 0; // requests on the way
+    int retomados = 0; // taken from the work file of an earlier run
     qint64 restanteMs = -1; // estimate; -1 while unknown
 };
 
@@ -46,11 +46,11 @@ public:
 
     struct Opcoes
     {
-        int simultaneas = 2;           // 1..4
-        int novasTentativas = 3;       // after the first attempt
-        int pausaInicialMs = 1000;     // first pause after a failure; doubles up to pausaMaximaMs
+        int simultaneas = 2; // 1..4
+        int novasTentativas = 3; // after the first attempt
+        int pausaInicialMs = 1000; // first pause after a failure; doubles up to pausaMaximaMs
         int pausaMaximaMs = 30000;
-        QString pastaDiario;           // empty: no work file
+        QString pastaDiario; // empty: no work file
     };
 
     static constexpr int kMaximoSimultaneas = 4;
@@ -72,10 +72,10 @@ public:
     void descartaDiario();
 
 signals:
-    void resultado(int consulta);          // lote().linhasDe(consulta) are the lines it answers
+    void resultado(int consulta); // lote().linhasDe(consulta) are the lines it answers
     void progressoMudou(const TProgressoLote &progresso);
     void estadoMudou(TExecucaoLote::Estado estado);
-    void terminou();                       // nothing left to do and nothing on the way
+    void terminou(); // nothing left to do and nothing on the way
 
 private:
     struct Resposta;
@@ -85,7 +85,8 @@ private:
     void muda(Estado e);
     void verificaFim();
     void emiteProgresso();
-    void registra(int consulta, TSituacaoLote s, const QJsonObject &registro, const QString &erro, int tentativas);
+    void registra(
+        int consulta, TSituacaoLote s, const QJsonObject &registro, const QString &erro, int tentativas);
 
     TFDM *m_fdm;
     TLote m_lote;
@@ -93,7 +94,7 @@ private:
     Estado m_estado = Parado;
     std::unique_ptr<TDiarioLote> m_diario;
     QString m_erroDiario;
-    QList<int> m_fila;       // codes waiting, next first
+    QList<int> m_fila; // codes waiting, next first
     QList<int> m_tentativas; // attempts made per code
     int m_emAndamento = 0;
     int m_falhasSeguidas = 0;
@@ -101,9 +102,9 @@ private:
     int m_encontrados = 0;
     int m_naoEncontrados = 0;
     int m_falhas = 0;
-    int m_feitosAgora = 0;   // answered in this run (for the estimate)
-    QTimer m_pausa;          // holds new requests after a failure
+    int m_feitosAgora = 0; // answered in this run (for the estimate)
+    QTimer m_pausa; // holds new requests after a failure
     QElapsedTimer m_relogio;
-    qint64 m_ativoMs = 0;    // time spent running, pauses by the user left out
+    qint64 m_ativoMs = 0; // time spent running, pauses by the user left out
     bool m_terminouEmitido = false;
 };

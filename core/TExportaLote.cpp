@@ -7,20 +7,38 @@
 namespace {
 
 enum Coluna {
-    Linha, Codigo, Situacao, Produto, Ncm, Cest, Icms, AliqIcms, Cst, Reducao, AliqPis, AliqCofins, CstPisSai,
-    CstPisEnt, NatReceita, Nota, CfopNota, CstNota, AliqIcmsNota, ReducaoNota, FimFixas
+    Linha,
+    Codigo,
+    Situacao,
+    Produto,
+    Ncm,
+    Cest,
+    Icms,
+    AliqIcms,
+    Cst,
+    Reducao,
+    AliqPis,
+    AliqCofins,
+    CstPisSai,
+    CstPisEnt,
+    NatReceita,
+    Nota,
+    CfopNota,
+    CstNota,
+    AliqIcmsNota,
+    ReducaoNota,
+    FimFixas
 };
 
 const QStringList &fixas()
 {
-    static const QStringList nomes{
-        QStringLiteral("Linha"), QStringLiteral("Código de barras"), QStringLiteral("Situação"),
-        QStringLiteral("Produto"), QStringLiteral("NCM"), QStringLiteral("CEST"), QStringLiteral("ICMS"),
-        QStringLiteral("Aliq. ICMS"), QStringLiteral("CST"), QStringLiteral("Redução ICMS"),
-        QStringLiteral("Aliq. PIS"), QStringLiteral("Aliq. COFINS"), QStringLiteral("CST PIS/COFINS Saída"),
-        QStringLiteral("CST PIS/COFINS Entrada"), QStringLiteral("Nat. Receita"), QStringLiteral("Nota"),
-        QStringLiteral("CFOP Nota"), QStringLiteral("CST Nota"), QStringLiteral("Aliq. ICMS Nota"),
-        QStringLiteral("Red. ICMS Nota")};
+    static const QStringList nomes { QStringLiteral("Linha"), QStringLiteral("Código de barras"),
+        QStringLiteral("Situação"), QStringLiteral("Produto"), QStringLiteral("NCM"), QStringLiteral("CEST"),
+        QStringLiteral("ICMS"), QStringLiteral("Aliq. ICMS"), QStringLiteral("CST"),
+        QStringLiteral("Redução ICMS"), QStringLiteral("Aliq. PIS"), QStringLiteral("Aliq. COFINS"),
+        QStringLiteral("CST PIS/COFINS Saída"), QStringLiteral("CST PIS/COFINS Entrada"),
+        QStringLiteral("Nat. Receita"), QStringLiteral("Nota"), QStringLiteral("CFOP Nota"),
+        QStringLiteral("CST Nota"), QStringLiteral("Aliq. ICMS Nota"), QStringLiteral("Red. ICMS Nota") };
     return nomes;
 }
 
@@ -29,8 +47,8 @@ struct Atual
     unsigned bit;
     const char *nome;
 };
-constexpr Atual kAtuais[] = {{ColNcm, "NCM na lista"}, {ColCest, "CEST na lista"}, {ColCst, "CST na lista"},
-                             {ColCfop, "CFOP na lista"}};
+constexpr Atual kAtuais[] = { { ColNcm, "NCM na lista" }, { ColCest, "CEST na lista" },
+    { ColCst, "CST na lista" }, { ColCfop, "CFOP na lista" } };
 
 // A rate as received ("1.65" or "1,65") in the two-decimal form the panel uses; empty stays empty.
 QString taxa(const QString &recebida)
@@ -72,7 +90,14 @@ QStringList TExportaLote::colunas(const TLote &lote)
 bool TExportaLote::colunaDeCodigo(const TLote &lote, int coluna)
 {
     switch (coluna) {
-    case Codigo: case Ncm: case Cest: case Cst: case CstPisSai: case CstPisEnt: case NatReceita: case CfopNota:
+    case Codigo:
+    case Ncm:
+    case Cest:
+    case Cst:
+    case CstPisSai:
+    case CstPisEnt:
+    case NatReceita:
+    case CfopNota:
     case CstNota:
         return true;
     default:
@@ -135,7 +160,7 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
     }
     if (l.duplicada && observacao.isEmpty())
         observacao = QStringLiteral("Código repetido na lista.");
-    const QString atuais[] = {l.item.ncm, l.item.cest, l.item.cst, l.item.cfop};
+    const QString atuais[] = { l.item.ncm, l.item.cest, l.item.cst, l.item.cfop };
     for (int i = 0; i < 4; ++i) {
         if (lote.colunasAtuais() & kAtuais[i].bit)
             c << atuais[i];

@@ -85,7 +85,9 @@ void restrictToUser(const QString &path)
     const int fd = ::open(native.constData(), O_CREAT | O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         return;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600)
         (void)::fchmod(fd, 0600);
     ::close(fd);
@@ -101,7 +103,7 @@ public:
         restrictToUser(path);
         sqlite3 *db = nullptr;
         const int rc = sqlite().open_v2(path.toUtf8().constData(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         m_db.reset(db); // closed on every way out, a throwing constructor included
         if (rc != SQLITE_OK)
             throw ZnError(settingsFailure(rc, db ? sqlite().errmsg(db) : nullptr));
@@ -129,10 +131,11 @@ private:
     {
         if (!onUiThread())
             return 5000;
-        const qint64 sinceBusy = QDateTime::currentMSecsSinceEpoch() - s_uiFoundBusyMs.load(std::memory_order_relaxed);
+        const qint64 sinceBusy
+            = QDateTime::currentMSecsSinceEpoch() - s_uiFoundBusyMs.load(std::memory_order_relaxed);
         return sinceBusy >= 0 && sinceBusy < 2000 ? 0 : 20;
     }
-    static inline std::atomic<qint64> s_uiFoundBusyMs{std::numeric_limits<qint64>::min() / 2};
+    static inline std::atomic<qint64> s_uiFoundBusyMs { std::numeric_limits<qint64>::min() / 2 };
 
     void ensureTable()
     {
@@ -145,8 +148,9 @@ private:
             }
         }
         if (!found) {
-            Statement st(*this, "create table configuracoes (campo varchar(50) not null primary key, "
-                                "tipo varchar(50), valor varchar(500))");
+            Statement st(*this,
+                "create table configuracoes (campo varchar(50) not null primary key, "
+                "tipo varchar(50), valor varchar(500))");
             st.step();
         }
     }
@@ -155,7 +159,8 @@ public:
     class Statement
     {
     public:
-        Statement(const SettingsDb &db, const char *sql) : m_owner(db)
+        Statement(const SettingsDb &db, const char *sql)
+            : m_owner(db)
         {
             if (sqlite().prepare_v2(db.db(), sql, -1, &m_stmt, nullptr) != SQLITE_OK)
                 db.fail();
@@ -169,8 +174,10 @@ public:
             const int index = sqlite().bind_parameter_index(m_stmt, name);
             const QByteArray utf8 = value.toUtf8();
             // An empty value is stored as empty text, never as NULL.
-            if (index <= 0 || sqlite().bind_text(m_stmt, index, utf8.isNull() ? "" : utf8.constData(),
-                                                int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+            if (index <= 0
+                || sqlite().bind_text(m_stmt, index, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()),
+                       SQLITE_TRANSIENT)
+                    != SQLITE_OK)
                 m_owner.fail();
         }
         bool step()
@@ -253,13 +260,17 @@ qint32 Codigo_Aparelho(const QString &id)
 }
 
 TFDM::TFDM(QObject *parent)
-    : QObject(parent), IpServidor2(QString::fromUtf8(zn4::config::apiHost)), Porta2(zn4::config::apiPort),
-      m_probeUrl(QString::fromUtf8(zn4::config::probeUrl)),
-      m_imageBaseUrl(QString::fromUtf8(zn4::config::imageBaseUrl)),
-      m_deadlines{zn4::config::apiDeadlineMs, zn4::config::probeDeadlineMs, zn4::config::imageDeadlineMs},
-      m_tmpUsuario(TMemTable::usuarioLayout()),
-      m_tmpProdutosCons(TMemTable::produtosConsLayout()), m_tmpAcougueCons(TMemTable::catalogoLayout(u'A')),
-      m_tmpHortiCons(TMemTable::catalogoLayout(u'H')), m_tmpPadariaCons(TMemTable::catalogoLayout(u'P'))
+    : QObject(parent)
+    , IpServidor2(QString::fromUtf8(zn4::config::apiHost))
+    , Porta2(zn4::config::apiPort)
+    , m_probeUrl(QString::fromUtf8(zn4::config::probeUrl))
+    , m_imageBaseUrl(QString::fromUtf8(zn4::config::imageBaseUrl))
+    , m_deadlines { zn4::config::apiDeadlineMs, zn4::config::probeDeadlineMs, zn4::config::imageDeadlineMs }
+    , m_tmpUsuario(TMemTable::usuarioLayout())
+    , m_tmpProdutosCons(TMemTable::produtosConsLayout())
+    , m_tmpAcougueCons(TMemTable::catalogoLayout(u'A'))
+    , m_tmpHortiCons(TMemTable::catalogoLayout(u'H'))
+    , m_tmpPadariaCons(TMemTable::catalogoLayout(u'P'))
 {
     FDM = this;
 }
@@ -419,11 +430,26 @@ TMemTable TFDM::copyOf(const TMemTable &slot) const
     return slot;
 }
 
-TMemTable TFDM::tmpUsuario() const { return copyOf(m_tmpUsuario); }
-TMemTable TFDM::tmpProdutosCons() const { return copyOf(m_tmpProdutosCons); }
-TMemTable TFDM::tmpAcougueCons() const { return copyOf(m_tmpAcougueCons); }
-TMemTable TFDM::tmpHortiCons() const { return copyOf(m_tmpHortiCons); }
-TMemTable TFDM::tmpPadariaCons() const { return copyOf(m_tmpPadariaCons); }
+TMemTable TFDM::tmpUsuario() const
+{
+    return copyOf(m_tmpUsuario);
+}
+TMemTable TFDM::tmpProdutosCons() const
+{
+    return copyOf(m_tmpProdutosCons);
+}
+TMemTable TFDM::tmpAcougueCons() const
+{
+    return copyOf(m_tmpAcougueCons);
+}
+TMemTable TFDM::tmpHortiCons() const
+{
+    return copyOf(m_tmpHortiCons);
+}
+TMemTable TFDM::tmpPadariaCons() const
+{
+    return copyOf(m_tmpPadariaCons);
+}
 
 void TFDM::store(TMemTable *slot, const TMemTable &table)
 {
@@ -477,13 +503,13 @@ void applyTimes(Request &request, int receiveTimeoutMs, int deadlineMs)
     request.connectTimeoutMs = qMin(request.connectTimeoutMs, deadlineMs);
 }
 
-Request apiGet(const QString &base, const QString &path, const QStringList &params, int receiveTimeoutMs,
-               int deadlineMs)
+Request apiGet(
+    const QString &base, const QString &path, const QStringList &params, int receiveTimeoutMs, int deadlineMs)
 {
     Request request;
     request.method = Request::Get;
     request.url = zn4::http::buildUrl(base, path, params);
-    request.headers = {kAcceptJson};
+    request.headers = { kAcceptJson };
     request.basicAuth = true;
     request.user = zn4::config::apiUser;
     request.password = zn4::config::apiPassword;
@@ -507,8 +533,7 @@ std::optional<QString> TFDM::WebConsultaVersao(const TVersaoInput &in)
     const Snapshot s = snapshot();
     pause(s.waitMs);
     const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/versao"),
-                                        {in.versao + QStringLiteral(" *** ") + in.sistema, in.email},
-                                        s.receiveTimeoutMs, s.deadlineMs));
+        { in.versao + QStringLiteral(" *** ") + in.sistema, in.email }, s.receiveTimeoutMs, s.deadlineMs));
     // Only a success answer names a version: an error status (a 401, 404 or 5xx page) says
     // nothing about it, so no version is known and none is kept.
     if (!answer.failed && (answer.status < 200 || answer.status > 299))
@@ -522,8 +547,8 @@ std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
         return std::nullopt;
     const Snapshot s = snapshot();
     pause(s.waitMs);
-    const Response answer = send(
-        apiGet(s.base, QStringLiteral("/api/trib/login"), {in.email, in.senha, s.device}, s.receiveTimeoutMs, s.deadlineMs));
+    const Response answer = send(apiGet(s.base, QStringLiteral("/api/trib/login"),
+        { in.email, in.senha, s.device }, s.receiveTimeoutMs, s.deadlineMs));
     const QString body = zn4::resposta::texto(answer, QStringLiteral("Erro API Login: "), false);
     // Refusals come as texts under a 4xx status; a server that failed (5xx) or refused the
     // program's own credentials (401) said nothing about the user's e-mail or password.
@@ -533,7 +558,7 @@ std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
 }
 
 TMemTable TFDM::queryTable(TMemTable *slot, TMemTable table, const QString &path, const QString &emailPadrao,
-                           const QStringList &params, qsizetype maxLinhas)
+    const QStringList &params, qsizetype maxLinhas)
 {
     // The kept table is empty from the start of the query: a failure leaves no old rows.
     table.Open();
@@ -542,8 +567,8 @@ TMemTable TFDM::queryTable(TMemTable *slot, TMemTable table, const QString &path
     const Snapshot s = snapshot();
     // A settings file that cannot be read says so in its own message.
     const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), emailPadrao);
-    const Response answer =
-        send(apiGet(s.base, path, QStringList{email, s.device} + params, s.receiveTimeoutMs, s.deadlineMs));
+    const Response answer = send(
+        apiGet(s.base, path, QStringList { email, s.device } + params, s.receiveTimeoutMs, s.deadlineMs));
     try {
         zn4::resposta::carrega(answer, table, maxLinhas);
     } catch (ZnError &e) {
@@ -563,27 +588,28 @@ std::optional<TMemTable> TFDM::WebConsultaUsuario()
     if (!Check_Internet())
         return std::nullopt;
     return queryTable(&m_tmpUsuario, TMemTable::usuarioLayout(), QStringLiteral("/api/trib/usuario"),
-                      QStringLiteral("XYZ"), {}, 1);
+        QStringLiteral("XYZ"), {}, 1);
 }
 
-std::optional<TMemTable> TFDM::WebConsultaProduto(const QString &busca, const QString &nota, const QString &opcao)
+std::optional<TMemTable> TFDM::WebConsultaProduto(
+    const QString &busca, const QString &nota, const QString &opcao)
 {
     if (!Check_Internet())
         return std::nullopt;
     const QString search = opcao == QLatin1String("B") ? busca : opcao + busca;
-    return queryTable(&m_tmpProdutosCons, TMemTable::produtosConsLayout(), QStringLiteral("/api/trib/v1/produto"),
-                      QString(), {nota, search}, 1);
+    return queryTable(&m_tmpProdutosCons, TMemTable::produtosConsLayout(),
+        QStringLiteral("/api/trib/v1/produto"), QString(), { nota, search }, 1);
 }
 
-std::optional<TMemTable> TFDM::WebConsultaProdutos(const QString &pagina, const QString &grupo, const QString &busca,
-                                                   const QString &nota)
+std::optional<TMemTable> TFDM::WebConsultaProdutos(
+    const QString &pagina, const QString &grupo, const QString &busca, const QString &nota)
 {
     Q_UNUSED(nota) // the catalogue answer does not depend on the invoice type
     if (!Check_Internet())
         return std::nullopt;
     // Another letter touches no table: its answer is checked and loaded into a scratch one.
     return queryTable(slotFor(grupo), TMemTable::catalogoLayout(grupo.size() == 1 ? grupo.at(0) : QChar()),
-                      QStringLiteral("/api/trib/produtos"), QString(), {pagina, grupo, busca}, kMaxLinhasCatalogo);
+        QStringLiteral("/api/trib/produtos"), QString(), { pagina, grupo, busca }, kMaxLinhasCatalogo);
 }
 
 bool TFDM::WebNovoUsuario(const TUsuario &usuario)
@@ -596,7 +622,7 @@ bool TFDM::WebNovoUsuario(const TUsuario &usuario)
     Request request;
     request.method = Request::Post;
     request.url = s.base + QStringLiteral("/api/trib/usuario");
-    request.headers = {kAcceptJson, "Content-Type: application/json; charset=utf-8"};
+    request.headers = { kAcceptJson, "Content-Type: application/json; charset=utf-8" };
     request.body = usuario.AsJsonString().toUtf8();
     applyTimes(request, s.receiveTimeoutMs, s.deadlineMs);
     // The first attempt goes without credentials; they are sent when the server asks. Both
@@ -632,7 +658,7 @@ QByteArray TFDM::DownloadBytes(const QString &url) const
     Request request;
     request.method = Request::Get;
     request.url = url;
-    request.headers = {"Accept: */*"};
+    request.headers = { "Accept: */*" };
     request.totalTimeoutMs = deadlines().imageMs;
     request.connectTimeoutMs = qMin(10000, request.totalTimeoutMs);
     request.maxRedirects = 5;

@@ -14,9 +14,9 @@
 // Inputs the version query takes from the start screen (read on the UI thread).
 struct TVersaoInput
 {
-    QString versao;  // text of Lbl_tab3_versao
+    QString versao; // text of Lbl_tab3_versao
     QString sistema; // text of Lbl_tab3_sistema
-    QString email;   // text of Lbl_tab3_email
+    QString email; // text of Lbl_tab3_email
 };
 
 // Inputs the login check takes from the start screen (read on the UI thread).
@@ -91,14 +91,15 @@ public:
     std::optional<QString> WebConsultaVersao(const TVersaoInput &in);
     std::optional<QString> Weblogin(const TLoginInput &in);
     std::optional<TMemTable> WebConsultaUsuario();
-    std::optional<TMemTable> WebConsultaProduto(const QString &busca, const QString &nota, const QString &opcao);
+    std::optional<TMemTable> WebConsultaProduto(
+        const QString &busca, const QString &nota, const QString &opcao);
     // A catalogue page keeps at most this many rows (the server's pages hold 20): the rest of
     // a longer answer is dropped, and the page counts as full. The account and product
     // queries keep only the first record, the one the screens show.
     static constexpr int kMaxLinhasCatalogo = 500;
 
-    std::optional<TMemTable> WebConsultaProdutos(const QString &pagina, const QString &grupo, const QString &busca,
-                                                 const QString &nota);
+    std::optional<TMemTable> WebConsultaProdutos(
+        const QString &pagina, const QString &grupo, const QString &busca, const QString &nota);
     bool WebNovoUsuario(const TUsuario &usuario);
 
     // Last results (copies, taken under a lock).
@@ -122,7 +123,7 @@ private:
     // `params`, loads at most `maxLinhas` rows of the answer and keeps what was loaded, also
     // when the load stops part way.
     TMemTable queryTable(TMemTable *slot, TMemTable table, const QString &path, const QString &emailPadrao,
-                         const QStringList &params, qsizetype maxLinhas);
+        const QStringList &params, qsizetype maxLinhas);
     TMemTable copyOf(const TMemTable &slot) const;
 
     mutable QMutex m_settingsMutex;

@@ -39,7 +39,8 @@ TGtin TGtin::verifica(const QString &texto)
     }
     const qsizetype n = digitos.size();
     if (n != 8 && n != 12 && n != 13 && n != 14) {
-        g.motivo = QStringLiteral("Comprimento inválido: %1 dígitos (EAN-8, UPC-A, EAN-13 e GTIN-14 têm 8, 12, 13 ou 14).")
+        g.motivo = QStringLiteral(
+            "Comprimento inválido: %1 dígitos (EAN-8, UPC-A, EAN-13 e GTIN-14 têm 8, 12, 13 ou 14).")
                        .arg(n);
         if (n >= 9 && n <= 11)
             g.motivo += QStringLiteral(" Uma planilha pode ter removido zeros à esquerda.");
@@ -52,7 +53,8 @@ TGtin TGtin::verifica(const QString &texto)
     const int esperado = digitoVerificador(QStringView(digitos).first(n - 1));
     const int informado = digitos.back().unicode() - u'0';
     if (esperado != informado) {
-        g.motivo = QStringLiteral("Dígito verificador inválido (o último dígito deveria ser %1).").arg(esperado);
+        g.motivo
+            = QStringLiteral("Dígito verificador inválido (o último dígito deveria ser %1).").arg(esperado);
         return g;
     }
     g.valido = true;

@@ -10,10 +10,9 @@
 namespace {
 
 // Windows-1252's characters for 0x80..0x9F; the five unassigned bytes keep their Latin-1 value.
-constexpr std::array<char16_t, 32> kCp1252Alto{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252Alto { 0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
+    0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C,
+    0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178 };
 
 QString deCp1252(QByteArrayView bytes)
 {
@@ -103,7 +102,7 @@ Analise separa(const QString &texto, QChar delim, qsizetype limiteRegistros = -1
         }
         if (entreAspas) {
             // Unclosed quote: this record is lost; read on from the next line.
-            a.ruins.append({linhaInicio, QStringLiteral("Aspas abertas e não fechadas.")});
+            a.ruins.append({ linhaInicio, QStringLiteral("Aspas abertas e não fechadas.") });
             qsizetype j = inicio;
             while (j < n && texto.at(j) != u'\n' && texto.at(j) != u'\r')
                 ++j;
@@ -130,7 +129,8 @@ QString limpaCelula(const QString &bruta)
 
 bool vazio(const Registro &r)
 {
-    return std::all_of(r.celulas.cbegin(), r.celulas.cend(), [](const QString &c) { return c.trimmed().isEmpty(); });
+    return std::all_of(
+        r.celulas.cbegin(), r.celulas.cend(), [](const QString &c) { return c.trimmed().isEmpty(); });
 }
 
 bool pareceCodigo(const QString &celula)
@@ -153,7 +153,7 @@ QChar detectaDelimitador(const QString &texto)
     const QString amostra = texto.left(256 * 1024);
     QChar melhor;
     int melhorNota = 0;
-    for (const QChar d : {QChar(u'\t'), QChar(u';'), QChar(u',')}) {
+    for (const QChar d : { QChar(u'\t'), QChar(u';'), QChar(u',') }) {
         if (!amostra.contains(d))
             continue;
         Analise a = separa(amostra, d, 60);
@@ -183,14 +183,13 @@ QChar detectaDelimitador(const QString &texto)
 
 bool nomeDeCodigo(const QString &n)
 {
-    static const QSet<QString> nomes{
-        QStringLiteral("codigodebarras"), QStringLiteral("codigodebarra"), QStringLiteral("codigobarras"),
-        QStringLiteral("codigobarra"), QStringLiteral("codbarras"), QStringLiteral("codbarra"),
-        QStringLiteral("codbar"), QStringLiteral("cbarras"), QStringLiteral("barcode"), QStringLiteral("upc"),
-        QStringLiteral("codean"), QStringLiteral("codigoean"), QStringLiteral("codgtin"),
-        QStringLiteral("codigogtin")};
+    static const QSet<QString> nomes { QStringLiteral("codigodebarras"), QStringLiteral("codigodebarra"),
+        QStringLiteral("codigobarras"), QStringLiteral("codigobarra"), QStringLiteral("codbarras"),
+        QStringLiteral("codbarra"), QStringLiteral("codbar"), QStringLiteral("cbarras"),
+        QStringLiteral("barcode"), QStringLiteral("upc"), QStringLiteral("codean"),
+        QStringLiteral("codigoean"), QStringLiteral("codgtin"), QStringLiteral("codigogtin") };
     return nomes.contains(n) || n.contains(QLatin1String("barra")) || n.startsWith(QLatin1String("ean"))
-           || n.startsWith(QLatin1String("gtin"));
+        || n.startsWith(QLatin1String("gtin"));
 }
 
 // TColunaAtual of a header cell, 0 for none. "CST PIS" or "Aliq. NCM"-like names do not count.
@@ -222,7 +221,8 @@ unsigned colunaAtual(const QString &celula)
         return ColNcm;
     if (primeira == QLatin1String("cest"))
         return ColCest;
-    if (primeira == QLatin1String("cst") || primeira == QLatin1String("csosn") || primeira == QLatin1String("csticms"))
+    if (primeira == QLatin1String("cst") || primeira == QLatin1String("csosn")
+        || primeira == QLatin1String("csticms"))
         return ColCst;
     if (primeira == QLatin1String("cfop"))
         return ColCfop;
@@ -248,7 +248,7 @@ TListaLida interpreta(const QString &texto)
 
     // Header by names.
     int colCodigo = -1;
-    std::array<int, 4> colAtual{-1, -1, -1, -1}; // NCM, CEST, CST, CFOP
+    std::array<int, 4> colAtual { -1, -1, -1, -1 }; // NCM, CEST, CST, CFOP
     const QStringList &primeira = regs.first().celulas;
     for (int c = 0; c < primeira.size(); ++c) {
         const QString celula = limpaCelula(primeira.at(c));
@@ -282,11 +282,12 @@ TListaLida interpreta(const QString &texto)
         // A first row whose cell there has letters while the others hold codes is a header
         // with names we do not know; the value columns named in it still count.
         const QString topo = primeira.value(colCodigo);
-        const bool algumaAtual = std::any_of(colAtual.cbegin(), colAtual.cend(), [](int c) { return c >= 0; });
+        const bool algumaAtual
+            = std::any_of(colAtual.cbegin(), colAtual.cend(), [](int c) { return c >= 0; });
         cabecalho = !pareceCodigo(topo) && temLetra(topo) && (notas.value(colCodigo) > 0 || algumaAtual);
     }
     if (!cabecalho)
-        colAtual = {-1, -1, -1, -1};
+        colAtual = { -1, -1, -1, -1 };
 
     lida.cabecalho = cabecalho;
     lida.colunaCodigo = colCodigo;
@@ -300,7 +301,7 @@ TListaLida interpreta(const QString &texto)
         const Registro &reg = regs.at(r);
         const QString codigo = limpaCelula(reg.celulas.value(colCodigo));
         if (codigo.isEmpty()) {
-            lida.ignoradas.append({reg.linha, QStringLiteral("Linha sem código de barras.")});
+            lida.ignoradas.append({ reg.linha, QStringLiteral("Linha sem código de barras.") });
             continue;
         }
         TItemLista item;
@@ -317,7 +318,7 @@ TListaLida interpreta(const QString &texto)
         lida.itens.append(std::move(item));
     }
     std::sort(lida.ignoradas.begin(), lida.ignoradas.end(),
-              [](const TLinhaIgnorada &x, const TLinhaIgnorada &y) { return x.linha < y.linha; });
+        [](const TLinhaIgnorada &x, const TLinhaIgnorada &y) { return x.linha < y.linha; });
     return lida;
 }
 
@@ -355,7 +356,8 @@ QString TLeitorLista::decodifica(const QByteArray &bytes, QString *codificacao)
     }
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         nome("UTF-16");
-        QStringDecoder dec(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        QStringDecoder dec(
+            bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         return dec.decode(QByteArrayView(bytes).sliced(2));
     }
     if (bytes.isValidUtf8()) {
@@ -369,7 +371,8 @@ QString TLeitorLista::decodifica(const QByteArray &bytes, QString *codificacao)
 TListaLida TLeitorLista::lerBytes(const QByteArray &bytes)
 {
     if (bytes.startsWith("PK\x03\x04"))
-        return falha(QStringLiteral("Arquivo compactado (XLSX?): salve a planilha como CSV e abra o arquivo CSV."));
+        return falha(
+            QStringLiteral("Arquivo compactado (XLSX?): salve a planilha como CSV e abra o arquivo CSV."));
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
     if (!utf16 && bytes.contains('\0'))
         return falha(QStringLiteral("O arquivo não é um texto (CSV, TSV ou TXT)."));

@@ -30,9 +30,9 @@ enum TColunaAtual : unsigned { ColNcm = 1, ColCest = 2, ColCst = 4, ColCfop = 8 
 struct TListaLida
 {
     bool ok = false;
-    QString erro;        // why the input cannot be read at all (ok false)
+    QString erro; // why the input cannot be read at all (ok false)
     QString codificacao; // "UTF-8", "UTF-8 com BOM", "UTF-16", "Windows-1252"
-    QChar delimitador;   // null: one column, no delimiter
+    QChar delimitador; // null: one column, no delimiter
     bool cabecalho = false;
     int colunaCodigo = 0;
     unsigned colunasAtuais = 0; // TColunaAtual flags

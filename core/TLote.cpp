@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-TLote::TLote(const TListaLida &lida, const QString &nota) : m_nota(nota), m_colunas(lida.colunasAtuais)
+TLote::TLote(const TListaLida &lida, const QString &nota)
+    : m_nota(nota)
+    , m_colunas(lida.colunasAtuais)
 {
     QHash<QString, int> porChave;
     m_linhas.reserve(lida.itens.size());
@@ -138,8 +140,8 @@ TResumoLote TLote::resumo() const
     return r;
 }
 
-void TLote::registra(int consulta, TSituacaoLote situacao, const QJsonObject &registro, const QString &erro,
-                     int tentativas)
+void TLote::registra(
+    int consulta, TSituacaoLote situacao, const QJsonObject &registro, const QString &erro, int tentativas)
 {
     TConsultaLote &c = m_consultas[consulta];
     c.situacao = situacao;
@@ -167,7 +169,7 @@ TDadosProduto TLote::dadosDe(const QJsonObject &registro)
     TMemTable t = TMemTable::produtosConsLayout();
     t.Open();
     try {
-        t.LoadFromJson(QJsonDocument(QJsonArray{registro}).toJson(QJsonDocument::Compact));
+        t.LoadFromJson(QJsonDocument(QJsonArray { registro }).toJson(QJsonDocument::Compact));
     } catch (...) {
         return TDadosProduto(); // a record we wrote ourselves; unreadable only if edited by hand
     }

@@ -22,7 +22,7 @@ struct TLinhaLote
 {
     TItemLista item;
     TGtin gtin;
-    int consulta = -1;      // index into TLote::consultas; -1 when the code is invalid
+    int consulta = -1; // index into TLote::consultas; -1 when the code is invalid
     bool duplicada = false; // the same code came on an earlier line
 };
 
@@ -32,8 +32,8 @@ struct TConsultaLote
     QString codigo;
     TSituacaoLote situacao = TSituacaoLote::Pendente;
     QJsonObject registro; // the product record as the server sent it (found only)
-    TDadosProduto dados;  // its texts as the product page shows them
-    QString erro;         // why it failed
+    TDadosProduto dados; // its texts as the product page shows them
+    QString erro; // why it failed
     int tentativas = 0;
 };
 
@@ -76,7 +76,7 @@ public:
 
     // Records a found product, a not-found code or a failure.
     void registra(int consulta, TSituacaoLote situacao, const QJsonObject &registro, const QString &erro,
-                  int tentativas);
+        int tentativas);
 
     // The first record of a product answer as JSON (lower-case keys, null fields left out),
     // and back through the same loader the answers go through.

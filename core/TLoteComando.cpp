@@ -20,24 +20,26 @@ namespace TLoteComando {
 
 namespace {
 
-QString duracao(qint64 ms)
-{
-    const qint64 s = (ms + 999) / 1000;
-    return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
-}
+    QString duracao(qint64 ms)
+    {
+        const qint64 s = (ms + 999) / 1000;
+        return QStringLiteral("%1:%2")
+            .arg(s / 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'));
+    }
 
-QString linhaDeProgresso(const TProgressoLote &p)
-{
-    QString t = QStringLiteral("Consultados %1/%2 (encontrados %3, não encontrados %4, com falha %5)")
-                    .arg(p.feitos)
-                    .arg(p.total)
-                    .arg(p.encontrados)
-                    .arg(p.naoEncontrados)
-                    .arg(p.falhas);
-    if (p.restanteMs > 0)
-        t += QStringLiteral(", faltam cerca de ") + duracao(p.restanteMs);
-    return t;
-}
+    QString linhaDeProgresso(const TProgressoLote &p)
+    {
+        QString t = QStringLiteral("Consultados %1/%2 (encontrados %3, não encontrados %4, com falha %5)")
+                        .arg(p.feitos)
+                        .arg(p.total)
+                        .arg(p.encontrados)
+                        .arg(p.naoEncontrados)
+                        .arg(p.falhas);
+        if (p.restanteMs > 0)
+            t += QStringLiteral(", faltam cerca de ") + duracao(p.restanteMs);
+        return t;
+    }
 
 } // namespace
 
@@ -177,8 +179,8 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &erro)
     const TResumoLote antes = lote.resumo();
     for (const TLinhaLote &l : lote.linhas()) {
         if (!l.gtin.valido)
-            erro << "Linha " << l.item.linha << ": " << l.item.codigo << " não será consultado: " << l.gtin.motivo
-                 << '\n';
+            erro << "Linha " << l.item.linha << ": " << l.item.codigo
+                 << " não será consultado: " << l.gtin.motivo << '\n';
     }
     if (lote.linhas().isEmpty()) {
         erro << entrada << ": a lista não tem nenhum código de barras.\n";

@@ -12,10 +12,10 @@ class QTextStream;
 namespace TLoteComando {
 
 enum Saida {
-    Ok = 0,            // every valid code got an answer (found or not found)
-    ComFalhas = 1,     // some codes failed after their retries (listed on standard error)
-    EntradaRuim = 2,   // wrong arguments, unreadable list or output that cannot be written
-    SemUsuario = 3,    // nobody signed in (no remembered e-mail in the settings)
+    Ok = 0, // every valid code got an answer (found or not found)
+    ComFalhas = 1, // some codes failed after their retries (listed on standard error)
+    EntradaRuim = 2, // wrong arguments, unreadable list or output that cannot be written
+    SemUsuario = 3, // nobody signed in (no remembered e-mail in the settings)
 };
 
 // True when the arguments ask for the command line (--lote or --help), checked before any

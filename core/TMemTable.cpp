@@ -14,7 +14,11 @@
 #include <cmath>
 #include <limits>
 
-TMemTable::TMemTable(QString name, QList<TField> fields) : m_name(std::move(name)), m_fields(std::move(fields)) {}
+TMemTable::TMemTable(QString name, QList<TField> fields)
+    : m_name(std::move(name))
+    , m_fields(std::move(fields))
+{
+}
 
 int TMemTable::fieldIndex(const QString &field) const
 {
@@ -81,7 +85,9 @@ namespace {
 
 [[noreturn]] void conversionError(const TField &field, const QString &what)
 {
-    const char *kind = field.kind == TField::Text ? "texto" : field.kind == TField::Integer ? "inteiro" : "número";
+    const char *kind = field.kind == TField::Text ? "texto"
+        : field.kind == TField::Integer           ? "inteiro"
+                                                  : "número";
     throw ZnError(QStringLiteral("Valor inválido para o campo \"%1\" (%2): %3")
                       .arg(field.name, QString::fromUtf8(kind), what));
 }
@@ -170,8 +176,8 @@ QVariant TMemTable::convert(const TField &field, const QVariant &value)
     const int type = value.metaType().id();
     const bool isText = type == QMetaType::QString || type == QMetaType::QChar;
     const bool isInteger = type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong
-                           || type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort
-                           || type == QMetaType::Long || type == QMetaType::ULong;
+        || type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort
+        || type == QMetaType::Long || type == QMetaType::ULong;
     const bool isFloat = type == QMetaType::Double || type == QMetaType::Float;
 
     if (!isText && !isInteger && !isFloat)
@@ -188,7 +194,8 @@ QVariant TMemTable::convert(const TField &field, const QVariant &value)
 
     case TField::Integer: {
         if (isInteger) {
-            if (type == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint32>::max()))
+            if (type == QMetaType::ULongLong
+                && value.toULongLong() > quint64(std::numeric_limits<qint32>::max()))
                 conversionError(field, value.toString());
             const qlonglong v = value.toLongLong();
             if (v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
@@ -248,7 +255,7 @@ qsizetype TMemTable::LoadFromJson(const QByteArray &utf8, qsizetype maxRows)
         if (scan.cut > 0)
             kept = utf8.first(scan.cut) + ']';
     }
-    QJsonParseError error{};
+    QJsonParseError error {};
     const QJsonDocument doc = QJsonDocument::fromJson(kept, &error);
     if (error.error != QJsonParseError::NoError || doc.isNull())
         throw ZnError(zn4::msg::invalidBody());
@@ -270,7 +277,7 @@ qsizetype TMemTable::LoadFromJson(const QByteArray &utf8, qsizetype maxRows)
         bool isLatin1 = true;
         for (const QChar c : lower)
             isLatin1 = isLatin1 && c.unicode() < 0x80;
-        keys.append({isLatin1 ? lower.toLatin1() : QByteArray(), lower, isLatin1});
+        keys.append({ isLatin1 ? lower.toLatin1() : QByteArray(), lower, isLatin1 });
     }
 
     // The keys of the record the positions were worked out for, held as CBOR values that
@@ -301,7 +308,8 @@ qsizetype TMemTable::LoadFromJson(const QByteArray &utf8, qsizetype maxRows)
                 layoutKeys.append(QCborValue(it.key()));
             for (qsizetype f = 0; f < m_fields.size(); ++f) {
                 const Key &key = keys.at(f);
-                const auto it = key.isLatin1 ? object.constFind(QLatin1StringView(key.latin1)) : object.constFind(key.text);
+                const auto it = key.isLatin1 ? object.constFind(QLatin1StringView(key.latin1))
+                                             : object.constFind(key.text);
                 position[f] = it == object.constEnd() ? -1 : it - object.constBegin();
             }
         }
@@ -346,26 +354,26 @@ namespace {
 QList<TField> productFields(int cfopNotaSize)
 {
     return {
-        {QStringLiteral("nota"), TField::Text, 30},
-        {QStringLiteral("produto"), TField::Text, 70},
-        {QStringLiteral("barras"), TField::Text, 20},
-        {QStringLiteral("ncm"), TField::Text, 8},
-        {QStringLiteral("cest"), TField::Text, 10},
-        {QStringLiteral("icms"), TField::Text, 10},
-        {QStringLiteral("aliq_icms"), TField::Float, 0},
-        {QStringLiteral("cst"), TField::Text, 5},
-        {QStringLiteral("reducao"), TField::Text, 10},
-        {QStringLiteral("icms_nota"), TField::Text, 10},
-        {QStringLiteral("cfop_nota"), TField::Text, cfopNotaSize},
-        {QStringLiteral("aliq_icms_nota"), TField::Text, 10},
-        {QStringLiteral("cst_nota"), TField::Text, 10},
-        {QStringLiteral("reducao_nota"), TField::Text, 10},
-        {QStringLiteral("aliq_pis"), TField::Text, 10},
-        {QStringLiteral("aliq_cofins"), TField::Text, 10},
-        {QStringLiteral("cst_sai"), TField::Text, 5},
-        {QStringLiteral("cst_ent"), TField::Text, 5},
-        {QStringLiteral("nat_rec"), TField::Text, 10},
-        {QStringLiteral("desc_pis_cof"), TField::Text, 70},
+        { QStringLiteral("nota"), TField::Text, 30 },
+        { QStringLiteral("produto"), TField::Text, 70 },
+        { QStringLiteral("barras"), TField::Text, 20 },
+        { QStringLiteral("ncm"), TField::Text, 8 },
+        { QStringLiteral("cest"), TField::Text, 10 },
+        { QStringLiteral("icms"), TField::Text, 10 },
+        { QStringLiteral("aliq_icms"), TField::Float, 0 },
+        { QStringLiteral("cst"), TField::Text, 5 },
+        { QStringLiteral("reducao"), TField::Text, 10 },
+        { QStringLiteral("icms_nota"), TField::Text, 10 },
+        { QStringLiteral("cfop_nota"), TField::Text, cfopNotaSize },
+        { QStringLiteral("aliq_icms_nota"), TField::Text, 10 },
+        { QStringLiteral("cst_nota"), TField::Text, 10 },
+        { QStringLiteral("reducao_nota"), TField::Text, 10 },
+        { QStringLiteral("aliq_pis"), TField::Text, 10 },
+        { QStringLiteral("aliq_cofins"), TField::Text, 10 },
+        { QStringLiteral("cst_sai"), TField::Text, 5 },
+        { QStringLiteral("cst_ent"), TField::Text, 5 },
+        { QStringLiteral("nat_rec"), TField::Text, 10 },
+        { QStringLiteral("desc_pis_cof"), TField::Text, 70 },
     };
 }
 
@@ -374,30 +382,30 @@ QList<TField> productFields(int cfopNotaSize)
 TMemTable TMemTable::usuarioLayout()
 {
     return TMemTable(QStringLiteral("tmpUsuario"),
-                     {
-                         {QStringLiteral("programa"), TField::Text, 50},
-                         {QStringLiteral("usuario_aparelho"), TField::Text, 40},
-                         {QStringLiteral("aparelho"), TField::Integer, 0},
-                         {QStringLiteral("email"), TField::Text, 100},
-                         {QStringLiteral("codigo"), TField::Text, 20},
-                         {QStringLiteral("empresa"), TField::Text, 60},
-                         {QStringLiteral("ramo"), TField::Text, 30},
-                         {QStringLiteral("regime"), TField::Text, 20},
-                         {QStringLiteral("origem"), TField::Text, 20},
-                         {QStringLiteral("celular"), TField::Text, 20},
-                         {QStringLiteral("cep"), TField::Text, 10},
-                         {QStringLiteral("propaganda"), TField::Integer, 0},
-                         {QStringLiteral("permissoes"), TField::Text, 100},
-                         {QStringLiteral("foto1"), TField::Text, 100},
-                         {QStringLiteral("foto2"), TField::Text, 100},
-                     });
+        {
+            { QStringLiteral("programa"), TField::Text, 50 },
+            { QStringLiteral("usuario_aparelho"), TField::Text, 40 },
+            { QStringLiteral("aparelho"), TField::Integer, 0 },
+            { QStringLiteral("email"), TField::Text, 100 },
+            { QStringLiteral("codigo"), TField::Text, 20 },
+            { QStringLiteral("empresa"), TField::Text, 60 },
+            { QStringLiteral("ramo"), TField::Text, 30 },
+            { QStringLiteral("regime"), TField::Text, 20 },
+            { QStringLiteral("origem"), TField::Text, 20 },
+            { QStringLiteral("celular"), TField::Text, 20 },
+            { QStringLiteral("cep"), TField::Text, 10 },
+            { QStringLiteral("propaganda"), TField::Integer, 0 },
+            { QStringLiteral("permissoes"), TField::Text, 100 },
+            { QStringLiteral("foto1"), TField::Text, 100 },
+            { QStringLiteral("foto2"), TField::Text, 100 },
+        });
 }
 
 TMemTable TMemTable::produtosConsLayout()
 {
     QList<TField> fields = productFields(100);
-    fields.append({QStringLiteral("propaganda_img"), TField::Text, 200});
-    fields.append({QStringLiteral("propaganda_tempo"), TField::Integer, 0});
+    fields.append({ QStringLiteral("propaganda_img"), TField::Text, 200 });
+    fields.append({ QStringLiteral("propaganda_tempo"), TField::Integer, 0 });
     return TMemTable(QStringLiteral("tmpProdutosCons"), fields);
 }
 

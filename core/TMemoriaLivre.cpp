@@ -11,7 +11,8 @@ void Devolve_Memoria_Livre()
 #if defined(__GLIBC__)
     // Queued: a window's destructor calls it before its children are freed.
     if (QCoreApplication *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { malloc_trim(0); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { malloc_trim(0); }, Qt::QueuedConnection);
 #endif
 }
 

@@ -8,46 +8,47 @@ namespace zn4::resposta {
 
 namespace {
 
-const QString kSemRegistro = QStringLiteral("Sem Registro");
+    const QString kSemRegistro = QStringLiteral("Sem Registro");
 
-bool startsWithErro(const QString &body)
-{
-    return body.left(4).toUpper() == QLatin1String("ERRO");
-}
+    bool startsWithErro(const QString &body)
+    {
+        return body.left(4).toUpper() == QLatin1String("ERRO");
+    }
 
-// A refusal raises its own text; an empty body has none to give, and a message box with
-// no words explains nothing, so it says the server did not answer properly.
-[[noreturn]] void recusa(const QString &body)
-{
-    throw ZnError(body.isEmpty() ? zn4::msg::servidor() : body);
-}
+    // A refusal raises its own text; an empty body has none to give, and a message box with
+    // no words explains nothing, so it says the server did not answer properly.
+    [[noreturn]] void recusa(const QString &body)
+    {
+        throw ZnError(body.isEmpty() ? zn4::msg::servidor() : body);
+    }
 
-// Reason phrases of the statuses that are no error (1xx, 2xx, 3xx), in lower case.
-bool fraseDeSucesso(const QString &frase)
-{
-    static const QStringList frases{
-        QStringLiteral("continue"), QStringLiteral("switching protocols"), QStringLiteral("processing"),
-        QStringLiteral("early hints"), QStringLiteral("ok"), QStringLiteral("created"), QStringLiteral("accepted"),
-        QStringLiteral("non-authoritative information"), QStringLiteral("no content"),
-        QStringLiteral("reset content"), QStringLiteral("partial content"), QStringLiteral("multi-status"),
-        QStringLiteral("already reported"), QStringLiteral("im used"), QStringLiteral("multiple choices"),
-        QStringLiteral("moved permanently"), QStringLiteral("found"), QStringLiteral("see other"),
-        QStringLiteral("not modified"), QStringLiteral("use proxy"), QStringLiteral("temporary redirect"),
-        QStringLiteral("permanent redirect")};
-    return frases.contains(frase.simplified().toLower());
-}
+    // Reason phrases of the statuses that are no error (1xx, 2xx, 3xx), in lower case.
+    bool fraseDeSucesso(const QString &frase)
+    {
+        static const QStringList frases { QStringLiteral("continue"), QStringLiteral("switching protocols"),
+            QStringLiteral("processing"), QStringLiteral("early hints"), QStringLiteral("ok"),
+            QStringLiteral("created"), QStringLiteral("accepted"),
+            QStringLiteral("non-authoritative information"), QStringLiteral("no content"),
+            QStringLiteral("reset content"), QStringLiteral("partial content"),
+            QStringLiteral("multi-status"), QStringLiteral("already reported"), QStringLiteral("im used"),
+            QStringLiteral("multiple choices"), QStringLiteral("moved permanently"), QStringLiteral("found"),
+            QStringLiteral("see other"), QStringLiteral("not modified"), QStringLiteral("use proxy"),
+            QStringLiteral("temporary redirect"), QStringLiteral("permanent redirect") };
+        return frases.contains(frase.simplified().toLower());
+    }
 
-// An answer that broke off after its status line. Under an error status it is the
-// operation's prefix and the reason phrase (the code when the phrase claims success, as in
-// "500 OK"); under any other status the transfer simply failed, and a success phrase such as
-// "OK" must not be what the user reads about it.
-[[noreturn]] void interrompida(const zn4::http::Response &answer, const QString &prefixo)
-{
-    if (answer.status < 400)
-        throw ZnError(zn4::msg::servidor());
-    const QString frase = fraseDeSucesso(answer.statusText) ? QString::number(answer.status) : answer.statusText;
-    throw ZnError(prefixo + frase);
-}
+    // An answer that broke off after its status line. Under an error status it is the
+    // operation's prefix and the reason phrase (the code when the phrase claims success, as in
+    // "500 OK"); under any other status the transfer simply failed, and a success phrase such as
+    // "OK" must not be what the user reads about it.
+    [[noreturn]] void interrompida(const zn4::http::Response &answer, const QString &prefixo)
+    {
+        if (answer.status < 400)
+            throw ZnError(zn4::msg::servidor());
+        const QString frase
+            = fraseDeSucesso(answer.statusText) ? QString::number(answer.status) : answer.statusText;
+        throw ZnError(prefixo + frase);
+    }
 
 } // namespace
 

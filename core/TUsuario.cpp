@@ -8,13 +8,27 @@ void appendJsonString(QString &out, const QString &s)
     out += QLatin1Char('"');
     for (const QChar c : s) {
         switch (c.unicode()) {
-        case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        case u'\b': out += QLatin1String("\\b"); break;
-        case u'\f': out += QLatin1String("\\f"); break;
-        case u'\n': out += QLatin1String("\\n"); break;
-        case u'\r': out += QLatin1String("\\r"); break;
-        case u'\t': out += QLatin1String("\\t"); break;
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\b':
+            out += QLatin1String("\\b");
+            break;
+        case u'\f':
+            out += QLatin1String("\\f");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
         default:
             if (c.unicode() < 0x20) {
                 out += QLatin1String("\\u00");
@@ -33,9 +47,16 @@ void appendJsonString(QString &out, const QString &s)
 QString TUsuario::AsJsonString() const
 {
     const std::pair<const char *, const QString *> members[] = {
-        {"email", &EMAIL},     {"usuario", &USUARIO}, {"licenca", &LICENCA}, {"senha", &SENHA},
-        {"celular", &CELULAR}, {"empresa", &EMPRESA}, {"ramo", &RAMO},       {"regime", &REGIME},
-        {"origem", &ORIGEM},   {"cep", &CEP},
+        { "email", &EMAIL },
+        { "usuario", &USUARIO },
+        { "licenca", &LICENCA },
+        { "senha", &SENHA },
+        { "celular", &CELULAR },
+        { "empresa", &EMPRESA },
+        { "ramo", &RAMO },
+        { "regime", &REGIME },
+        { "origem", &ORIGEM },
+        { "cep", &CEP },
     };
     QString out = QStringLiteral("{");
     bool first = true;

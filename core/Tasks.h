@@ -22,130 +22,134 @@
 namespace zn4 {
 
 // How a background task ended: ok, or the message of the exception that ended it.
-template <typename R>
-struct TaskResult
+template <typename R> struct TaskResult
 {
     bool ok = false;
     QString error;
-    R value{};
+    R value {};
 };
 
-template <>
-struct TaskResult<void>
+template <> struct TaskResult<void>
 {
     bool ok = false;
     QString error;
 };
 
 namespace detail {
-template <typename Work>
-auto runCaught(Work &work) -> TaskResult<std::invoke_result_t<Work &>>
-{
-    using R = std::invoke_result_t<Work &>;
-    TaskResult<R> result;
-    try {
-        if constexpr (std::is_void_v<R>) {
-            work();
-        } else {
-            result.value = work();
+    template <typename Work> auto runCaught(Work &work) -> TaskResult<std::invoke_result_t<Work &>>
+    {
+        using R = std::invoke_result_t<Work &>;
+        TaskResult<R> result;
+        try {
+            if constexpr (std::is_void_v<R>) {
+                work();
+            } else {
+                result.value = work();
+            }
+            result.ok = true;
+        } catch (const ZnError &e) {
+            result.error = e.message();
+        } catch (...) {
+            result.error = msg::servidor();
         }
-        result.ok = true;
-    } catch (const ZnError &e) {
-        result.error = e.message();
-    } catch (...) {
-        result.error = msg::servidor();
+        return result;
     }
-    return result;
-}
-// Our tasks spend their time waiting on the network (up to the receive time-out). Qt's
-// raster painter splits large fills across the same global pool and the UI thread waits
-// for those pieces, so a pool whose threads all wait on sockets freezes painting. Keep
-// the pool far wider than the core count; idle threads expire after 30 s.
-inline QThreadPool *taskPool()
-{
-    static QThreadPool *const pool = [] {
-        QThreadPool *p = QThreadPool::globalInstance();
-        if (p->maxThreadCount() < 32)
-            p->setMaxThreadCount(32);
-        return p;
-    }();
-    return pool;
-}
-// Qt's pool and event queue synchronise inside Qt, which ThreadSanitizer cannot see in a
-// Qt that was not built for it. The task announces its two hand-overs itself: the job
-// built here to the worker, and the worker's result back to the completion.
-inline void handOver([[maybe_unused]] void *key)
-{
+    // Our tasks spend their time waiting on the network (up to the receive time-out). Qt's
+    // raster painter splits large fills across the same global pool and the UI thread waits
+    // for those pieces, so a pool whose threads all wait on sockets freezes painting. Keep
+    // the pool far wider than the core count; idle threads expire after 30 s.
+    inline QThreadPool *taskPool()
+    {
+        static QThreadPool *const pool = [] {
+            QThreadPool *p = QThreadPool::globalInstance();
+            if (p->maxThreadCount() < 32)
+                p->setMaxThreadCount(32);
+            return p;
+        }();
+        return pool;
+    }
+    // Qt's pool and event queue synchronise inside Qt, which ThreadSanitizer cannot see in a
+    // Qt that was not built for it. The task announces its two hand-overs itself: the job
+    // built here to the worker, and the worker's result back to the completion.
+    inline void handOver([[maybe_unused]] void *key)
+    {
 #if defined(__SANITIZE_THREAD__)
-    __tsan_release(key);
+        __tsan_release(key);
 #endif
-}
-inline void takeOver([[maybe_unused]] void *key)
-{
+    }
+    inline void takeOver([[maybe_unused]] void *key)
+    {
 #if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(key);
+        __tsan_acquire(key);
 #endif
-}
-
-// What every watcher carries besides its result: the token of its task.
-class TaskCancel
-{
-public:
-    explicit TaskCancel(CancelToken token) : m_token(std::move(token)) {}
-    virtual ~TaskCancel() = default;
-    const CancelToken &token() const { return m_token; }
-
-private:
-    CancelToken m_token;
-};
-
-// The completion's watcher. When its context goes first, the watcher dies with it and frees
-// the worker's result without the completion having taken it over: it takes it over then,
-// and tells the task to stop (nobody will read what it brings).
-template <typename Result>
-class Watcher : public QFutureWatcher<Result>, public TaskCancel
-{
-public:
-    Watcher(QObject *context, CancelToken token) : QFutureWatcher<Result>(context), TaskCancel(std::move(token)) {}
-    ~Watcher() override
-    {
-        token().cancel();
-        takeOver(static_cast<QFutureWatcher<Result> *>(this));
     }
-};
 
-template <typename Work, typename Result>
-class Job : public QRunnable
-{
-public:
-    Job(Work work, void *resultKey, CancelToken token)
-        : m_work(std::move(work)), m_resultKey(resultKey), m_token(std::move(token))
+    // What every watcher carries besides its result: the token of its task.
+    class TaskCancel
     {
-    }
-    QFuture<Result> future() { return m_promise.future(); }
-    void run() override
-    {
-        takeOver(this);
-        m_promise.start();
-        if (m_token.cancelled()) {
-            Result skipped; // cancelled while it waited for a thread: the work never starts
-            skipped.error = msg::servidor();
-            m_promise.addResult(std::move(skipped));
-        } else {
-            const CancelScope scope(m_token);
-            m_promise.addResult(runCaught(m_work));
+    public:
+        explicit TaskCancel(CancelToken token)
+            : m_token(std::move(token))
+        {
         }
-        handOver(m_resultKey);
-        handOver(taskPool()); // for waitForTasks, when no completion takes the result over
-        m_promise.finish();
-    }
+        virtual ~TaskCancel() = default;
+        const CancelToken &token() const { return m_token; }
 
-private:
-    Work m_work;
-    void *m_resultKey;
-    CancelToken m_token;
-    QPromise<Result> m_promise;
-};
+    private:
+        CancelToken m_token;
+    };
+
+    // The completion's watcher. When its context goes first, the watcher dies with it and frees
+    // the worker's result without the completion having taken it over: it takes it over then,
+    // and tells the task to stop (nobody will read what it brings).
+    template <typename Result> class Watcher : public QFutureWatcher<Result>, public TaskCancel
+    {
+    public:
+        Watcher(QObject *context, CancelToken token)
+            : QFutureWatcher<Result>(context)
+            , TaskCancel(std::move(token))
+        {
+        }
+        ~Watcher() override
+        {
+            token().cancel();
+            takeOver(static_cast<QFutureWatcher<Result> *>(this));
+        }
+    };
+
+    template <typename Work, typename Result> class Job : public QRunnable
+    {
+    public:
+        Job(Work work, void *resultKey, CancelToken token)
+            : m_work(std::move(work))
+            , m_resultKey(resultKey)
+            , m_token(std::move(token))
+        {
+        }
+        QFuture<Result> future() { return m_promise.future(); }
+        void run() override
+        {
+            takeOver(this);
+            m_promise.start();
+            if (m_token.cancelled()) {
+                Result skipped; // cancelled while it waited for a thread: the work never starts
+                skipped.error = msg::servidor();
+                m_promise.addResult(std::move(skipped));
+            } else {
+                const CancelScope scope(m_token);
+                m_promise.addResult(runCaught(m_work));
+            }
+            handOver(m_resultKey);
+            handOver(taskPool()); // for waitForTasks, when no completion takes the result over
+            m_promise.finish();
+        }
+
+    private:
+        Work m_work;
+        void *m_resultKey;
+        CancelToken m_token;
+        QPromise<Result> m_promise;
+    };
 } // namespace detail
 
 // Runs `work()` on Qt's thread pool and then `done(TaskResult<R>)` on the thread of
@@ -156,23 +160,22 @@ private:
 // The returned token cancels the task: its HTTP transfers and pauses stop at their next
 // step (CancelToken::current() inside `work`); `done` still runs, with a failure, unless
 // the context is gone.
-template <typename Work, typename Done>
-CancelToken runTask(QObject *context, Work work, Done done)
+template <typename Work, typename Done> CancelToken runTask(QObject *context, Work work, Done done)
 {
     using R = std::invoke_result_t<Work &>;
     using Result = TaskResult<R>;
     CancelToken token = CancelToken::create();
     QFutureWatcher<Result> *watcher = new detail::Watcher<Result>(context, token);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, done = std::move(done)]() mutable {
-                         detail::takeOver(watcher);
-                         Result result = watcher->result();
-                         // `done` may destroy the context (close the window): detach the
-                         // watcher first so it is not deleted while it emits.
-                         watcher->setParent(nullptr);
-                         watcher->deleteLater();
-                         done(std::move(result));
-                     });
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
+            detail::takeOver(watcher);
+            Result result = watcher->result();
+            // `done` may destroy the context (close the window): detach the
+            // watcher first so it is not deleted while it emits.
+            watcher->setParent(nullptr);
+            watcher->deleteLater();
+            done(std::move(result));
+        });
     auto *job = new detail::Job<Work, Result>(std::move(work), watcher, token); // the pool deletes it
     watcher->setFuture(job->future());
     detail::handOver(job);

@@ -10,7 +10,11 @@
 class ZnError : public std::exception
 {
 public:
-    explicit ZnError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    explicit ZnError(QString message)
+        : m_message(std::move(message))
+        , m_utf8(m_message.toUtf8())
+    {
+    }
 
     QString message() const { return m_message; }
     const char *what() const noexcept override { return m_utf8.constData(); }
@@ -28,7 +32,16 @@ private:
 
 namespace zn4::msg {
 // Texts raised by the API client and its operations.
-inline QString internet() { return QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet."); }
-inline QString servidor() { return QStringLiteral("Erro (API). Servidor não respondendo."); }
-inline QString invalidBody() { return QStringLiteral("Invalid body"); }
+inline QString internet()
+{
+    return QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet.");
+}
+inline QString servidor()
+{
+    return QStringLiteral("Erro (API). Servidor não respondendo.");
+}
+inline QString invalidBody()
+{
+    return QStringLiteral("Invalid body");
+}
 } // namespace zn4::msg

@@ -9,8 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
-    const TMemTable layouts[] = {TMemTable::usuarioLayout(), TMemTable::produtosConsLayout(),
-                                 TMemTable::catalogoLayout(u'P')};
+    const TMemTable layouts[]
+        = { TMemTable::usuarioLayout(), TMemTable::produtosConsLayout(), TMemTable::catalogoLayout(u'P') };
     for (TMemTable table : layouts) {
         table.Open();
         try {
@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 if (v.isNull())
                     continue;
                 const int type = v.metaType().id();
-                const int want = field.kind == TField::Text      ? QMetaType::QString
-                                 : field.kind == TField::Integer ? QMetaType::Int
-                                                                 : QMetaType::Double;
+                const int want = field.kind == TField::Text ? QMetaType::QString
+                    : field.kind == TField::Integer         ? QMetaType::Int
+                                                            : QMetaType::Double;
                 if (type != want)
                     __builtin_trap();
             }

@@ -23,7 +23,8 @@ namespace {
 
 [[noreturn]] void falha(const char *porque, const QString &a, const QString &b = QString())
 {
-    fprintf(stderr, "numbers: %s (\"%s\" / \"%s\")\n", porque, a.toUtf8().constData(), b.toUtf8().constData());
+    fprintf(
+        stderr, "numbers: %s (\"%s\" / \"%s\")\n", porque, a.toUtf8().constData(), b.toUtf8().constData());
     __builtin_trap();
 }
 

@@ -2,7 +2,8 @@
 // whether the message broke off after its status line; byte 1 picks the table; the rest is
 // the body.
 //
-// - A broken answer (status 200 here) raises the server message, never its "OK"; otherwise an empty body or one
+// - A broken answer (status 200 here) raises the server message, never its "OK"; otherwise an empty body or
+// one
 //   starting with "ERRO" (any case) raises exactly the decoded body, and without the rule the
 //   decoded body comes back unchanged. Nothing else is raised and no message is empty except
 //   the one an empty body carries.
@@ -21,7 +22,8 @@ namespace {
 
 [[noreturn]] void falha(const char *porque, const QString &a = QString(), const QString &b = QString())
 {
-    fprintf(stderr, "answer rules: %s (\"%s\" / \"%s\")\n", porque, a.toUtf8().constData(), b.toUtf8().constData());
+    fprintf(stderr, "answer rules: %s (\"%s\" / \"%s\")\n", porque, a.toUtf8().constData(),
+        b.toUtf8().constData());
     __builtin_trap();
 }
 
@@ -40,9 +42,9 @@ struct Resultado
 Resultado rodaTexto(const zn4::http::Response &r, const QString &prefixo, bool regra)
 {
     try {
-        return {zn4::resposta::texto(r, prefixo, regra), QString()};
+        return { zn4::resposta::texto(r, prefixo, regra), QString() };
     } catch (const ZnError &e) {
-        return {std::nullopt, e.message()};
+        return { std::nullopt, e.message() };
     }
 }
 
@@ -92,10 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 2)
         return 0;
-    static const char *const tipos[] = {"application/json; charset=utf-8", "text/plain", "",
-                                        "text/plain; charset=iso-8859-1", "application/json; charset=\"UTF-8\"",
-                                        "text/plain; charset=windows-1252", "text/plain; charset=utf-16",
-                                        "text/html; charset=nonsense"};
+    static const char *const tipos[] = { "application/json; charset=utf-8", "text/plain", "",
+        "text/plain; charset=iso-8859-1", "application/json; charset=\"UTF-8\"",
+        "text/plain; charset=windows-1252", "text/plain; charset=utf-16", "text/html; charset=nonsense" };
     zn4::http::Response r;
     r.status = 200;
     r.statusText = QStringLiteral("OK");
@@ -127,8 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // Loading straight from the answer against loading the decoded text.
-    static const TMemTable layouts[] = {TMemTable::produtosConsLayout(), TMemTable::usuarioLayout(),
-                                        TMemTable::catalogoLayout(u'A'), TMemTable::catalogoLayout(u'P')};
+    static const TMemTable layouts[] = { TMemTable::produtosConsLayout(), TMemTable::usuarioLayout(),
+        TMemTable::catalogoLayout(u'A'), TMemTable::catalogoLayout(u'P') };
     TMemTable direto = layouts[data[1] % 4];
     TMemTable referencia = direto;
     direto.Open();
@@ -154,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     b.linhas = linhas(referencia);
     if (a.erro != b.erro)
         falha("loading the answer and its text end differently", a.erro.value_or(QStringLiteral("<ok>")),
-              b.erro.value_or(QStringLiteral("<ok>")));
+            b.erro.value_or(QStringLiteral("<ok>")));
     if (!iguais(a.linhas, b.linhas))
         falha("loading the answer and its text give different rows", decodificado);
     return 0;

@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 3)
         return 0;
-    static const TTipoCampo tipos[] = {TTipoCampo::Valor, TTipoCampo::Moeda, TTipoCampo::Inteiro};
-    static const char *const modos[] = {"", "qtd", "preco", "total"};
+    static const TTipoCampo tipos[] = { TTipoCampo::Valor, TTipoCampo::Moeda, TTipoCampo::Inteiro };
+    static const char *const modos[] = { "", "qtd", "preco", "total" };
     const TTipoCampo tipo = tipos[data[0] % 3];
     const QString modo = QString::fromLatin1(modos[data[1] % 4]);
     const size_t n = qMin<size_t>(data[2], size - 3);
@@ -123,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (esperado.size() > zn4::teclado::maxDigitos)
             falha("display holds more digits than it can", visor);
         double mostrado = 0.0;
-        if (!zn4::teclado::lerNumero(visor, &mostrado) || !std::isfinite(mostrado) || (mostrado < 0.0 && !negativo))
+        if (!zn4::teclado::lerNumero(visor, &mostrado) || !std::isfinite(mostrado)
+            || (mostrado < 0.0 && !negativo))
             falha("display does not read as a number", visor);
 
         const std::optional<QString> linha = zn4::teclado::linhaCalculadora(modo, fator, visor);
@@ -134,7 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         const bool total = modo == QLatin1String("total");
         double valorLinha = 0.0;
-        if (!linha || !valorDaLinha(*linha, total ? QStringLiteral("Preco: ") : QStringLiteral("Total: "), &valorLinha))
+        if (!linha
+            || !valorDaLinha(
+                *linha, total ? QStringLiteral("Preco: ") : QStringLiteral("Total: "), &valorLinha))
             falha("calculator line is no amount", linha.value_or(QString()));
         const double conta = total ? (fator != 0.0 ? mostrado / fator : 0.0) : fator * mostrado;
         if (std::isfinite(conta) && std::fabs(conta) < 1e12 && std::fabs(valorLinha - conta) > 0.0051)

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     confere(zn4::validacao::cepValido(cepSeparado), cep, "postal code with separators", cepSeparado);
 
     // A letter or a digit of another script refuses both.
-    for (const QString &intruso : {QStringLiteral("a"), QStringLiteral("\u0663"), QStringLiteral("\uff11")}) {
+    for (const QString &intruso :
+        { QStringLiteral("a"), QStringLiteral("\u0663"), QStringLiteral("\uff11") }) {
         const QString t = texto + intruso;
         confere(zn4::validacao::celularValido(t), false, "phone with a foreign character", t);
         confere(zn4::validacao::cepValido(t), false, "postal code with a foreign character", t);

@@ -98,7 +98,7 @@ TActionSheet::~TActionSheet()
 }
 
 void TActionSheet::AddItem(const QString &codItem, const QString &itemText, TExecutaClick ACallBack,
-                           QColor fontTextColor, int fontSize)
+    QColor fontTextColor, int fontSize)
 {
     if (!rectMenu)
         return;
@@ -172,8 +172,8 @@ void TActionSheet::ShowMenu()
     m_shown = true;
     m_trap->capture(focusables().value(0));
     ani->play();
-    m_slide->setup(m_bottom, Theme::SheetRestBottom, Theme::DurSheetSlide, 0,
-                   QEasingCurve(QEasingCurve::InOutCirc));
+    m_slide->setup(
+        m_bottom, Theme::SheetRestBottom, Theme::DurSheetSlide, 0, QEasingCurve(QEasingCurve::InOutCirc));
     m_slide->play();
 }
 
@@ -185,7 +185,7 @@ void TActionSheet::HideMenu()
     m_shown = false;
     m_slide->stop();
     m_slide->setup(m_bottom, -(m_height + Theme::SheetHiddenExtra), Theme::DurSheetSlide, 0,
-                   QEasingCurve(QEasingCurve::InOutCirc));
+        QEasingCurve(QEasingCurve::InOutCirc));
     ani->stop();
     rectFundo->hide();
     if (wasShown)
@@ -201,7 +201,7 @@ void TActionSheet::ClickBackground(QObject *)
 bool TActionSheet::isAnimating() const
 {
     return (m_slide && m_slide->state() == QAbstractAnimation::Running)
-           || (ani && ani->state() == QAbstractAnimation::Running);
+        || (ani && ani->state() == QAbstractAnimation::Running);
 }
 
 int TActionSheet::sheetHeight() const
@@ -242,7 +242,8 @@ void TActionSheet::layoutSheet()
     const int w = qMax(0, W - 2 * Theme::SheetSide);
     const int y = qRound(H - m_bottom - m_height);
     rectMenu->setGeometry(Theme::SheetSide, y, w, m_height);
-    rectCancelar->setGeometry(Theme::SheetSide, y + m_height + Theme::SheetCancelGap, w, Theme::SheetCancelHeight);
+    rectCancelar->setGeometry(
+        Theme::SheetSide, y + m_height + Theme::SheetCancelGap, w, Theme::SheetCancelHeight);
     lblCanc->setGeometry(rectCancelar->rect());
     lblTitulo->setGeometry(Theme::SheetTitleSide, 0, qMax(0, w - 2 * Theme::SheetTitleSide), m_titleHeight);
     // title row first, then the options from the last added to the first
@@ -253,7 +254,7 @@ void TActionSheet::layoutSheet()
             row.line->setGeometry(0, rowY, w, 1);
         if (row.label)
             row.label->setGeometry(Theme::SheetItemSide, rowY + 1, qMax(0, w - 2 * Theme::SheetItemSide),
-                                   Theme::SheetItemHeight);
+                Theme::SheetItemHeight);
         rowY += Theme::SheetItemHeight + 1;
     }
 }

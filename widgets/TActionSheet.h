@@ -31,7 +31,7 @@ public:
     ~TActionSheet() override;
 
     void AddItem(const QString &codItem, const QString &itemText, TExecutaClick ACallBack,
-                 QColor fontTextColor, int fontSize);
+        QColor fontTextColor, int fontSize);
     void ShowMenu();
     void HideMenu();
     // Handler of clicks on the veil and on the cancel box: closes the sheet.
@@ -74,7 +74,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Row {
+    struct Row
+    {
         QPointer<TRectangle> line;
         QPointer<TLabel> label;
     };

@@ -22,7 +22,7 @@ namespace {
 QIcon backArrowIcon(QColor colour)
 {
     QIcon icon;
-    for (int scale : {1, 2, 3}) {
+    for (int scale : { 1, 2, 3 }) {
         QPixmap pm(24 * scale, 24 * scale);
         pm.setDevicePixelRatio(scale);
         pm.fill(Qt::transparent);
@@ -74,7 +74,8 @@ TCustomCombobox::TCustomCombobox(QWidget *Frm)
     vert->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vert->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     vert->setWidgetResizable(true);
-    vert->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    vert->setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     vert->viewport()->setAutoFillBackground(false);
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("vertContent"));
@@ -93,7 +94,8 @@ TCustomCombobox::TCustomCombobox(QWidget *Frm)
     btnBack->setIcon(backArrowIcon(QColor::fromRgba(Theme::BrandDark)));
     btnBack->setIconSize(QSize(24, 24));
     btnBack->setFocusPolicy(Qt::StrongFocus);
-    btnBack->setGeometry(Theme::ChooserBackX, Theme::ChooserBackY, Theme::ChooserBackSize, Theme::ChooserBackSize);
+    btnBack->setGeometry(
+        Theme::ChooserBackX, Theme::ChooserBackY, Theme::ChooserBackSize, Theme::ChooserBackSize);
     btnBack->raise();
     connect(btnBack, &QToolButton::clicked, this, [this] { ClickCancel(btnBack); });
 

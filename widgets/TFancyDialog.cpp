@@ -32,12 +32,12 @@ TFancyDialog::~TFancyDialog()
 {
     // The controls stay on the screen; a box left up by a dialog that no
     // longer exists could never be closed, so take it down.
-    for (QAbstractAnimation *a : {static_cast<QAbstractAnimation *>(AnimacaoArco.data()),
-                                  static_cast<QAbstractAnimation *>(AnimacaoFundo.data()),
-                                  static_cast<QAbstractAnimation *>(m_veilIn.data()),
-                                  static_cast<QAbstractAnimation *>(m_boxIn.data()),
-                                  static_cast<QAbstractAnimation *>(m_bar1.data()),
-                                  static_cast<QAbstractAnimation *>(m_bar2.data())})
+    for (QAbstractAnimation *a : { static_cast<QAbstractAnimation *>(AnimacaoArco.data()),
+             static_cast<QAbstractAnimation *>(AnimacaoFundo.data()),
+             static_cast<QAbstractAnimation *>(m_veilIn.data()),
+             static_cast<QAbstractAnimation *>(m_boxIn.data()),
+             static_cast<QAbstractAnimation *>(m_bar1.data()),
+             static_cast<QAbstractAnimation *>(m_bar2.data()) })
         if (a)
             a->stop();
     if (Fundo)
@@ -100,7 +100,7 @@ void TFancyDialog::buildRing()
     Arco->setEndAngle(0);
     Arco->setHitTest(false);
 
-    for (QPointer<TRectangle> *bar : {&RectIcon1, &RectIcon2}) {
+    for (QPointer<TRectangle> *bar : { &RectIcon1, &RectIcon2 }) {
         auto *r = new TRectangle(Arco);
         r->setGeometry(0, 0, ring, ring);
         r->setShapeWidth(0);
@@ -135,7 +135,7 @@ void TFancyDialog::buildTexts()
     LabelTitulo->setTextColor(QColor::fromRgba(Theme::DialogTitle));
 
     const int rowY = boxH - Theme::DialogButtonRowBottom - Theme::DialogButtonRowHeight; // 325
-    const int msgY = titleY + Theme::DialogTitleHeight + Theme::DialogMessageTop;       // 225
+    const int msgY = titleY + Theme::DialogTitleHeight + Theme::DialogMessageTop; // 225
     LabelMensagem = new TLabel(RectMsg);
     LabelMensagem->setObjectName(QStringLiteral("LabelMensagem"));
     LabelMensagem->setGeometry(side, msgY, boxW - 2 * side, rowY - msgY);
@@ -151,15 +151,16 @@ void TFancyDialog::buildTexts()
 void TFancyDialog::buildButtons()
 {
     const int boxW = Theme::DialogBoxWidth;
-    const int rowY = Theme::DialogBoxHeight - Theme::DialogButtonRowBottom - Theme::DialogButtonRowHeight; // 325
+    const int rowY
+        = Theme::DialogBoxHeight - Theme::DialogButtonRowBottom - Theme::DialogButtonRowHeight; // 325
     LayoutBtn = new QWidget(RectMsg);
     LayoutBtn->setObjectName(QStringLiteral("LayoutBtn"));
     LayoutBtn->setGeometry(Theme::DialogButtonRowSide, rowY, boxW - 2 * Theme::DialogButtonRowSide,
-                           Theme::DialogButtonRowHeight);
+        Theme::DialogButtonRowHeight);
 
-    const QString captions[2] = {QStringLiteral("Enviar"), QStringLiteral("Cancelar")};
-    QPointer<TRectangle> *buttons[2] = {&RectBtn1, &RectBtn2};
-    QPointer<TLabel> *labels[2] = {&LabelBtn1, &LabelBtn2};
+    const QString captions[2] = { QStringLiteral("Enviar"), QStringLiteral("Cancelar") };
+    QPointer<TRectangle> *buttons[2] = { &RectBtn1, &RectBtn2 };
+    QPointer<TLabel> *labels[2] = { &LabelBtn1, &LabelBtn2 };
     for (int i = 0; i < 2; ++i) {
         auto *b = new TRectangle(LayoutBtn);
         b->setObjectName(i == 0 ? QStringLiteral("RectBtn1") : QStringLiteral("RectBtn2"));
@@ -185,12 +186,12 @@ void TFancyDialog::buildButtons()
     }
 
     m_trap = new TFocusTrap([this] { return focusables(); },
-                            [this] {
-                                const bool one = RectBtn1 && !RectBtn1->isHidden();
-                                const bool two = RectBtn2 && !RectBtn2->isHidden();
-                                buttonClicked(two ? 2 : (one ? 1 : 2));
-                            },
-                            this);
+        [this] {
+            const bool one = RectBtn1 && !RectBtn1->isHidden();
+            const bool two = RectBtn2 && !RectBtn2->isHidden();
+            buttonClicked(two ? 2 : (one ? 1 : 2));
+        },
+        this);
     m_trap->watch(RectBtn1);
     m_trap->watch(RectBtn2);
 }
@@ -214,10 +215,10 @@ void TFancyDialog::buildAnimations()
         if (m_state == State::Closing)
             finishClose();
     });
-    for (QAbstractAnimation *a : {static_cast<QAbstractAnimation *>(m_veilIn.data()),
-                                  static_cast<QAbstractAnimation *>(m_boxIn.data()),
-                                  static_cast<QAbstractAnimation *>(m_bar1.data()),
-                                  static_cast<QAbstractAnimation *>(m_bar2.data())})
+    for (QAbstractAnimation *a : { static_cast<QAbstractAnimation *>(m_veilIn.data()),
+             static_cast<QAbstractAnimation *>(m_boxIn.data()),
+             static_cast<QAbstractAnimation *>(m_bar1.data()),
+             static_cast<QAbstractAnimation *>(m_bar2.data()) })
         connect(a, &QAbstractAnimation::finished, this, &TFancyDialog::settleOpening);
 }
 
@@ -260,28 +261,28 @@ void TFancyDialog::layoutButtons()
         // A lone button sits centred, whichever of the two it is.
         TRectangle *b = one ? RectBtn1 : RectBtn2;
         const int w = rowW - 30; // 230
-        b->setGeometry((rowW - w) / 2, (rowH - Theme::DialogButtonRowHeight) / 2, w,
-                       Theme::DialogButtonRowHeight);
+        b->setGeometry(
+            (rowW - w) / 2, (rowH - Theme::DialogButtonRowHeight) / 2, w, Theme::DialogButtonRowHeight);
     }
     LabelBtn1->setGeometry(RectBtn1->rect());
     LabelBtn2->setGeometry(RectBtn2->rect());
 }
 
 void TFancyDialog::Show(TIconDialog icon, const QString &titulo, const QString &mensagem,
-                        const QString &TextoBtn1, TCallbackProc CallBackBtn1, const QString &TextoBtn2,
-                        TCallbackProc CallBackBtn2)
+    const QString &TextoBtn1, TCallbackProc CallBackBtn1, const QString &TextoBtn2,
+    TCallbackProc CallBackBtn2)
 {
     if (!m_host || !Layout || !Fundo)
         return;
     ++m_generation;
     // A new message replaces whatever is up, opening or closing: the earlier
     // message's callbacks never run.
-    for (QAbstractAnimation *a : {static_cast<QAbstractAnimation *>(AnimacaoArco.data()),
-                                  static_cast<QAbstractAnimation *>(AnimacaoFundo.data()),
-                                  static_cast<QAbstractAnimation *>(m_veilIn.data()),
-                                  static_cast<QAbstractAnimation *>(m_boxIn.data()),
-                                  static_cast<QAbstractAnimation *>(m_bar1.data()),
-                                  static_cast<QAbstractAnimation *>(m_bar2.data())})
+    for (QAbstractAnimation *a : { static_cast<QAbstractAnimation *>(AnimacaoArco.data()),
+             static_cast<QAbstractAnimation *>(AnimacaoFundo.data()),
+             static_cast<QAbstractAnimation *>(m_veilIn.data()),
+             static_cast<QAbstractAnimation *>(m_boxIn.data()),
+             static_cast<QAbstractAnimation *>(m_bar1.data()),
+             static_cast<QAbstractAnimation *>(m_bar2.data()) })
         a->stop();
     m_pending = {};
     const bool wasHidden = m_state == State::Hidden;
@@ -344,7 +345,8 @@ void TFancyDialog::Show(TIconDialog icon, const QString &titulo, const QString &
     // 9-11: ring, veil, box
     const int gen = m_generation;
     Arco->setEndAngle(0);
-    AnimacaoArco->setup(0, 360, Theme::DurDialogRing, Theme::DelayDialogRing, QEasingCurve(QEasingCurve::InCirc));
+    AnimacaoArco->setup(
+        0, 360, Theme::DurDialogRing, Theme::DelayDialogRing, QEasingCurve(QEasingCurve::InCirc));
     m_veilIn->setup(0, BackgroundOpacity, Theme::DurDialogVeil);
     m_boxIn->setup(0, 1, Theme::DurDialogBox, Theme::DelayDialogBox);
     m_veilIn->play();
@@ -381,7 +383,7 @@ void TFancyDialog::drawMark()
     case TIconDialog::Info:
     case TIconDialog::Question:
         LabelIcon->setText(Ficon == TIconDialog::Warning ? QStringLiteral("!")
-                           : Ficon == TIconDialog::Info  ? QStringLiteral("i")
+                : Ficon == TIconDialog::Info             ? QStringLiteral("i")
                                                          : QStringLiteral("?"));
         return;
     }
@@ -441,12 +443,12 @@ bool TFancyDialog::isShown() const
 
 bool TFancyDialog::isAnimating() const
 {
-    for (const QAbstractAnimation *a : {static_cast<const QAbstractAnimation *>(AnimacaoArco.data()),
-                                        static_cast<const QAbstractAnimation *>(AnimacaoFundo.data()),
-                                        static_cast<const QAbstractAnimation *>(m_veilIn.data()),
-                                        static_cast<const QAbstractAnimation *>(m_boxIn.data()),
-                                        static_cast<const QAbstractAnimation *>(m_bar1.data()),
-                                        static_cast<const QAbstractAnimation *>(m_bar2.data())})
+    for (const QAbstractAnimation *a : { static_cast<const QAbstractAnimation *>(AnimacaoArco.data()),
+             static_cast<const QAbstractAnimation *>(AnimacaoFundo.data()),
+             static_cast<const QAbstractAnimation *>(m_veilIn.data()),
+             static_cast<const QAbstractAnimation *>(m_boxIn.data()),
+             static_cast<const QAbstractAnimation *>(m_bar1.data()),
+             static_cast<const QAbstractAnimation *>(m_bar2.data()) })
         if (a && a->state() == QAbstractAnimation::Running)
             return true;
     return false;

@@ -32,8 +32,8 @@ public:
     ~TFancyDialog() override;
 
     void Show(TIconDialog icon, const QString &titulo, const QString &mensagem,
-              const QString &TextoBtn1 = QStringLiteral("OK"), TCallbackProc CallBackBtn1 = {},
-              const QString &TextoBtn2 = {}, TCallbackProc CallBackBtn2 = {});
+        const QString &TextoBtn1 = QStringLiteral("OK"), TCallbackProc CallBackBtn1 = {},
+        const QString &TextoBtn2 = {}, TCallbackProc CallBackBtn2 = {});
 
     // Up on the screen: from Show() until the closing fade has ended.
     bool isShown() const;
@@ -104,7 +104,7 @@ private:
     QPointer<TLabel> LabelBtn2;
     QPointer<TLabel> LabelIcon;
     QPointer<TFloatAnimation> AnimacaoArco;
-    QPointer<TFloatAnimation> AnimacaoFundo;  // the closing fade of the box layer
+    QPointer<TFloatAnimation> AnimacaoFundo; // the closing fade of the box layer
     QPointer<TFloatAnimation> m_veilIn;
     QPointer<TFloatAnimation> m_boxIn;
     QPointer<TFloatAnimation> m_bar1;

@@ -15,7 +15,7 @@ public:
 
     // Sets the values and times; total duration becomes delayMs + durationMs.
     void setup(qreal from, qreal to, int durationMs, int delayMs = 0,
-               QEasingCurve curve = QEasingCurve(QEasingCurve::Linear));
+        QEasingCurve curve = QEasingCurve(QEasingCurve::Linear));
     int delay() const { return m_delay; }
     int activeDuration() const { return m_active; }
     QEasingCurve curve() const { return m_curve; }

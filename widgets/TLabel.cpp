@@ -75,7 +75,7 @@ QList<TLabel::Line> TLabel::layoutLines(bool *elided) const
     if (!wordWrap()) {
         const QStringList parts = t.split(QLatin1Char('\n'));
         for (const QString &s : parts)
-            out.append({s, fm.horizontalAdvance(s)});
+            out.append({ s, fm.horizontalAdvance(s) });
         return out;
     }
     const qreal lineH = fm.lineSpacing();
@@ -98,8 +98,8 @@ QList<TLabel::Line> TLabel::layoutLines(bool *elided) const
                 s.chop(1);
             if (out.size() + 1 == maxLines) {
                 // Last line that fits: if anything follows, end it in an ellipsis.
-                const bool more = line.textStart() + line.textLength() < para.size()
-                                  || pi + 1 < paragraphs.size();
+                const bool more
+                    = line.textStart() + line.textLength() < para.size() || pi + 1 < paragraphs.size();
                 if (more) {
                     const QString rest = para.mid(line.textStart()).simplified();
                     s = fm.elidedText(rest, Qt::ElideRight, area.width());
@@ -110,14 +110,14 @@ QList<TLabel::Line> TLabel::layoutLines(bool *elided) const
                         if (!s.endsWith(QChar(0x2026)))
                             s += QChar(0x2026);
                     }
-                    out.append({s, fm.horizontalAdvance(s)});
+                    out.append({ s, fm.horizontalAdvance(s) });
                     if (elided)
                         *elided = true;
                     layout.endLayout();
                     return out;
                 }
             }
-            out.append({s, fm.horizontalAdvance(s)});
+            out.append({ s, fm.horizontalAdvance(s) });
         }
         layout.endLayout();
     }

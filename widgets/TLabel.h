@@ -38,8 +38,8 @@ public:
     QStringList visibleLines() const;
     bool isElided() const;
 
-    void setHitTest(bool on);                // false: clicks go through
-    void setKeyboardActivation(bool on);     // Tab focus; Return/Enter/Space click
+    void setHitTest(bool on); // false: clicks go through
+    void setKeyboardActivation(bool on); // Tab focus; Return/Enter/Space click
 
 signals:
     void clicked();
@@ -53,7 +53,8 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
-    struct Line {
+    struct Line
+    {
         QString text;
         qreal width;
     };

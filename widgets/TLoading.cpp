@@ -45,7 +45,8 @@ public:
         if (text) {
             const int tw = qMax(0, w - Theme::LoadingTextSide);
             const int th = Theme::LoadingTextHeight;
-            text->setGeometry((w - tw) / 2, Theme::LoadingTextTop + (h - Theme::LoadingTextTop - th) / 2, tw, th);
+            text->setGeometry(
+                (w - tw) / 2, Theme::LoadingTextTop + (h - Theme::LoadingTextTop - th) / 2, tw, th);
         }
     }
 
@@ -75,7 +76,8 @@ protected:
     }
 };
 
-struct Overlay {
+struct Overlay
+{
     QPointer<QWidget> host;
     QPointer<TRectangle> veil;
     QPointer<TLayer> layer;
@@ -227,7 +229,7 @@ void TLoading::Hide()
         } catch (...) {
         }
     }
-    o = Overlay{};
+    o = Overlay {};
     // The release is instant: it ends the overlay's last transition at once.
     if (wasUp)
         emit instance()->animationFinished();
@@ -266,7 +268,7 @@ bool TLoading::isAnimating()
 {
     const Overlay &o = overlay();
     return (o.veilIn && o.veilIn->state() == QAbstractAnimation::Running)
-           || (o.layerIn && o.layerIn->state() == QAbstractAnimation::Running);
+        || (o.layerIn && o.layerIn->state() == QAbstractAnimation::Running);
 }
 
 TLoading *TLoading::instance()

@@ -16,14 +16,14 @@
 namespace Theme {
 
 // ---- palette --------------------------------------------------------------
-inline constexpr QRgb Brand = 0xFF018ABE;      // toolbars, titles
-inline constexpr QRgb BrandDark = 0xFF02457A;  // dark blue buttons and values
+inline constexpr QRgb Brand = 0xFF018ABE; // toolbars, titles
+inline constexpr QRgb BrandDark = 0xFF02457A; // dark blue buttons and values
 inline constexpr QRgb BrandLight = 0xFF97CADB; // small brand line
-inline constexpr QRgb Band = 0xFFE8F1F4;       // bands
-inline constexpr QRgb Value = 0xFF6F6F6F;      // values
+inline constexpr QRgb Band = 0xFFE8F1F4; // bands
+inline constexpr QRgb Value = 0xFF6F6F6F; // values
 inline constexpr QRgb White = 0xFFFFFFFF;
 inline constexpr QRgb Black = 0xFF000000;
-inline constexpr QRgb Muted = 0xFF8B8B8B;      // secondary texts, dimmed choices
+inline constexpr QRgb Muted = 0xFF8B8B8B; // secondary texts, dimmed choices
 inline constexpr QRgb FocusRing = BrandDark;
 
 // ---- message dialog -------------------------------------------------------
@@ -32,7 +32,7 @@ inline constexpr QRgb KindWarning = 0xFFF3A867;
 inline constexpr QRgb KindError = 0xFFE64D4D;
 inline constexpr QRgb KindInfo = 0xFF3085D6;
 inline constexpr QRgb KindQuestion = 0xFFAAAAAA;
-inline constexpr QRgb KindColours[5] = {KindSuccess, KindWarning, KindError, KindInfo, KindQuestion};
+inline constexpr QRgb KindColours[5] = { KindSuccess, KindWarning, KindError, KindInfo, KindQuestion };
 inline constexpr QRgb DialogButton = KindInfo;
 inline constexpr QRgb DialogTitle = 0xFF2C2C2C;
 inline constexpr QRgb DialogMessage = 0xFF848484;
@@ -95,7 +95,7 @@ inline constexpr int SheetTitleSide = 15;
 inline constexpr int SheetItemHeight = 55;
 inline constexpr int SheetItemSide = 10;
 inline constexpr int SheetCancelHeight = 50;
-inline constexpr int SheetCancelGap = 10;   // between the sheet and the cancel box
+inline constexpr int SheetCancelGap = 10; // between the sheet and the cancel box
 inline constexpr int SheetRestBottom = SheetCancelHeight + 20;
 inline constexpr int SheetHiddenExtra = 100;
 inline constexpr int SheetInitialHeight = 200;
@@ -135,16 +135,16 @@ inline constexpr int DurSlide = 250;
 inline constexpr QEasingCurve::Type EaseSlide = QEasingCurve::InOutCirc;
 
 // ---- start screen and field editor ----------------------------------------
-inline constexpr QRgb BrandPale = 0xFFD3E7EE;    // inner disc of the notice pictures
-inline constexpr QRgb UpdateBand = 0xFF42598B;   // band of the update notice
-inline constexpr QRgb Danger = 0xFFB00C0C;       // disconnect link, error line
-inline constexpr QRgb Tomato = 0xFFFF6347;       // accuracy notice under the terms
-inline constexpr QRgb MenuCancel = 0xFFEC0A0A;   // cancel line of the account menus
-inline constexpr QRgb FieldBorder = 0xFFC8D6DC;  // login boxes, scroll handle
+inline constexpr QRgb BrandPale = 0xFFD3E7EE; // inner disc of the notice pictures
+inline constexpr QRgb UpdateBand = 0xFF42598B; // band of the update notice
+inline constexpr QRgb Danger = 0xFFB00C0C; // disconnect link, error line
+inline constexpr QRgb Tomato = 0xFFFF6347; // accuracy notice under the terms
+inline constexpr QRgb MenuCancel = 0xFFEC0A0A; // cancel line of the account menus
+inline constexpr QRgb FieldBorder = 0xFFC8D6DC; // login boxes, scroll handle
 inline constexpr QRgb EditorBorder = 0xFFC8C8C8; // field editor boxes
-inline constexpr QRgb FieldText = 0xFF454545;    // text typed into a box
+inline constexpr QRgb FieldText = 0xFF454545; // text typed into a box
 inline constexpr QRgb RowSeparator = 0xFFDDE6EA; // line under an account row
-inline constexpr QRgb Pale = 0xFFE0E0E0;         // month buttons, a greyed arrow
+inline constexpr QRgb Pale = 0xFFE0E0E0; // month buttons, a greyed arrow
 inline constexpr QRgb HeaderButtonPressed = qRgba(255, 255, 255, 40); // veil over a pressed header button
 inline constexpr QRgb HeaderButtonFocus = qRgba(255, 255, 255, 30);
 
@@ -168,15 +168,16 @@ inline constexpr int DurFirstAccessPause = 900; // end of the first account refr
 inline constexpr int DurFirstPaintWait = 250;
 
 // ---- consultation and detail windows --------------------------------------
-inline constexpr QRgb ChooserItem = 0xFFDCEDF3;    // items of the invoice-purpose choosers
+inline constexpr QRgb ChooserItem = 0xFFDCEDF3; // items of the invoice-purpose choosers
 inline constexpr QRgb PanelSeparator = 0xFFD9E6EB; // line under a panel row and a "Mais" row
-inline constexpr QRgb ValueFaint = qRgba(qRed(Value), qGreen(Value), qBlue(Value), 204); // footnote under the panel
+inline constexpr QRgb ValueFaint
+    = qRgba(qRed(Value), qGreen(Value), qBlue(Value), 204); // footnote under the panel
 inline constexpr QRgb AdvertTitle = UpdateBand;
 inline constexpr QRgb AdvertVeil = qRgba(0, 0, 0, 150);
-inline constexpr QRgb MenuTitle = Value;            // title of the invoice-type menus
+inline constexpr QRgb MenuTitle = Value; // title of the invoice-type menus
 
 inline constexpr int ToolbarHeight = HeaderHeight;
-inline constexpr int ToolbarSide = 56;             // room for the back button at either side
+inline constexpr int ToolbarSide = 56; // room for the back button at either side
 inline constexpr int ToolbarBackSize = 44;
 inline constexpr int ToolbarBackIcon = 30;
 inline constexpr int ToolbarBackRadius = 8;
@@ -192,8 +193,8 @@ inline constexpr int PanelButtonRadius = 6;
 inline constexpr int PanelButtonPadding = 8;
 inline constexpr int PanelRowTitleWidth = 110;
 inline constexpr int PanelRowHeight = 30;
-inline constexpr int ProductPhotoSize = 160;        // product page
-inline constexpr int DetailPhotoSize = 170;         // detail window
+inline constexpr int ProductPhotoSize = 160; // product page
+inline constexpr int DetailPhotoSize = 170; // detail window
 inline constexpr int AdvertCardWidth = 340;
 inline constexpr int AdvertCardHeight = 630;
 inline constexpr int AdvertCardRadius = 12;
@@ -201,7 +202,7 @@ inline constexpr int AdvertPictureWidth = 300;
 inline constexpr int AdvertPictureHeight = 450;
 inline constexpr qreal MenuEntrySelectedOpacity = 1.0;
 inline constexpr qreal MenuEntryOtherOpacity = 0.5;
-inline constexpr qreal MenuVeilOpacity = 0.4;       // behind the invoice-type menus
+inline constexpr qreal MenuVeilOpacity = 0.4; // behind the invoice-type menus
 
 inline constexpr int FontToolbarBrand = 10;
 inline constexpr int FontToolbarTitle = 20;
@@ -235,22 +236,22 @@ inline constexpr int CatalogButtonHeight = 40;
 inline constexpr int CatalogButtonMargin = 5;
 inline constexpr int CatalogButtonRadius = 4;
 inline constexpr int CatalogHelpBandHeight = 155;
-inline constexpr QSize CatalogHelpPicture{300, 145};
+inline constexpr QSize CatalogHelpPicture { 300, 145 };
 inline constexpr int CatalogPromoBandHeight = 204;
 inline constexpr int CatalogPromoBottomMargin = 20;
-inline constexpr QSize CatalogPromoPicture{300, 184};
-inline constexpr QSize CatalogNothingPicture{300, 184};
+inline constexpr QSize CatalogPromoPicture { 300, 184 };
+inline constexpr QSize CatalogNothingPicture { 300, 184 };
 inline constexpr int CatalogNothingBottomMargin = 30;
 inline constexpr int CatalogItemHeight = 80;
 inline constexpr int CatalogTitleWidthCut = 104; // title width = list width - this
-inline constexpr QRect CatalogTitleRect{85, 7, 268, 30};
-inline constexpr QRect CatalogPhotoRect{7, 5, 70, 70};
-inline constexpr QRect CatalogNcmTitRect{85, 42, 70, 15};
-inline constexpr QRect CatalogNcmRect{85, 56, 70, 17};
-inline constexpr QRect CatalogCestTitRect{170, 42, 65, 15};
-inline constexpr QRect CatalogCestRect{170, 56, 65, 17};
-inline constexpr QRect CatalogIcmsTitRect{250, 42, 50, 15};
-inline constexpr QRect CatalogIcmsRect{250, 56, 50, 17};
+inline constexpr QRect CatalogTitleRect { 85, 7, 268, 30 };
+inline constexpr QRect CatalogPhotoRect { 7, 5, 70, 70 };
+inline constexpr QRect CatalogNcmTitRect { 85, 42, 70, 15 };
+inline constexpr QRect CatalogNcmRect { 85, 56, 70, 17 };
+inline constexpr QRect CatalogCestTitRect { 170, 42, 65, 15 };
+inline constexpr QRect CatalogCestRect { 170, 56, 65, 17 };
+inline constexpr QRect CatalogIcmsTitRect { 250, 42, 50, 15 };
+inline constexpr QRect CatalogIcmsRect { 250, 56, 50, 17 };
 inline constexpr int CatalogOkSize = 30;
 inline constexpr int CatalogOkRightMargin = 7;
 inline constexpr int CatalogOkTop = 43;
@@ -260,16 +261,16 @@ inline constexpr int FontCatalogCaption = 10;
 inline constexpr int FontCatalogValue = 11;
 
 // ---- batch lookup window ---------------------------------------------------
-inline constexpr QRgb BatchDiffers = 0xFFFDEBD3;     // a cell that differs from the shop's list
+inline constexpr QRgb BatchDiffers = 0xFFFDEBD3; // a cell that differs from the shop's list
 inline constexpr QRgb BatchDiffersText = 0xFF9C4A00; // its text
-inline constexpr QRgb BatchFailed = KindError;       // a failed or refused code
-inline constexpr QRgb BatchGrid = PanelSeparator;    // table grid and frames
-inline constexpr QRgb BatchDisabled = 0xFFB8C7CE;    // a button that cannot be pressed now
+inline constexpr QRgb BatchFailed = KindError; // a failed or refused code
+inline constexpr QRgb BatchGrid = PanelSeparator; // table grid and frames
+inline constexpr QRgb BatchDisabled = 0xFFB8C7CE; // a button that cannot be pressed now
 inline constexpr int BatchWindowWidth = 1180;
 inline constexpr int BatchWindowHeight = 720;
 inline constexpr int BatchMinWidth = 900;
 inline constexpr int BatchMinHeight = 560;
-inline constexpr int BatchSideWidth = 380;  // the list column (the invoice-type chooser lives there)
+inline constexpr int BatchSideWidth = 380; // the list column (the invoice-type chooser lives there)
 inline constexpr int BatchButtonHeight = 38;
 inline constexpr int BatchRowHeight = 26;
 inline constexpr int BatchColumnMax = 300;
@@ -317,10 +318,11 @@ inline QString fillStyle(QRgb fill, int radius, bool border = false)
 // A filled push button with white bold text: darker when pressed, ringed when focused.
 inline QString buttonStyle(QRgb fill, QRgb pressed, QRgb focus, int fontPx, int paddingLeft = 0)
 {
-    QString body = QStringLiteral("background: %1; color: %2; border: none; border-radius: 6px; font-size: %3px;"
-                                  " font-weight: bold;")
-                       .arg(css(fill), css(White))
-                       .arg(fontPx);
+    QString body
+        = QStringLiteral("background: %1; color: %2; border: none; border-radius: 6px; font-size: %3px;"
+                         " font-weight: bold;")
+              .arg(css(fill), css(White))
+              .arg(fontPx);
     if (paddingLeft > 0)
         body += QStringLiteral(" padding-left: %1px;").arg(paddingLeft);
     return rule(QStringLiteral("QPushButton"), body)
@@ -330,8 +332,8 @@ inline QString buttonStyle(QRgb fill, QRgb pressed, QRgb focus, int fontPx, int 
 
 // A white rounded text box for the comma-separated `selectors` (QLineEdit, QPlainTextEdit),
 // its border turning `focus` while it has focus.
-inline QString editBoxStyle(const QString &selectors, QRgb border, QRgb focus, int focusWidth, int padV, int padH,
-    int fontPx)
+inline QString editBoxStyle(
+    const QString &selectors, QRgb border, QRgb focus, int focusWidth, int padV, int padH, int fontPx)
 {
     const QStringList list = selectors.split(QStringLiteral(", "));
     return rule(selectors,
@@ -400,9 +402,10 @@ inline QString searchEditStyle(QRgb ink)
 // The rounded field of a search bar (`selector` names it), around its icons, edit and button.
 inline QString searchFieldStyle(const QString &selector, QRgb fill, QRgb border, int radius)
 {
-    return rule(selector, QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;")
-                              .arg(css(fill), css(border))
-                              .arg(radius));
+    return rule(selector,
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: %3px;")
+            .arg(css(fill), css(border))
+            .arg(radius));
 }
 
 // A flat push button with white text in the control's own font: `pressed` fill while pressed,

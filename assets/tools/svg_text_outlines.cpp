@@ -49,7 +49,7 @@ QString pathData(const QPainterPath &path)
             const QPainterPath::Element c2 = path.elementAt(i + 1);
             const QPainterPath::Element end = path.elementAt(i + 2);
             d += u'C' + number(e.x) + u' ' + number(e.y) + u' ' + number(c2.x) + u' ' + number(c2.y) + u' '
-                 + number(end.x) + u' ' + number(end.y);
+                + number(end.x) + u' ' + number(end.y);
             i += 2;
         }
     }
@@ -58,8 +58,10 @@ QString pathData(const QPainterPath &path)
 
 QString unescape(QString text)
 {
-    text.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&apos;"), QLatin1String("'"));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&apos;"), QLatin1String("'"));
     return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
 }
 
@@ -69,7 +71,8 @@ QString unescape(QString text)
     std::exit(1);
 }
 
-QString outline(const QString &file, const QString &element, const QString &attributes, const QString &content)
+QString outline(
+    const QString &file, const QString &element, const QString &attributes, const QString &content)
 {
     static const QRegularExpression attribute(QStringLiteral(R"re(([\w-]+)="([^"]*)")re"));
     QHash<QString, QString> a;
@@ -77,9 +80,9 @@ QString outline(const QString &file, const QString &element, const QString &attr
         const auto m = it.next();
         a.insert(m.captured(1), m.captured(2));
     }
-    static const QStringList known = { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("font-family"),
-        QStringLiteral("font-size"), QStringLiteral("font-weight"), QStringLiteral("fill"),
-        QStringLiteral("text-anchor"), QStringLiteral("letter-spacing") };
+    static const QStringList known = { QStringLiteral("x"), QStringLiteral("y"),
+        QStringLiteral("font-family"), QStringLiteral("font-size"), QStringLiteral("font-weight"),
+        QStringLiteral("fill"), QStringLiteral("text-anchor"), QStringLiteral("letter-spacing") };
     for (auto it = a.cbegin(); it != a.cend(); ++it) {
         if (!known.contains(it.key()))
             fail(file, QStringLiteral("attribute %1 not understood in %2").arg(it.key(), element));
@@ -99,7 +102,8 @@ QString outline(const QString &file, const QString &element, const QString &attr
         fail(file, QStringLiteral("font-weight %1 not understood").arg(weight));
     font.setBold(weight == QLatin1String("bold"));
     bool okSpacing = false;
-    const double spacing = a.value(QStringLiteral("letter-spacing"), QStringLiteral("0")).toDouble(&okSpacing);
+    const double spacing
+        = a.value(QStringLiteral("letter-spacing"), QStringLiteral("0")).toDouble(&okSpacing);
     if (!okSpacing)
         fail(file, QStringLiteral("letter-spacing not understood in %1").arg(element));
     font.setLetterSpacing(QFont::AbsoluteSpacing, spacing * kDesignSize / size);
@@ -139,7 +143,7 @@ int main(int argc, char **argv)
     }
     // One text element per line, as our pictures are written; its indentation is kept.
     static const QRegularExpression text(QStringLiteral(R"re(^([ \t]*)(<text\b([^>]*)>([^<]*)</text>))re"),
-                                         QRegularExpression::MultilineOption);
+        QRegularExpression::MultilineOption);
     for (const QString &name : files) {
         QFile file(name);
         if (!file.open(QIODevice::ReadOnly))

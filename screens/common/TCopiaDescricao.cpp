@@ -13,7 +13,7 @@ void Copia_Descricao(const QString &descricao, TFancyDialog *fancy)
         area->setText(descricao, QClipboard::Clipboard);
     if (fancy)
         fancy->Show(TIconDialog::Info, QStringLiteral("Informação"),
-                    QStringLiteral("A descrição do produto foi copiada com sucesso. Sinta-se à vontade para colá-la "
-                                   "em seu sistema."),
-                    QStringLiteral("OK"));
+            QStringLiteral("A descrição do produto foi copiada com sucesso. Sinta-se à vontade para colá-la "
+                           "em seu sistema."),
+            QStringLiteral("OK"));
 }

@@ -1,9 +1,9 @@
 #include "TEscolhaNota.h"
 
 #include "TActionSheet.h"
-#include "Theme.h"
 #include "TCustomCombobox.h"
 #include "TTipoNota.h"
+#include "Theme.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -33,8 +33,8 @@ void configuraEscolha(TCustomCombobox &c, const QString &titulo, int tamanhoItem
 
 } // namespace
 
-TEscolhaNota::TEscolhaNota(QWidget *host, QLabel *lblTitNota, QLabel *lblTitProdutoNota1, QLabel *lblBarras,
-                           TConsulta consulta)
+TEscolhaNota::TEscolhaNota(
+    QWidget *host, QLabel *lblTitNota, QLabel *lblTitProdutoNota1, QLabel *lblBarras, TConsulta consulta)
     : m_titNota(lblTitNota)
     , m_titProdutoNota1(lblTitProdutoNota1)
     , m_barras(lblBarras)
@@ -48,26 +48,33 @@ TEscolhaNota::TEscolhaNota(QWidget *host, QLabel *lblTitNota, QLabel *lblTitProd
     // Option menus list the item added last at the top: items go in bottom-up.
     m_menuNota = std::make_unique<TActionSheet>(host);
     configuraMenu(*m_menuNota, QStringLiteral("Escolha o Tipo de Nota"));
-    m_menuNota->AddItem(QString(), QStringLiteral("Inf. Adicionais"),
-                        [this](QObject *) { Escolhe_Tipo_Nota(QStringLiteral("Outras")); }, corItem, tamanhoItem);
-    m_menuNota->AddItem(QString(), QStringLiteral("Saída"),
-                        [this](QObject *) { Escolhe_Tipo_Nota(QStringLiteral("Saída")); }, corItem, tamanhoItem);
-    m_menuNota->AddItem(QString(), QStringLiteral("Entrada"),
-                        [this](QObject *) { Escolhe_Tipo_Nota(QStringLiteral("Entrada")); }, corItem, tamanhoItem);
+    m_menuNota->AddItem(
+        QString(), QStringLiteral("Inf. Adicionais"),
+        [this](QObject *) { Escolhe_Tipo_Nota(QStringLiteral("Outras")); }, corItem, tamanhoItem);
+    m_menuNota->AddItem(
+        QString(), QStringLiteral("Saída"), [this](QObject *) { Escolhe_Tipo_Nota(QStringLiteral("Saída")); },
+        corItem, tamanhoItem);
+    m_menuNota->AddItem(
+        QString(), QStringLiteral("Entrada"),
+        [this](QObject *) { Escolhe_Tipo_Nota(QStringLiteral("Entrada")); }, corItem, tamanhoItem);
 
     m_menuRegime = std::make_unique<TActionSheet>(host);
     configuraMenu(*m_menuRegime, QStringLiteral("Escolha o Regime do Cliente / Fornecedor"));
-    m_menuRegime->AddItem(QString(), QStringLiteral("Simples Nacional"),
-                          [this](QObject *) { Escolhe_Regime(QStringLiteral("2")); }, corItem, tamanhoItem);
-    m_menuRegime->AddItem(QString(), QStringLiteral("Lucro Real / Presumido"),
-                          [this](QObject *) { Escolhe_Regime(QStringLiteral("1")); }, corItem, tamanhoItem);
+    m_menuRegime->AddItem(
+        QString(), QStringLiteral("Simples Nacional"),
+        [this](QObject *) { Escolhe_Regime(QStringLiteral("2")); }, corItem, tamanhoItem);
+    m_menuRegime->AddItem(
+        QString(), QStringLiteral("Lucro Real / Presumido"),
+        [this](QObject *) { Escolhe_Regime(QStringLiteral("1")); }, corItem, tamanhoItem);
 
     m_menuTpCliente = std::make_unique<TActionSheet>(host);
     configuraMenu(*m_menuTpCliente, QStringLiteral("Escolha o Tipo do Cliente"));
-    m_menuTpCliente->AddItem(QString(), QStringLiteral("Consumidor Final"),
-                             [this](QObject *) { Escolhe_Tipo_Cliente(QStringLiteral("2")); }, corItem, tamanhoItem);
-    m_menuTpCliente->AddItem(QString(), QStringLiteral("Revendedor"),
-                             [this](QObject *) { Escolhe_Tipo_Cliente(QStringLiteral("1")); }, corItem, tamanhoItem);
+    m_menuTpCliente->AddItem(
+        QString(), QStringLiteral("Consumidor Final"),
+        [this](QObject *) { Escolhe_Tipo_Cliente(QStringLiteral("2")); }, corItem, tamanhoItem);
+    m_menuTpCliente->AddItem(
+        QString(), QStringLiteral("Revendedor"),
+        [this](QObject *) { Escolhe_Tipo_Cliente(QStringLiteral("1")); }, corItem, tamanhoItem);
 
     m_cEnt = std::make_unique<TCustomCombobox>(host);
     configuraEscolha(*m_cEnt, QStringLiteral("Escolha o tipo da Nota de Entrada"), Theme::FontPurposeItem);

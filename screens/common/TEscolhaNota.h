@@ -33,8 +33,8 @@ public:
     // upper-cased); the host reads the current code itself when the query starts.
     using TConsulta = std::function<void(const QString &busca)>;
 
-    TEscolhaNota(QWidget *host, QLabel *lblTitNota, QLabel *lblTitProdutoNota1, QLabel *lblBarras,
-                 TConsulta consulta);
+    TEscolhaNota(
+        QWidget *host, QLabel *lblTitNota, QLabel *lblTitProdutoNota1, QLabel *lblBarras, TConsulta consulta);
     ~TEscolhaNota();
     TEscolhaNota(const TEscolhaNota &) = delete;
     TEscolhaNota &operator=(const TEscolhaNota &) = delete;
@@ -50,7 +50,7 @@ public:
 
     // The steps of the chain (menu and chooser items call these).
     void Escolhe_Tipo_Nota(const QString &tipo); // "Saída", "Entrada" or "Outras"
-    void Escolhe_Regime(const QString &regime);  // "1" or "2"
+    void Escolhe_Regime(const QString &regime); // "1" or "2"
     void Escolhe_Tipo_Cliente(const QString &tipo); // "1" or "2"
     void Entrada_ItemClick();
     void Saida_ItemClick();

@@ -93,7 +93,7 @@ QSize TFoto::sizeHint() const
         return m_svg->defaultSize();
     if (!m_pixmap.isNull())
         return m_pixmap.deviceIndependentSize().toSize();
-    return {32, 32};
+    return { 32, 32 };
 }
 
 void TFoto::paintEvent(QPaintEvent *)
@@ -143,7 +143,8 @@ void TFoto::pinta(QPainter &p)
     QRectF alvo = area;
     if (m_ajuste == Ajuste::Proporcional && !natural.isEmpty()) {
         const QSizeF s = natural.scaled(area.size(), Qt::KeepAspectRatio);
-        alvo = QRectF(area.center().x() - s.width() / 2, area.center().y() - s.height() / 2, s.width(), s.height());
+        alvo = QRectF(
+            area.center().x() - s.width() / 2, area.center().y() - s.height() / 2, s.width(), s.height());
     }
     if (m_svg)
         m_svg->render(&p, alvo);
@@ -178,7 +179,9 @@ void TFoto::mouseReleaseEvent(QMouseEvent *event)
 
 void TFoto::keyPressEvent(QKeyEvent *event)
 {
-    if (m_clicavel && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (m_clicavel
+        && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+            || event->key() == Qt::Key_Enter)) {
         emit clicked();
         return;
     }

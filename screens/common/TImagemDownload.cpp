@@ -28,7 +28,8 @@ QImage Download_Imagem_Url(const QString &url, int maiorLado)
         QImageReader leitor(&buffer);
         const QSize tamanho = leitor.size();
         // A JPEG decoder reads a reduced picture directly, without the full one in memory.
-        if (maiorLado > 0 && tamanho.isValid() && (tamanho.width() > maiorLado || tamanho.height() > maiorLado))
+        if (maiorLado > 0 && tamanho.isValid()
+            && (tamanho.width() > maiorLado || tamanho.height() > maiorLado))
             leitor.setScaledSize(tamanho.scaled(maiorLado, maiorLado, Qt::KeepAspectRatio));
         QImage imagem;
         if (!leitor.read(&imagem))
@@ -46,8 +47,8 @@ QImage Prepara_Imagem_Tela(QImage imagem)
     if (imagem.width() > kMaiorLadoTela || imagem.height() > kMaiorLadoTela)
         imagem = imagem.scaled(kMaiorLadoTela, kMaiorLadoTela, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // The formats the window's pixmaps use, so that taking the picture over is a plain copy.
-    return imagem.convertToFormat(imagem.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                            : QImage::Format_RGB32);
+    return imagem.convertToFormat(
+        imagem.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 QString Url_Foto_Produto(const QString &barras)
@@ -62,7 +63,8 @@ QString Url_Propaganda(const QString &nome)
     return base + QStringLiteral("ZN4_PROPAGANDA_REZOVA/") + nome + QStringLiteral(".png");
 }
 
-zn4::CancelToken Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica)
+zn4::CancelToken Baixa_Imagem(
+    QObject *context, const QString &url, std::function<void(const QImage &)> aplica)
 {
     // A download stopped by its token calls nothing: a newer picture took its place.
     auto tarefa = std::make_shared<zn4::CancelToken>();

@@ -36,4 +36,5 @@ QImage Prepara_Imagem_Tela(QImage imagem);
 QString Url_Foto_Produto(const QString &barras);
 QString Url_Propaganda(const QString &nome);
 
-zn4::CancelToken Baixa_Imagem(QObject *context, const QString &url, std::function<void(const QImage &)> aplica);
+zn4::CancelToken Baixa_Imagem(
+    QObject *context, const QString &url, std::function<void(const QImage &)> aplica);

@@ -1,12 +1,11 @@
 #include "TLinhaPainel.h"
 
-#include "Theme.h"
 #include "TRotuloQuebrado.h"
+#include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-
 
 TLinhaPainel::TLinhaPainel(const QString &titulo, const QString &nomeValor, QWidget *parent)
     : QWidget(parent)

@@ -1,18 +1,17 @@
 #include "TPainelNota.h"
 
-#include "Theme.h"
 #include "TDadosProduto.h"
 #include "TFoto.h"
 #include "TLinhaPainel.h"
 #include "TPainelProduto.h"
 #include "TRotuloQuebrado.h"
 #include "TTipoNota.h"
+#include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
 
 namespace {
 
@@ -65,9 +64,9 @@ QWidget *TPainelNota::buildCabecalho()
     auto *lc = new QHBoxLayout(cab);
     lc->setContentsMargins(8, 0, 8, 0);
     Rct_copia2 = Cria_Botao_Painel(QStringLiteral("Rct_copia2"), QStringLiteral("Copia Prod."),
-                                   QStringLiteral(":/assets/common/copiar.svg"), cab);
+        QStringLiteral(":/assets/common/copiar.svg"), cab);
     Rct_tipo_nota = Cria_Botao_Painel(QStringLiteral("Rct_tipo_nota"), QStringLiteral("Nota Ent/Sai"),
-                                      QStringLiteral(":/assets/common/nota.svg"), cab);
+        QStringLiteral(":/assets/common/nota.svg"), cab);
     lc->addWidget(Rct_copia2);
     lc->addStretch(1);
     lc->addWidget(Rct_tipo_nota);

@@ -1,18 +1,18 @@
 #include "TPainelProduto.h"
 
-#include "Theme.h"
 #include "TFoto.h"
 #include "TLinhaPainel.h"
 #include "TRotuloAjustado.h"
 #include "TRotuloQuebrado.h"
+#include "Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-
-QPushButton *Cria_Botao_Painel(const QString &nome, const QString &texto, const QString &icone, QWidget *parent)
+QPushButton *Cria_Botao_Painel(
+    const QString &nome, const QString &texto, const QString &icone, QWidget *parent)
 {
     auto *b = new QPushButton(texto, parent);
     b->setObjectName(nome);
@@ -27,8 +27,8 @@ QPushButton *Cria_Botao_Painel(const QString &nome, const QString &texto, const 
     f.setPixelSize(Theme::FontPanelButton);
     f.setBold(true);
     b->setFont(f);
-    b->setStyleSheet(Theme::flatButtonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, Theme::PanelButtonRadius,
-                                            Theme::PanelButtonPadding));
+    b->setStyleSheet(Theme::flatButtonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight,
+        Theme::PanelButtonRadius, Theme::PanelButtonPadding));
     return b;
 }
 
@@ -51,13 +51,15 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     lc->setContentsMargins(6, 0, 6, 0);
     lc->setSpacing(4);
     // No icons here: the title between the buttons needs the room.
-    Rct_copia1 = Cria_Botao_Painel(QStringLiteral("Rct_copia1"), QStringLiteral("Copia Prod."), QString(), cabecalho);
+    Rct_copia1 = Cria_Botao_Painel(
+        QStringLiteral("Rct_copia1"), QStringLiteral("Copia Prod."), QString(), cabecalho);
     Lbl_tit_nota = new TRotuloAjustado(18, 12, cabecalho);
     Lbl_tit_nota->setObjectName(QStringLiteral("Lbl_tit_nota"));
     Lbl_tit_nota->setText(QStringLiteral("Dados do Produto"));
     Lbl_tit_nota->setAlignment(Qt::AlignCenter);
     Lbl_tit_nota->setStyleSheet(Theme::inkStyle(Theme::BrandDark));
-    Rct_nota = Cria_Botao_Painel(QStringLiteral("Rct_nota"), QStringLiteral("SAT / NFCe"), QString(), cabecalho);
+    Rct_nota
+        = Cria_Botao_Painel(QStringLiteral("Rct_nota"), QStringLiteral("SAT / NFCe"), QString(), cabecalho);
     lc->addWidget(Rct_copia1);
     lc->addWidget(Lbl_tit_nota, 1);
     lc->addWidget(Rct_nota);

@@ -41,4 +41,5 @@ public:
 };
 
 // A dark-blue panel-header button with an icon and a white caption.
-QPushButton *Cria_Botao_Painel(const QString &nome, const QString &texto, const QString &icone, QWidget *parent);
+QPushButton *Cria_Botao_Painel(
+    const QString &nome, const QString &texto, const QString &icone, QWidget *parent);

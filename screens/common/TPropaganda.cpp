@@ -13,7 +13,6 @@
 
 #include <limits>
 
-
 namespace {
 int g_msPorSegundo = 1000;
 constexpr int alturaTopo = 40;
@@ -38,8 +37,8 @@ TPropaganda::TPropaganda(QWidget *host)
     Rct_propaganda1 = new QWidget(this);
     Rct_propaganda1->setObjectName(QStringLiteral("Rct_propaganda1"));
     Rct_propaganda1->setFixedSize(Theme::AdvertCardWidth, Theme::AdvertCardHeight);
-    Rct_propaganda1->setStyleSheet(
-        Theme::rule(QStringLiteral("#Rct_propaganda1"), Theme::fillStyle(Theme::White, Theme::AdvertCardRadius)));
+    Rct_propaganda1->setStyleSheet(Theme::rule(
+        QStringLiteral("#Rct_propaganda1"), Theme::fillStyle(Theme::White, Theme::AdvertCardRadius)));
     Rct_propaganda1->setAttribute(Qt::WA_StyledBackground);
 
     Lbl_propaganda_titulo = new QLabel(QStringLiteral("ZN4 Rezova - Anúncio"), Rct_propaganda1);
@@ -61,9 +60,10 @@ TPropaganda::TPropaganda(QWidget *host)
     Img_propaganda = new TFoto(Rct_propaganda1);
     Img_propaganda->setObjectName(QStringLiteral("Img_propaganda"));
     Img_propaganda->setAjuste(TFoto::Ajuste::Esticado);
-    const int topoImagem = 8 + alturaTopo + (Theme::AdvertCardHeight - 8 - alturaTopo - Theme::AdvertPictureHeight) / 2;
-    Img_propaganda->setGeometry((Theme::AdvertCardWidth - Theme::AdvertPictureWidth) / 2, topoImagem, Theme::AdvertPictureWidth,
-                                Theme::AdvertPictureHeight);
+    const int topoImagem
+        = 8 + alturaTopo + (Theme::AdvertCardHeight - 8 - alturaTopo - Theme::AdvertPictureHeight) / 2;
+    Img_propaganda->setGeometry((Theme::AdvertCardWidth - Theme::AdvertPictureWidth) / 2, topoImagem,
+        Theme::AdvertPictureWidth, Theme::AdvertPictureHeight);
 
     host->installEventFilter(this);
     hide();
@@ -97,7 +97,7 @@ void TPropaganda::verifica_propaganda(const QString &nome, int tempoSegundos)
 
     const qint64 espera = qint64(tempoSegundos) * g_msPorSegundo;
     QTimer::singleShot(int(qMin<qint64>(espera, std::numeric_limits<int>::max())), this,
-                       [this]() { Img_propaganda_cancelar->show(); });
+        [this]() { Img_propaganda_cancelar->show(); });
 }
 
 void TPropaganda::Img_propaganda_cancelarClick()
@@ -122,7 +122,8 @@ void TPropaganda::posiciona()
 void TPropaganda::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Rct_propaganda1->move((width() - Rct_propaganda1->width()) / 2, (height() - Rct_propaganda1->height()) / 2);
+    Rct_propaganda1->move(
+        (width() - Rct_propaganda1->width()) / 2, (height() - Rct_propaganda1->height()) / 2);
 }
 
 void TPropaganda::paintEvent(QPaintEvent *)

@@ -29,7 +29,7 @@ int TRotuloAjustado::tamanhoAjustado() const
 QSize TRotuloAjustado::minimumSizeHint() const
 {
     // The label lowers its font instead of asking for more room.
-    return {10, QLabel::minimumSizeHint().height()};
+    return { 10, QLabel::minimumSizeHint().height() };
 }
 
 void TRotuloAjustado::paintEvent(QPaintEvent *)

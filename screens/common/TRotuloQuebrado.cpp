@@ -30,7 +30,7 @@ int TRotuloQuebrado::heightForWidth(int largura) const
         }
     }
     m_respostas[1] = std::move(m_respostas[0]);
-    m_respostas[0] = {largura, atual, QLabel::heightForWidth(largura)};
+    m_respostas[0] = { largura, atual, QLabel::heightForWidth(largura) };
     return m_respostas[0].altura;
 }
 

@@ -9,18 +9,22 @@
 namespace zn4::nota {
 
 // The code of a fresh lookup: outgoing, coupon (SAT/NFCe), no regime, no client type.
-inline const QString codigoPadrao() { return QStringLiteral("S000000"); }
+inline const QString codigoPadrao()
+{
+    return QStringLiteral("S000000");
+}
 
 // What an outgoing purpose still asks before its code is complete.
 enum class TPergunta {
-    Nada,              // code complete at once ("S00", "S12" or "S11" + purpose)
-    Regime,            // asks the regime; the client digit is fixed to "1"
-    RegimeECliente     // asks the regime, then the client type
+    Nada, // code complete at once ("S00", "S12" or "S11" + purpose)
+    Regime, // asks the regime; the client digit is fixed to "1"
+    RegimeECliente // asks the regime, then the client type
 };
 
-struct TFinalidade {
-    QString codigo;   // "0101" for outgoing purposes, "01" for incoming ones
-    QString rotulo;   // the text shown in the chooser
+struct TFinalidade
+{
+    QString codigo; // "0101" for outgoing purposes, "01" for incoming ones
+    QString rotulo; // the text shown in the chooser
 };
 
 // Outgoing purposes in the order the chooser lists them.

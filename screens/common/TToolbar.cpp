@@ -7,7 +7,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-
 TToolbar::TToolbar(const QString &titulo, QWidget *parent)
     : QWidget(parent)
 {
@@ -51,7 +50,7 @@ QToolButton *TToolbar::adicionaVoltar(const QString &nome)
         m_voltar->setToolTip(QStringLiteral("Voltar"));
         m_voltar->setStyleSheet(Theme::headerButtonStyle(Theme::ToolbarBackRadius, false));
         m_voltar->setGeometry(6, (Theme::ToolbarHeight - Theme::ToolbarBackSize) / 2, Theme::ToolbarBackSize,
-                              Theme::ToolbarBackSize);
+            Theme::ToolbarBackSize);
         m_voltar->show();
     }
     return m_voltar;

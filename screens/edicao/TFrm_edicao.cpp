@@ -313,7 +313,8 @@ void TFrm_edicao::buildValor()
     auto *visor = new QWidget(Lyt_valor);
     visor->setObjectName(QStringLiteral("Rct_valor"));
     visor->setFixedHeight(84);
-    visor->setStyleSheet(Theme::rule(QStringLiteral("QWidget#Rct_valor"), Theme::fillStyle(Theme::BrandDark, 6)));
+    visor->setStyleSheet(
+        Theme::rule(QStringLiteral("QWidget#Rct_valor"), Theme::fillStyle(Theme::BrandDark, 6)));
     auto *vh = new QHBoxLayout(visor);
     vh->setContentsMargins(12, 0, 8, 0);
     lbl_valor = new QLabel(visor);
@@ -367,7 +368,8 @@ void TFrm_edicao::buildBarra(QVBoxLayout *v)
     auto *barra = new QWidget(Lyt_valor);
     barra->setObjectName(QStringLiteral("Rct_barra"));
     barra->setFixedHeight(36);
-    barra->setStyleSheet(Theme::rule(QStringLiteral("QWidget#Rct_barra"), Theme::fillStyle(Theme::BrandDark, 4)));
+    barra->setStyleSheet(
+        Theme::rule(QStringLiteral("QWidget#Rct_barra"), Theme::fillStyle(Theme::BrandDark, 4)));
     auto *bh = new QHBoxLayout(barra);
     bh->setContentsMargins(10, 0, 10, 0);
     Lbl_msg1 = new QLabel(barra);
@@ -440,7 +442,8 @@ std::optional<TFrm_edicao::Abertura> TFrm_edicao::Verifica_Argumentos(
     case TTipoCampo::Inteiro:
     case TTipoCampo::Moeda:
         if (!texto_padrao.trimmed().isEmpty()
-            && (!lerNumero(texto_padrao, &a.valorInicial) || !zn4::teclado::cabeNoVisor(Tipo_campo, a.valorInicial)))
+            && (!lerNumero(texto_padrao, &a.valorInicial)
+                || !zn4::teclado::cabeNoVisor(Tipo_campo, a.valorInicial)))
             return std::nullopt;
         break;
     }
@@ -566,7 +569,8 @@ void TFrm_edicao::Marca_Calculadora(QChar marca, double valorInicial, const QStr
         zn4SetTagString(Lbl_msg1, QStringLiteral("total"));
         Lbl_msg1->setText(QStringLiteral("Quantidade: ") + tam_max);
         // Nothing to divide by: the unit price reads zero instead of infinity.
-        Lbl_msg2->setText(QStringLiteral("Preço: ") + dinheiro(quantidade != 0 ? valorInicial / quantidade : 0.0));
+        Lbl_msg2->setText(
+            QStringLiteral("Preço: ") + dinheiro(quantidade != 0 ? valorInicial / quantidade : 0.0));
     }
     Lbl_msg1->setProperty("TagFloat", lerFator(tam_max));
 }
@@ -771,7 +775,8 @@ void TFrm_edicao::Marcar_Mes(int mes)
     for (size_t i = 0; i < 12; ++i) {
         Lbl_mes[i]->setStyleSheet(Theme::textStyle(Theme::Muted, 11, false, true));
         Lbl_mes[i]->setProperty("corTexto", QColor(Theme::Muted));
-        Rct_mes[i]->setStyleSheet(Theme::rule(QStringLiteral("TClickLabel"), Theme::fillStyle(Theme::Pale, 4, true)));
+        Rct_mes[i]->setStyleSheet(
+            Theme::rule(QStringLiteral("TClickLabel"), Theme::fillStyle(Theme::Pale, 4, true)));
         Rct_mes[i]->setProperty("corFundo", QColor(Theme::Pale));
     }
     if (mes < 1 || mes > 12)
@@ -779,7 +784,8 @@ void TFrm_edicao::Marcar_Mes(int mes)
     const size_t i = size_t(mes - 1);
     Lbl_mes[i]->setStyleSheet(Theme::textStyle(Theme::White, 11, true, true));
     Lbl_mes[i]->setProperty("corTexto", QColor(Theme::White));
-    Rct_mes[i]->setStyleSheet(Theme::rule(QStringLiteral("TClickLabel"), Theme::fillStyle(Theme::BrandDark, 4, true)));
+    Rct_mes[i]->setStyleSheet(
+        Theme::rule(QStringLiteral("TClickLabel"), Theme::fillStyle(Theme::BrandDark, 4, true)));
     Rct_mes[i]->setProperty("corFundo", QColor(Theme::BrandDark));
 }
 

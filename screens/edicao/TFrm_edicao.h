@@ -73,7 +73,8 @@ private:
         const QString &texto_padrao, const QString &tam_max);
     QWidget *Abre_Texto(const Abertura &a, const QString &textprompt, const QString &texto_padrao);
     QWidget *Abre_Calendario(const Abertura &a, const QString &tam_max);
-    void Abre_Teclado(const Abertura &a, const QString &titulo, const QString &textprompt, const QString &tam_max);
+    void Abre_Teclado(
+        const Abertura &a, const QString &titulo, const QString &textprompt, const QString &tam_max);
     // The bottom bar of a keypad opened with a marker ("*", "$", "@") in its title.
     void Marca_Calculadora(QChar marca, double valorInicial, const QString &tam_max);
 

@@ -9,37 +9,37 @@ namespace zn4::teclado {
 
 namespace {
 
-// The digits of a display ("1.234,50" -> "123450").
-QString digitosDoVisor(QString visor)
-{
-    visor.remove(QLatin1Char('.'));
-    visor.remove(QLatin1Char(','));
-    return visor;
-}
+    // The digits of a display ("1.234,50" -> "123450").
+    QString digitosDoVisor(QString visor)
+    {
+        visor.remove(QLatin1Char('.'));
+        visor.remove(QLatin1Char(','));
+        return visor;
+    }
 
-// Digits of the value, leading zeros aside ("0001" holds one).
-int contaDigitos(const QString &digitos)
-{
-    qsizetype i = 0;
-    while (i < digitos.size() && !digitos.at(i).isDigit())
-        ++i;
-    while (i < digitos.size() && digitos.at(i) == QLatin1Char('0'))
-        ++i;
-    return int(digitos.size() - i);
-}
+    // Digits of the value, leading zeros aside ("0001" holds one).
+    int contaDigitos(const QString &digitos)
+    {
+        qsizetype i = 0;
+        while (i < digitos.size() && !digitos.at(i).isDigit())
+            ++i;
+        while (i < digitos.size() && digitos.at(i) == QLatin1Char('0'))
+            ++i;
+        return int(digitos.size() - i);
+    }
 
-QString mostrar(TTipoCampo tipo, const QString &digitos)
-{
-    bool ok = false;
-    double n = QLocale::c().toDouble(digitos, &ok);
-    if (!ok)
-        n = 0.0;
-    if (tipo == TTipoCampo::Valor)
-        n /= 1000.0;
-    else if (tipo == TTipoCampo::Moeda)
-        n /= 100.0;
-    return formatoValor(tipo, n);
-}
+    QString mostrar(TTipoCampo tipo, const QString &digitos)
+    {
+        bool ok = false;
+        double n = QLocale::c().toDouble(digitos, &ok);
+        if (!ok)
+            n = 0.0;
+        if (tipo == TTipoCampo::Valor)
+            n /= 1000.0;
+        else if (tipo == TTipoCampo::Moeda)
+            n /= 100.0;
+        return formatoValor(tipo, n);
+    }
 
 } // namespace
 

@@ -4,8 +4,8 @@
 #include "TClickLabel.h"
 #include "TControleInicio.h"
 #include "TFancyDialog.h"
-#include "TLoading.h"
 #include "TInicioPecas.h"
+#include "TLoading.h"
 #include "TUsuario.h"
 #include "TValidacao.h"
 #include "Theme.h"
@@ -79,7 +79,8 @@ void TAbaConta::buildCabecalho(QVBoxLayout *v)
     meio->setSpacing(0);
     Lbl_tab3_zn4 = rotulo(QStringLiteral("Lbl_tab3_zn4"), QStringLiteral("ZN4 VAVOZO"), 10,
         QColor(Theme::BrandLight), cabecalho, Qt::AlignCenter, true);
-    Lbl_tab3_titulo = rotulo(QStringLiteral("Lbl_tab3_titulo"), QString(), 20, QColor(Theme::White), cabecalho);
+    Lbl_tab3_titulo
+        = rotulo(QStringLiteral("Lbl_tab3_titulo"), QString(), 20, QColor(Theme::White), cabecalho);
     meio->addWidget(Lbl_tab3_zn4);
     meio->addWidget(Lbl_tab3_titulo);
     Sbt_tab3_salvar = icone(QStringLiteral("Sbt_tab3_salvar"), QStringLiteral(":/assets/inicio/salvar.svg"),
@@ -183,10 +184,12 @@ void TAbaConta::buildLinhas(QVBoxLayout *lista)
     };
     const Linha linhas[] = {
         { QStringLiteral("E-mail:"), QStringLiteral("email"), &Lbl_tab3_email, &Img_tab3_email, false },
-        { QStringLiteral("Usuário:"), QStringLiteral("usuario"), &Lbl_tab3_usuario, &Img_tab3_usuario, false },
+        { QStringLiteral("Usuário:"), QStringLiteral("usuario"), &Lbl_tab3_usuario, &Img_tab3_usuario,
+            false },
         { QStringLiteral("Senha:"), QStringLiteral("senha"), &Lbl_tab3_senha, &Img_tab3_senha, false },
         { QStringLiteral("Celular"), QStringLiteral("celular"), &Lbl_tab3_celular, &Img_tab3_celular, false },
-        { QStringLiteral("Empresa:"), QStringLiteral("empresa"), &Lbl_tab3_empresa, &Img_tab3_empresa, false },
+        { QStringLiteral("Empresa:"), QStringLiteral("empresa"), &Lbl_tab3_empresa, &Img_tab3_empresa,
+            false },
         { QStringLiteral("Segmento:"), QStringLiteral("ramo"), &Lbl_tab3_ramo, &Img_tab3_ramo, true },
         { QStringLiteral("Regime:"), QStringLiteral("regime"), &Lbl_tab3_regime, &Img_tab3_regime, true },
         { QStringLiteral("Origem:"), QStringLiteral("origem"), &Lbl_tab3_origem, &Img_tab3_origem, true },
@@ -202,8 +205,8 @@ void TAbaConta::buildLinhas(QVBoxLayout *lista)
         auto *textos = new QVBoxLayout;
         textos->setSpacing(0);
         textos->setContentsMargins(0, 0, 0, 0);
-        auto *titulo = rotulo(QStringLiteral("Lbl_tab3_titulo_") + l.campo, l.titulo, 12, QColor(Theme::Brand),
-            linha, Qt::AlignLeft | Qt::AlignBottom, true);
+        auto *titulo = rotulo(QStringLiteral("Lbl_tab3_titulo_") + l.campo, l.titulo, 12,
+            QColor(Theme::Brand), linha, Qt::AlignLeft | Qt::AlignBottom, true);
         auto *valor = new TRotuloLinha(linha);
         valor->setObjectName(QStringLiteral("Lbl_tab3_") + l.campo);
         valor->setFont(fonte(15));
@@ -221,7 +224,8 @@ void TAbaConta::buildLinhas(QVBoxLayout *lista)
         textos->addWidget(separador);
         g->addLayout(textos, 1);
         auto *img = icone(QStringLiteral("Img_tab3_") + l.campo,
-            l.menu ? QStringLiteral(":/assets/inicio/lista.svg") : QStringLiteral(":/assets/inicio/editar.svg"),
+            l.menu ? QStringLiteral(":/assets/inicio/lista.svg")
+                   : QStringLiteral(":/assets/inicio/editar.svg"),
             QStringLiteral("Alterar ") + QString(l.titulo).remove(QLatin1Char(':')), 36, linha);
         img->setContentsMargins(6, 6, 6, 6);
         g->addWidget(img);
@@ -257,7 +261,8 @@ void TAbaConta::ligaEditores()
             &TAbaConta::Valida_Celular },
         { Img_tab3_empresa, Lbl_tab3_empresa, TTipoCampo::Edit, "Empresa", "Informe o nome da Empresa", "M60",
             nullptr },
-        { Img_tab3_cep, Lbl_tab3_cep, TTipoCampo::Edit, "CEP", "Informe o Cep", "10", &TAbaConta::Valida_Cep },
+        { Img_tab3_cep, Lbl_tab3_cep, TTipoCampo::Edit, "CEP", "Informe o Cep", "10",
+            &TAbaConta::Valida_Cep },
     };
     for (const Editor &e : editores) {
         connect(e.icone, &TClickLabel::clicked, this, [this, e] {
@@ -279,16 +284,17 @@ void TAbaConta::buildContrato(QVBoxLayout *form)
     v->setSpacing(6);
     auto *h = new QHBoxLayout;
     h->setSpacing(6);
-    Img_tab3_contrato_nao = icone(QStringLiteral("Img_tab3_contrato_nao"),
-        QStringLiteral(":/assets/inicio/check_nao.svg"), QStringLiteral("Aceitar os termos"), 22, Lyt_contrato);
+    Img_tab3_contrato_nao
+        = icone(QStringLiteral("Img_tab3_contrato_nao"), QStringLiteral(":/assets/inicio/check_nao.svg"),
+            QStringLiteral("Aceitar os termos"), 22, Lyt_contrato);
     Img_tab3_contrato_sim = icone(QStringLiteral("Img_tab3_contrato_sim"),
         QStringLiteral(":/assets/inicio/check_sim.svg"), QStringLiteral("Termos aceitos"), 22, Lyt_contrato);
     Img_tab3_contrato_sim->hide();
     Lbl_aceito = link(QStringLiteral("Lbl_aceito"), QStringLiteral("Eu li e concordo com os"), 11,
         QColor(Theme::Value), Lyt_contrato);
     Lbl_aceito->setFocusPolicy(Qt::NoFocus);
-    Lbl_contrato = link(QStringLiteral("Lbl_contrato"), QStringLiteral("Termos e Política de Privacidade."), 11,
-        QColor(Theme::Brand), Lyt_contrato);
+    Lbl_contrato = link(QStringLiteral("Lbl_contrato"), QStringLiteral("Termos e Política de Privacidade."),
+        11, QColor(Theme::Brand), Lyt_contrato);
     QFont f = Lbl_contrato->font();
     f.setUnderline(true);
     Lbl_contrato->setFont(f);
@@ -423,14 +429,14 @@ TActionSheet *TAbaConta::criaMenu(QWidget *host, Escolha qual)
     // Items are added in the reverse of the reading order: the sheet lists the last added on top.
     using Itens = QList<std::pair<QString, QString>>;
     const Itens itens = qual == Ramo ? Itens { { QStringLiteral("Outros"), QStringLiteral("OUTROS") },
-                                            { QStringLiteral("Padaria"), QStringLiteral("PADARIA") },
-                                            { QStringLiteral("Hortifrúti"), QStringLiteral("HORTIFRÚTI") },
-                                            { QStringLiteral("Açougue"), QStringLiteral("AÇOUGUE") },
-                                            { QStringLiteral("Mercado"), QStringLiteral("MERCADO") } }
-        : qual == Regime ? Itens { { QStringLiteral("Lucro Real"), QStringLiteral("LUCRO REAL") },
-                              { QStringLiteral("Lucro Presumido"), QStringLiteral("LUCRO PRESUMIDO") },
-                              { QStringLiteral("Simples Nacional"), QStringLiteral("SIMPLES NACIONAL") } }
-                         : Itens { { QStringLiteral("Fabricante"), QStringLiteral("FABRICANTE") },
+        { QStringLiteral("Padaria"), QStringLiteral("PADARIA") },
+        { QStringLiteral("Hortifrúti"), QStringLiteral("HORTIFRÚTI") },
+        { QStringLiteral("Açougue"), QStringLiteral("AÇOUGUE") },
+        { QStringLiteral("Mercado"), QStringLiteral("MERCADO") } }
+        : qual == Regime             ? Itens { { QStringLiteral("Lucro Real"), QStringLiteral("LUCRO REAL") },
+              { QStringLiteral("Lucro Presumido"), QStringLiteral("LUCRO PRESUMIDO") },
+              { QStringLiteral("Simples Nacional"), QStringLiteral("SIMPLES NACIONAL") } }
+                                     : Itens { { QStringLiteral("Fabricante"), QStringLiteral("FABRICANTE") },
                                { QStringLiteral("Revendedor"), QStringLiteral("REVENDEDOR") } };
     auto *menu = new TActionSheet(host);
     menu->setTitleMenuText(qual == Ramo ? QStringLiteral("Escolha o Segmento")

@@ -88,8 +88,8 @@ private:
     void Erro(const QString &mensagem);
     void Seleciona_Menu(TActionSheet *menu, Escolha qual, const QString &texto);
     void Lbl_aceitoClick();
-    void Abrir_Editor(QLabel *destino, int tipo, const QString &titulo, const QString &prompt, const QString &tam,
-        void (TAbaConta::*callback)(QObject *));
+    void Abrir_Editor(QLabel *destino, int tipo, const QString &titulo, const QString &prompt,
+        const QString &tam, void (TAbaConta::*callback)(QObject *));
     void Mascara_Senha(QObject *Sender);
     void Valida_Celular(QObject *Sender);
     void Valida_Cep(QObject *Sender);

@@ -84,7 +84,8 @@ void TAbaLogin::buildAcesso(QWidget *centro)
     Sbt_tab2_acessar->setAccessibleName(QStringLiteral("Acessar"));
     Sbt_tab2_acessar->setFixedHeight(48);
     Sbt_tab2_acessar->setCursor(Qt::PointingHandCursor);
-    Sbt_tab2_acessar->setStyleSheet(Theme::buttonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, 17));
+    Sbt_tab2_acessar->setStyleSheet(
+        Theme::buttonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, 17));
     acesso->addWidget(Edt_tab2_usuario);
     acesso->addWidget(Edt_tab2_senha);
     acesso->addSpacing(4);
@@ -125,8 +126,8 @@ void TAbaLogin::buildConectado(QWidget *centro)
         = icone(QStringLiteral("Img_tab2_conectado_nao"), QStringLiteral(":/assets/inicio/check_nao.svg"),
             QStringLiteral("Mantenha-me Conectado: desligado"), 24, centro);
     Img_tab2_conectado_sim->hide();
-    Lbl_tab2_conectado = link(QStringLiteral("Lbl_tab2_conectado"), QStringLiteral("Mantenha-me Conectado"), 14,
-        QColor(Theme::Value), centro);
+    Lbl_tab2_conectado = link(QStringLiteral("Lbl_tab2_conectado"), QStringLiteral("Mantenha-me Conectado"),
+        14, QColor(Theme::Value), centro);
     Lbl_tab2_conectado->setFocusPolicy(Qt::NoFocus);
     conectado->addStretch(1);
     conectado->addWidget(Img_tab2_conectado_sim);

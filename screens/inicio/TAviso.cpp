@@ -43,7 +43,8 @@ TAviso::TAviso(const Config &config, QWidget *host)
 
     m_circulo = new QWidget(this);
     m_circulo->setObjectName(config.nome + QStringLiteral("_circulo"));
-    m_circulo->setGeometry((width() - Theme::NoticeCircleSize) / 2, 90, Theme::NoticeCircleSize, Theme::NoticeCircleSize);
+    m_circulo->setGeometry(
+        (width() - Theme::NoticeCircleSize) / 2, 90, Theme::NoticeCircleSize, Theme::NoticeCircleSize);
     m_circulo->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_seta = new TClickLabel(m_circulo);
@@ -137,7 +138,8 @@ TAviso *TAviso::Senha(QWidget *host)
     c.texto = QStringLiteral("Foi enviada uma senha para o seu endereço de e-mail. Por favor, verifique se o "
                              "e-mail foi direcionado para a pasta de spam.");
     c.faixa = QStringLiteral("Rct_senha_enviar");
-    c.faixaTexto = QStringLiteral("Se você não recebeu a senha, por favor, entre em contato conosco pelo e-mail\n")
+    c.faixaTexto
+        = QStringLiteral("Se você não recebeu a senha, por favor, entre em contato conosco pelo e-mail\n")
         + QString::fromLatin1(zn4::config::supportEmail);
     c.faixaCor = QColor(Theme::BrandDark);
     c.faixaAltura = 90;
@@ -153,8 +155,9 @@ TAviso *TAviso::Email(QWidget *host)
     c.seta = QStringLiteral("Img_email_seta");
     c.setaSvg = QStringLiteral(":/assets/inicio/seta_conta.svg");
     c.titulo = QStringLiteral("E-mail não cadastrado");
-    c.texto = QStringLiteral("Verifique se o e-mail digitado está correto. Para criar uma nova conta, clique no "
-                             "botão abaixo.");
+    c.texto
+        = QStringLiteral("Verifique se o e-mail digitado está correto. Para criar uma nova conta, clique no "
+                         "botão abaixo.");
     c.faixa = QStringLiteral("Rct_email_cadastrar");
     c.faixaTexto = QStringLiteral("Clique aqui para criar sua conta");
     c.faixaCor = QColor(Theme::Brand);
@@ -171,7 +174,8 @@ TAviso::~TAviso()
 
 int TAviso::margemEscondida() const
 {
-    return parentWidget() ? parentWidget()->height() + Theme::NoticeHiddenBelow : height() + Theme::NoticeHiddenBelow;
+    return parentWidget() ? parentWidget()->height() + Theme::NoticeHiddenBelow
+                          : height() + Theme::NoticeHiddenBelow;
 }
 
 void TAviso::resizeEvent(QResizeEvent *event)

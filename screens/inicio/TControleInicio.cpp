@@ -106,7 +106,8 @@ QString TControleInicio::emailLembrado()
 
 bool TControleInicio::conectadoLembrado()
 {
-    return FDM->Consulta_TabConfig(QStringLiteral("USUARIO CONECTADO"), QStringLiteral("NAO")) == QLatin1String("SIM");
+    return FDM->Consulta_TabConfig(QStringLiteral("USUARIO CONECTADO"), QStringLiteral("NAO"))
+        == QLatin1String("SIM");
 }
 
 QString TControleInicio::senhaLembrada()

@@ -33,7 +33,8 @@ public:
     void consultaVersao(
         const TVersaoInput &entrada, std::function<void(bool, const QString &, std::optional<QString>)> fim);
     // The login answer; `fim(ok, erro, resposta)`, no answer when the check stopped it.
-    void entra(const TLoginInput &entrada, std::function<void(bool, const QString &, std::optional<QString>)> fim);
+    void entra(
+        const TLoginInput &entrada, std::function<void(bool, const QString &, std::optional<QString>)> fim);
     // The account save; `fim(ok, erro, gravou)`.
     void grava(const TUsuario &usuario, std::function<void(bool, const QString &, bool)> fim);
 

@@ -197,8 +197,9 @@ void TFrm_inicio::FormShow()
             Tab_senha->senha()->setText(TControleInicio::senhaLembrada());
     } catch (const ZnError &) {
         conectado = false;
-        Erro(QStringLiteral("Verifique se o Executável está em execução, pois somente um arquivo .exe aberto é "
-                            "autorizado."));
+        Erro(QStringLiteral(
+            "Verifique se o Executável está em execução, pois somente um arquivo .exe aberto é "
+            "autorizado."));
     }
     Tab_senha->setConectado(conectado);
 
@@ -209,9 +210,10 @@ void TFrm_inicio::FormShow()
     // while the refresh runs, so the query then sends an empty e-mail segment).
     const TVersaoInput entrada { Tab_configuracoes->versao(), Tab_configuracoes->sistema(),
         Tab_configuracoes->email() };
-    m_controle->consultaVersao(entrada, [this](bool ok, const QString &, const std::optional<QString> &versao) {
-        Fim_Consulta_Versao(ok, versao.has_value(), versao.value_or(QString()));
-    });
+    m_controle->consultaVersao(
+        entrada, [this](bool ok, const QString &, const std::optional<QString> &versao) {
+            Fim_Consulta_Versao(ok, versao.has_value(), versao.value_or(QString()));
+        });
 }
 
 void TFrm_inicio::Atualiza_Conta()
@@ -368,11 +370,12 @@ void TFrm_inicio::Sbt_tab2_acessarClick()
     // Every attempt is judged on its own answer only.
     login_acesso.clear();
     TLoading::Show(this, QStringLiteral("Verificando E-mail e Senha"));
-    m_controle->entra({ email, senha }, [this](bool ok, const QString &erro, std::optional<QString> resposta) {
-        if (resposta)
-            login_acesso = *resposta;
-        Fim_Login(ok, erro, ok && !resposta);
-    });
+    m_controle->entra(
+        { email, senha }, [this](bool ok, const QString &erro, std::optional<QString> resposta) {
+            if (resposta)
+                login_acesso = *resposta;
+            Fim_Login(ok, erro, ok && !resposta);
+        });
 }
 
 void TFrm_inicio::Fim_Login(bool ok, const QString &erro, bool semRequisicao)
@@ -380,8 +383,8 @@ void TFrm_inicio::Fim_Login(bool ok, const QString &erro, bool semRequisicao)
     TLoading::Hide();
     if (!ok || semRequisicao) {
         // No answer to judge: the connectivity check failed before the request was sent.
-        fancy->Show(TIconDialog::Error, QStringLiteral("Erro no Acesso ao Sistema"), ok ? zn4::msg::internet() : erro,
-            QStringLiteral("OK"));
+        fancy->Show(TIconDialog::Error, QStringLiteral("Erro no Acesso ao Sistema"),
+            ok ? zn4::msg::internet() : erro, QStringLiteral("OK"));
         return;
     }
     if (login_acesso != kAcessoLiberado) {
@@ -408,7 +411,8 @@ void TFrm_inicio::Fim_Login(bool ok, const QString &erro, bool semRequisicao)
         m_controle->consultaContaAposLogin([this] { Aplica_Conta(FDM->tmpUsuario()); });
     if (!falhaConfig.isEmpty() && Frm_tributacao->fancyDialog())
         Frm_tributacao->fancyDialog()->Show(TIconDialog::Error, QStringLiteral("Erro"),
-            QStringLiteral("O acesso foi liberado, mas o e-mail e a senha não puderam ser gravados neste computador: ")
+            QStringLiteral(
+                "O acesso foi liberado, mas o e-mail e a senha não puderam ser gravados neste computador: ")
                 + falhaConfig,
             QStringLiteral("OK"));
 }

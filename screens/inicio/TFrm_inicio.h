@@ -40,7 +40,10 @@ public:
 
     // Compares two version texts part by part ("1.9" < "1.10" < "1.11"); a part that is not a
     // number is compared as text. Negative, zero or positive like QString::compare.
-    static int Compara_Versao(const QString &a, const QString &b) { return TControleInicio::comparaVersao(a, b); }
+    static int Compara_Versao(const QString &a, const QString &b)
+    {
+        return TControleInicio::comparaVersao(a, b);
+    }
     // The system label: the running system's name, "(32)" or "(64)", ": ", major.minor.
     static QString Texto_Sistema() { return TControleInicio::textoSistema(); }
 

@@ -27,7 +27,8 @@ QLabel *rotulo(const QString &nome, const QString &texto, int px, const QColor &
     return l;
 }
 
-TClickLabel *icone(const QString &nome, const QString &svg, const QString &acessivel, int tamanho, QWidget *parent)
+TClickLabel *icone(
+    const QString &nome, const QString &svg, const QString &acessivel, int tamanho, QWidget *parent)
 {
     auto *i = new TClickLabel(parent);
     i->setObjectName(nome);

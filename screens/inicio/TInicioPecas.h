@@ -19,7 +19,8 @@ QLabel *rotulo(const QString &nome, const QString &texto, int px, const QColor &
     Qt::Alignment alinhamento = Qt::AlignCenter, bool negrito = false);
 
 // A square tap target showing an SVG picture, reachable with Tab.
-TClickLabel *icone(const QString &nome, const QString &svg, const QString &acessivel, int tamanho, QWidget *parent);
+TClickLabel *icone(
+    const QString &nome, const QString &svg, const QString &acessivel, int tamanho, QWidget *parent);
 
 // A text that takes clicks, reachable with Tab.
 TClickLabel *link(const QString &nome, const QString &texto, int px, const QColor &cor, QWidget *parent);

@@ -11,7 +11,9 @@ class PrimeiraPintura : public QObject
 {
 public:
     PrimeiraPintura(QWidget *janela, std::function<void()> acao)
-        : QObject(janela), m_janela(janela), m_acao(std::move(acao))
+        : QObject(janela)
+        , m_janela(janela)
+        , m_acao(std::move(acao))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }

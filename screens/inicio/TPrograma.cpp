@@ -2,8 +2,8 @@
 
 #include "HttpClient.h"
 #include "TFDM.h"
-#include "Tasks.h"
 #include "TMemoriaLivre.h"
+#include "Tasks.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
 #include "inicio/TPrimeiraPintura.h"

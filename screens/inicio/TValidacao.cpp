@@ -4,19 +4,19 @@ namespace zn4::validacao {
 
 namespace {
 
-// Whether every character is one of `permitidos`, and how many digits the text holds.
-bool soPermitidos(const QString &texto, const QString &permitidos, int *digitos)
-{
-    int n = 0;
-    for (const QChar c : texto) {
-        if (!permitidos.contains(c))
-            return false;
-        if (c.isDigit())
-            ++n;
+    // Whether every character is one of `permitidos`, and how many digits the text holds.
+    bool soPermitidos(const QString &texto, const QString &permitidos, int *digitos)
+    {
+        int n = 0;
+        for (const QChar c : texto) {
+            if (!permitidos.contains(c))
+                return false;
+            if (c.isDigit())
+                ++n;
+        }
+        *digitos = n;
+        return true;
     }
-    *digitos = n;
-    return true;
-}
 
 } // namespace
 

@@ -29,8 +29,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableView>
@@ -67,10 +67,10 @@ QString descricaoNota(const QString &codigo)
     const TPergunta pergunta = perguntaSaida(finalidade);
     if (pergunta != TPergunta::Nada) {
         t += codigo.mid(1, 1) == QLatin1String("2") ? QStringLiteral(", Simples Nacional")
-                                                     : QStringLiteral(", Lucro Real / Presumido");
+                                                    : QStringLiteral(", Lucro Real / Presumido");
         if (pergunta == TPergunta::RegimeECliente)
             t += codigo.mid(2, 1) == QLatin1String("2") ? QStringLiteral(", Consumidor Final")
-                                                         : QStringLiteral(", Revendedor");
+                                                        : QStringLiteral(", Revendedor");
     }
     return t;
 }
@@ -109,9 +109,10 @@ QLabel *rotulo(const QString &texto, QWidget *parent, int px, QRgb cor, bool neg
 QString estiloBotao(bool principal)
 {
     const QString disabled = Theme::rule(QStringLiteral("QPushButton:disabled"),
-                                         QStringLiteral("background: %1;").arg(Theme::css(Theme::BatchDisabled)));
+        QStringLiteral("background: %1;").arg(Theme::css(Theme::BatchDisabled)));
     if (principal)
-        return Theme::buttonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, Theme::FontBatch) + disabled;
+        return Theme::buttonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, Theme::FontBatch)
+            + disabled;
     return Theme::buttonStyle(Theme::Brand, Theme::BrandDark, Theme::BrandDark, Theme::FontBatch) + disabled;
 }
 
@@ -120,13 +121,12 @@ QString estiloFiltro()
 {
     using namespace Theme;
     return rule(QStringLiteral("QPushButton"),
-                QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-                               " padding: 4px 12px; font-size: %4px;")
-                    .arg(css(Band), css(BrandDark), css(BatchGrid))
-                    .arg(FontBatch))
+               QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                              " padding: 4px 12px; font-size: %4px;")
+                   .arg(css(Band), css(BrandDark), css(BatchGrid))
+                   .arg(FontBatch))
         + rule(QStringLiteral("QPushButton:checked"),
-               QStringLiteral("background: %1; color: %2; border-color: %1;")
-                   .arg(css(BrandDark), css(White)))
+            QStringLiteral("background: %1; color: %2; border-color: %1;").arg(css(BrandDark), css(White)))
         + rule(QStringLiteral("QPushButton:focus"), QStringLiteral("border: 2px solid %1;").arg(css(Brand)));
 }
 
@@ -134,16 +134,17 @@ QString estiloTabela()
 {
     using namespace Theme;
     return rule(QStringLiteral("QTableView"),
-                QStringLiteral("background: %1; gridline-color: %2; border: 1px solid %2; font-size: %3px;"
-                               " selection-background-color: %4; selection-color: %5;")
-                    .arg(css(White), css(BatchGrid))
-                    .arg(FontBatch)
-                    .arg(css(BrandLight), css(BrandDark)))
+               QStringLiteral("background: %1; gridline-color: %2; border: 1px solid %2; font-size: %3px;"
+                              " selection-background-color: %4; selection-color: %5;")
+                   .arg(css(White), css(BatchGrid))
+                   .arg(FontBatch)
+                   .arg(css(BrandLight), css(BrandDark)))
         + rule(QStringLiteral("QHeaderView::section"),
-               QStringLiteral("background: %1; color: %2; border: none; border-right: 1px solid %3;"
-                              " border-bottom: 1px solid %3; padding: 4px 6px; font-weight: bold; font-size: %4px;")
-                   .arg(css(Band), css(BrandDark), css(BatchGrid))
-                   .arg(FontBatch));
+            QStringLiteral(
+                "background: %1; color: %2; border: none; border-right: 1px solid %3;"
+                " border-bottom: 1px solid %3; padding: 4px 6px; font-weight: bold; font-size: %4px;")
+                .arg(css(Band), css(BrandDark), css(BatchGrid))
+                .arg(FontBatch));
 }
 
 } // namespace
@@ -164,7 +165,8 @@ TFrm_lote *TFrm_lote::abre(QWidget *parent)
     return g_janela;
 }
 
-TFrm_lote::TFrm_lote(QWidget *parent) : QWidget(parent, Qt::Window)
+TFrm_lote::TFrm_lote(QWidget *parent)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Frm_lote"));
     setWindowTitle(QStringLiteral("ZN4 Consulta em Lote"));
@@ -212,8 +214,8 @@ TFrm_lote::TFrm_lote(QWidget *parent) : QWidget(parent, Qt::Window)
     // here that is the signal to read the new code, so the target is never empty.
     m_alvoNota = new QLabel(QStringLiteral("lote"), Pnl_lote_lista);
     m_alvoNota->hide();
-    m_escolha = std::make_unique<TEscolhaNota>(Pnl_lote_lista, m_codigoNota, m_tituloNota, m_alvoNota,
-                                               [this](const QString &) { notaEscolhida(); });
+    m_escolha = std::make_unique<TEscolhaNota>(
+        Pnl_lote_lista, m_codigoNota, m_tituloNota, m_alvoNota, [this](const QString &) { notaEscolhida(); });
 
     mostraVerificacao();
     atualizaBotoes();
@@ -257,9 +259,9 @@ QWidget *TFrm_lote::buildLista()
     col->setSpacing(8);
 
     col->addWidget(rotulo(QStringLiteral("1. Lista de produtos"), Pnl_lote_lista, Theme::FontBatchTitle,
-                          Theme::BrandDark, true));
-    Sbt_lote_abrir = botao(QStringLiteral("Sbt_lote_abrir"), QStringLiteral("Abrir arquivo (CSV, TSV, TXT)…"), false,
-                           Pnl_lote_lista);
+        Theme::BrandDark, true));
+    Sbt_lote_abrir = botao(QStringLiteral("Sbt_lote_abrir"), QStringLiteral("Abrir arquivo (CSV, TSV, TXT)…"),
+        false, Pnl_lote_lista);
     connect(Sbt_lote_abrir, &QPushButton::clicked, this, &TFrm_lote::Sbt_lote_abrirClick);
     col->addWidget(Sbt_lote_abrir);
     Lbl_lote_arquivo = rotulo(QString(), Pnl_lote_lista, 12, Theme::Value);
@@ -267,27 +269,28 @@ QWidget *TFrm_lote::buildLista()
     Lbl_lote_arquivo->hide();
     col->addWidget(Lbl_lote_arquivo);
     col->addWidget(rotulo(QStringLiteral("ou cole uma coluna copiada de uma planilha:"), Pnl_lote_lista,
-                          Theme::FontBatch, Theme::Value));
+        Theme::FontBatch, Theme::Value));
     Mmo_lote_colar = new QPlainTextEdit(Pnl_lote_lista);
     Mmo_lote_colar->setObjectName(QStringLiteral("Mmo_lote_colar"));
     Mmo_lote_colar->setAccessibleName(QStringLiteral("Códigos de barras colados"));
     Mmo_lote_colar->setPlaceholderText(QStringLiteral("Um código de barras por linha"));
-    Mmo_lote_colar->setStyleSheet(Theme::editBoxStyle(QStringLiteral("QPlainTextEdit"), Theme::FieldBorder, Theme::Brand,
-                                                      2, 4, 6, Theme::FontBatch)
-                                  + Theme::scrollBarStyle(Theme::FieldBorder));
+    Mmo_lote_colar->setStyleSheet(Theme::editBoxStyle(QStringLiteral("QPlainTextEdit"), Theme::FieldBorder,
+                                      Theme::Brand, 2, 4, 6, Theme::FontBatch)
+        + Theme::scrollBarStyle(Theme::FieldBorder));
     Mmo_lote_colar->setMinimumHeight(90);
     connect(Mmo_lote_colar, &QPlainTextEdit::textChanged, this, &TFrm_lote::colagemMudou);
     col->addWidget(Mmo_lote_colar, 2);
 
     col->addSpacing(6);
-    col->addWidget(rotulo(QStringLiteral("2. Tipo de nota"), Pnl_lote_lista, Theme::FontBatchTitle, Theme::BrandDark,
-                          true));
+    col->addWidget(rotulo(
+        QStringLiteral("2. Tipo de nota"), Pnl_lote_lista, Theme::FontBatchTitle, Theme::BrandDark, true));
     auto *linhaNota = new QHBoxLayout;
     linhaNota->setSpacing(8);
     Lbl_lote_nota = rotulo(QString(), Pnl_lote_lista, Theme::FontBatch, Theme::Value);
     Lbl_lote_nota->setObjectName(QStringLiteral("Lbl_lote_nota"));
     Lbl_lote_nota->setTextFormat(Qt::PlainText);
-    Sbt_lote_nota = botao(QStringLiteral("Sbt_lote_nota"), QStringLiteral("Nota Ent/Sai"), false, Pnl_lote_lista);
+    Sbt_lote_nota
+        = botao(QStringLiteral("Sbt_lote_nota"), QStringLiteral("Nota Ent/Sai"), false, Pnl_lote_lista);
     Sbt_lote_nota->setAccessibleName(QStringLiteral("Escolher o tipo de nota"));
     Sbt_lote_nota->setFixedWidth(112);
     connect(Sbt_lote_nota, &QPushButton::clicked, this, [this] { m_escolha->Img_tipo_notaClick(); });
@@ -295,7 +298,8 @@ QWidget *TFrm_lote::buildLista()
     linhaNota->addWidget(Sbt_lote_nota);
     col->addLayout(linhaNota);
     auto *linhaSim = new QHBoxLayout;
-    auto *lblSim = rotulo(QStringLiteral("Consultas ao mesmo tempo:"), Pnl_lote_lista, Theme::FontBatch, Theme::Value);
+    auto *lblSim
+        = rotulo(QStringLiteral("Consultas ao mesmo tempo:"), Pnl_lote_lista, Theme::FontBatch, Theme::Value);
     Spn_lote_simultaneas = new QSpinBox(Pnl_lote_lista);
     Spn_lote_simultaneas->setObjectName(QStringLiteral("Spn_lote_simultaneas"));
     Spn_lote_simultaneas->setAccessibleName(QStringLiteral("Consultas ao mesmo tempo"));
@@ -308,8 +312,8 @@ QWidget *TFrm_lote::buildLista()
     col->addLayout(linhaSim);
 
     col->addSpacing(6);
-    col->addWidget(rotulo(QStringLiteral("3. Verificação"), Pnl_lote_lista, Theme::FontBatchTitle, Theme::BrandDark,
-                          true));
+    col->addWidget(rotulo(
+        QStringLiteral("3. Verificação"), Pnl_lote_lista, Theme::FontBatchTitle, Theme::BrandDark, true));
     Lbl_lote_verificacao = rotulo(QString(), Pnl_lote_lista, Theme::FontBatch, Theme::BrandDark);
     Lbl_lote_verificacao->setObjectName(QStringLiteral("Lbl_lote_verificacao"));
     Lbl_lote_verificacao->setTextFormat(Qt::RichText);
@@ -320,16 +324,17 @@ QWidget *TFrm_lote::buildLista()
     Lst_lote_invalidos->setWordWrap(true);
     Lst_lote_invalidos->setStyleSheet(
         Theme::rule(QStringLiteral("QListWidget"),
-                    QStringLiteral("background: %1; border: 1px solid %2; border-radius: 6px; color: %3;"
-                                   " font-size: %4px;")
-                        .arg(Theme::css(Theme::White), Theme::css(Theme::FieldBorder), Theme::css(Theme::BatchFailed))
-                        .arg(12))
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 6px; color: %3;"
+                           " font-size: %4px;")
+                .arg(Theme::css(Theme::White), Theme::css(Theme::FieldBorder), Theme::css(Theme::BatchFailed))
+                .arg(12))
         + Theme::scrollBarStyle(Theme::FieldBorder));
     Lst_lote_invalidos->hide();
     col->addWidget(Lst_lote_invalidos, 1);
     col->addStretch(0);
 
-    Sbt_lote_consultar = botao(QStringLiteral("Sbt_lote_consultar"), QStringLiteral("Consultar"), true, Pnl_lote_lista);
+    Sbt_lote_consultar
+        = botao(QStringLiteral("Sbt_lote_consultar"), QStringLiteral("Consultar"), true, Pnl_lote_lista);
     Sbt_lote_consultar->setAccessibleName(QStringLiteral("Consultar a lista"));
     connect(Sbt_lote_consultar, &QPushButton::clicked, this, &TFrm_lote::Sbt_lote_consultarClick);
     col->addWidget(Sbt_lote_consultar);
@@ -355,12 +360,12 @@ QWidget *TFrm_lote::buildResultado()
     Pgb_lote_progresso->setMinimumHeight(Theme::BatchButtonHeight - 10);
     Pgb_lote_progresso->setStyleSheet(
         Theme::rule(QStringLiteral("QProgressBar"),
-                    QStringLiteral("background: %1; border: 1px solid %2; border-radius: 6px; color: %3;"
-                                   " text-align: center; font-size: %4px; font-weight: bold;")
-                        .arg(Theme::css(Theme::Band), Theme::css(Theme::BatchGrid), Theme::css(Theme::BrandDark))
-                        .arg(Theme::FontBatch))
+            QStringLiteral("background: %1; border: 1px solid %2; border-radius: 6px; color: %3;"
+                           " text-align: center; font-size: %4px; font-weight: bold;")
+                .arg(Theme::css(Theme::Band), Theme::css(Theme::BatchGrid), Theme::css(Theme::BrandDark))
+                .arg(Theme::FontBatch))
         + Theme::rule(QStringLiteral("QProgressBar::chunk"),
-                      QStringLiteral("background: %1; border-radius: 5px;").arg(Theme::css(Theme::BrandLight))));
+            QStringLiteral("background: %1; border-radius: 5px;").arg(Theme::css(Theme::BrandLight))));
     Sbt_lote_pausar = botao(QStringLiteral("Sbt_lote_pausar"), QStringLiteral("Pausar"), false, area);
     Sbt_lote_pausar->setFixedWidth(110);
     connect(Sbt_lote_pausar, &QPushButton::clicked, this, &TFrm_lote::Sbt_lote_pausarClick);
@@ -389,10 +394,10 @@ QWidget *TFrm_lote::buildResultado()
         TFiltroLote filtro;
     };
     static const Filtro filtros[] = {
-        {"Sbt_lote_filtro_todos", "todos", TFiltroLote::Todos},
-        {"Sbt_lote_filtro_divergentes", "divergentes", TFiltroLote::Divergentes},
-        {"Sbt_lote_filtro_nao_encontrados", "não encontrados", TFiltroLote::NaoEncontrados},
-        {"Sbt_lote_filtro_falha", "com falha", TFiltroLote::ComFalha},
+        { "Sbt_lote_filtro_todos", "todos", TFiltroLote::Todos },
+        { "Sbt_lote_filtro_divergentes", "divergentes", TFiltroLote::Divergentes },
+        { "Sbt_lote_filtro_nao_encontrados", "não encontrados", TFiltroLote::NaoEncontrados },
+        { "Sbt_lote_filtro_falha", "com falha", TFiltroLote::ComFalha },
     };
     for (const Filtro &f : filtros) {
         auto *b = new QPushButton(QString::fromUtf8(f.texto), area);
@@ -405,9 +410,11 @@ QWidget *TFrm_lote::buildResultado()
         linhaFiltro->addWidget(b);
     }
     m_filtros->button(int(TFiltroLote::Todos))->setChecked(true);
-    connect(m_filtros, &QButtonGroup::idClicked, this, [this](int id) { m_visao->setFiltro(TFiltroLote(id)); });
+    connect(
+        m_filtros, &QButtonGroup::idClicked, this, [this](int id) { m_visao->setFiltro(TFiltroLote(id)); });
     linhaFiltro->addStretch(1);
-    Sbt_lote_exportar = botao(QStringLiteral("Sbt_lote_exportar"), QStringLiteral("Exportar CSV…"), true, area);
+    Sbt_lote_exportar
+        = botao(QStringLiteral("Sbt_lote_exportar"), QStringLiteral("Exportar CSV…"), true, area);
     Sbt_lote_exportar->setAccessibleName(QStringLiteral("Exportar o resultado em CSV"));
     Sbt_lote_exportar->setFixedWidth(150);
     connect(Sbt_lote_exportar, &QPushButton::clicked, this, &TFrm_lote::Sbt_lote_exportarClick);
@@ -454,7 +461,8 @@ void TFrm_lote::ajustaColunas()
         if (lote && TExportaLote::colunaDeCodigo(*lote, c))
             largura = qMax(largura, codigo);
         for (int r = 0; r < amostra; ++r)
-            largura = qMax(largura, celula.horizontalAdvance(m_modelo->index(r, c).data().toString()) + folga);
+            largura
+                = qMax(largura, celula.horizontalAdvance(m_modelo->index(r, c).data().toString()) + folga);
         Tbl_lote_resultado->setColumnWidth(c, qMin(largura, Theme::BatchColumnMax));
     }
 }
@@ -466,10 +474,9 @@ void TFrm_lote::Sbt_lote_abrirClick()
 {
     // Not modal on a nested loop: the window may be closed while the dialog is up.
     auto *dlg = new QFileDialog(this, QStringLiteral("Abrir lista de produtos"),
-                                m_caminho.isEmpty()
-                                    ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                    : QFileInfo(m_caminho).absolutePath(),
-                                QStringLiteral("Listas de produtos (*.csv *.tsv *.txt);;Todos os arquivos (*)"));
+        m_caminho.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                            : QFileInfo(m_caminho).absolutePath(),
+        QStringLiteral("Listas de produtos (*.csv *.tsv *.txt);;Todos os arquivos (*)"));
     dlg->setObjectName(QStringLiteral("Dlg_lote_abrir"));
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setFileMode(QFileDialog::ExistingFile);
@@ -591,9 +598,9 @@ void TFrm_lote::verificada(int sequencia, const zn4::TaskResult<Verificacao> &r)
     Pgb_lote_progresso->setRange(0, qMax(1, int(m_lote.consultas().size())));
     Pgb_lote_progresso->setValue(0);
     Lbl_lote_progresso->setText(m_lote.consultas().isEmpty()
-                                    ? QString()
-                                    : QStringLiteral("Pronto para consultar %1.")
-                                          .arg(plural(int(m_lote.consultas().size()), "código", "códigos")));
+            ? QString()
+            : QStringLiteral("Pronto para consultar %1.")
+                  .arg(plural(int(m_lote.consultas().size()), "código", "códigos")));
     mostraVerificacao();
     atualizaResumo();
     atualizaBotoes();
@@ -617,7 +624,7 @@ void TFrm_lote::mostraVerificacao()
         if (m_verificado)
             t += QStringLiteral(" (%1, %2%3)")
                      .arg(m_lida.codificacao, nomeDelimitador(m_lida.delimitador),
-                          m_lida.cabecalho ? QStringLiteral(", com cabeçalho") : QString());
+                         m_lida.cabecalho ? QStringLiteral(", com cabeçalho") : QString());
         Lbl_lote_arquivo->setText(t);
         Lbl_lote_arquivo->show();
     } else {
@@ -660,15 +667,16 @@ void TFrm_lote::mostraVerificacao()
     QList<QPair<int, QString>> problemas;
     for (const TLinhaLote &l : m_lote.linhas()) {
         if (!l.gtin.valido)
-            problemas.append({l.item.linha, QStringLiteral("Linha %1: %2 — %3")
-                                                .arg(l.item.linha)
-                                                .arg(l.item.codigo.isEmpty() ? QStringLiteral("(vazio)") : l.item.codigo,
-                                                     l.gtin.motivo)});
+            problemas.append({ l.item.linha,
+                QStringLiteral("Linha %1: %2 — %3")
+                    .arg(l.item.linha)
+                    .arg(l.item.codigo.isEmpty() ? QStringLiteral("(vazio)") : l.item.codigo,
+                        l.gtin.motivo) });
     }
     for (const TLinhaIgnorada &i : m_lida.ignoradas)
-        problemas.append({i.linha, QStringLiteral("Linha %1: %2").arg(i.linha).arg(i.motivo)});
-    std::stable_sort(problemas.begin(), problemas.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+        problemas.append({ i.linha, QStringLiteral("Linha %1: %2").arg(i.linha).arg(i.motivo) });
+    std::stable_sort(
+        problemas.begin(), problemas.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &p : std::as_const(problemas))
         Lst_lote_invalidos->addItem(p.second);
     Lst_lote_invalidos->setVisible(!problemas.isEmpty());
@@ -681,7 +689,8 @@ void TFrm_lote::ofereceContinuar()
     const QString caminho = TDiarioLote::caminhoPara(m_opcoes.pastaDiario, m_lote);
     if (!QFileInfo::exists(caminho))
         return;
-    const auto guardadas = TDiarioLote(caminho).carrega(m_lote.identificador(), QDateTime::currentDateTimeUtc());
+    const auto guardadas
+        = TDiarioLote(caminho).carrega(m_lote.identificador(), QDateTime::currentDateTimeUtc());
     int respondidas = 0;
     for (const TConsultaLote &c : m_lote.consultas())
         respondidas += guardadas.contains(c.codigo) ? 1 : 0;
@@ -690,8 +699,9 @@ void TFrm_lote::ofereceContinuar()
     const int sequencia = m_sequencia;
     fancy->Show(
         TIconDialog::Question, QStringLiteral("Confirmação"),
-        QStringLiteral("Esta lista já foi consultada antes: %1 de %2 códigos têm resposta guardada. Deseja continuar "
-                       "de onde parou?")
+        QStringLiteral(
+            "Esta lista já foi consultada antes: %1 de %2 códigos têm resposta guardada. Deseja continuar "
+            "de onde parou?")
             .arg(respondidas)
             .arg(m_lote.consultas().size()),
         QStringLiteral("Sim"),
@@ -713,7 +723,8 @@ void TFrm_lote::ofereceContinuar()
 bool TFrm_lote::executando() const
 {
     return m_execucao
-        && (m_execucao->estado() == TExecucaoLote::Executando || m_execucao->estado() == TExecucaoLote::Pausado);
+        && (m_execucao->estado() == TExecucaoLote::Executando
+            || m_execucao->estado() == TExecucaoLote::Pausado);
 }
 
 void TFrm_lote::Sbt_lote_consultarClick()
@@ -722,7 +733,7 @@ void TFrm_lote::Sbt_lote_consultarClick()
         return;
     if (m_lote.consultas().isEmpty()) {
         mostraErro(QStringLiteral("Erro Consulta em Lote"),
-                   QStringLiteral("A lista não tem nenhum código de barras válido para consultar."));
+            QStringLiteral("A lista não tem nenhum código de barras válido para consultar."));
         return;
     }
     inicia();
@@ -777,7 +788,7 @@ void TFrm_lote::progresso(const TProgressoLote &p)
     Pgb_lote_progresso->setValue(p.feitos);
     QString t = QStringLiteral("Códigos encontrados: %1 · não encontrados: %2 · com falha: %3")
                     .arg(QLocale().toString(p.encontrados), QLocale().toString(p.naoEncontrados),
-                         QLocale().toString(p.falhas));
+                        QLocale().toString(p.falhas));
     if (m_execucao && m_execucao->estado() == TExecucaoLote::Pausado)
         t += QStringLiteral(" · Pausada");
     else if (p.feitos < p.total && p.restanteMs > 0)
@@ -802,7 +813,8 @@ void TFrm_lote::terminou()
     atualizaResumo();
     ajustaColunas();
     if (m_execucao && !m_execucao->erroDiario().isEmpty())
-        fancy->Show(TIconDialog::Warning, QStringLiteral("Aviso"), m_execucao->erroDiario(), QStringLiteral("OK"));
+        fancy->Show(
+            TIconDialog::Warning, QStringLiteral("Aviso"), m_execucao->erroDiario(), QStringLiteral("OK"));
 }
 
 void TFrm_lote::atualizaBotoes()
@@ -813,11 +825,12 @@ void TFrm_lote::atualizaBotoes()
     Mmo_lote_colar->setReadOnly(rodando);
     Sbt_lote_nota->setEnabled(!rodando);
     Spn_lote_simultaneas->setEnabled(!rodando);
-    Sbt_lote_consultar->setEnabled(!rodando && m_verificado && !m_verificando && !m_lote.consultas().isEmpty());
+    Sbt_lote_consultar->setEnabled(
+        !rodando && m_verificado && !m_verificando && !m_lote.consultas().isEmpty());
     Sbt_lote_pausar->setEnabled(rodando);
     Sbt_lote_pausar->setText(pausado ? QStringLiteral("Continuar") : QStringLiteral("Pausar"));
-    Sbt_lote_pausar->setAccessibleName(pausado ? QStringLiteral("Continuar a consulta")
-                                               : QStringLiteral("Pausar a consulta"));
+    Sbt_lote_pausar->setAccessibleName(
+        pausado ? QStringLiteral("Continuar a consulta") : QStringLiteral("Pausar a consulta"));
     Sbt_lote_cancelar->setEnabled(rodando);
     Sbt_lote_exportar->setEnabled(m_execucao && m_execucao->estado() != TExecucaoLote::Executando);
 }
@@ -840,8 +853,8 @@ void TFrm_lote::atualizaResumo()
         partes << plural(r.invalidas, "inválida", "inválidas");
     if (r.pendentes > 0)
         partes << plural(r.pendentes, "a consultar", "a consultar");
-    Lbl_lote_resumo->setText(plural(r.linhas, "linha", "linhas") + QStringLiteral(": ")
-                             + partes.join(QStringLiteral(" · ")));
+    Lbl_lote_resumo->setText(
+        plural(r.linhas, "linha", "linhas") + QStringLiteral(": ") + partes.join(QStringLiteral(" · ")));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -851,12 +864,14 @@ void TFrm_lote::Sbt_lote_exportarClick()
 {
     if (!m_execucao)
         return;
-    const QString pasta = m_caminho.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                                              : QFileInfo(m_caminho).absolutePath();
-    const QString nome = m_caminho.isEmpty() ? QStringLiteral("consulta-em-lote.csv")
-                                             : QFileInfo(m_caminho).completeBaseName() + QStringLiteral("-tributacao.csv");
+    const QString pasta = m_caminho.isEmpty()
+        ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+        : QFileInfo(m_caminho).absolutePath();
+    const QString nome = m_caminho.isEmpty()
+        ? QStringLiteral("consulta-em-lote.csv")
+        : QFileInfo(m_caminho).completeBaseName() + QStringLiteral("-tributacao.csv");
     auto *dlg = new QFileDialog(this, QStringLiteral("Exportar resultado"), QDir(pasta).filePath(nome),
-                                QStringLiteral("CSV para planilha (*.csv)"));
+        QStringLiteral("CSV para planilha (*.csv)"));
     dlg->setObjectName(QStringLiteral("Dlg_lote_exportar"));
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setAcceptMode(QFileDialog::AcceptSave);
@@ -878,8 +893,8 @@ bool TFrm_lote::exportaPara(const QString &caminho)
     if (m_execucao->estado() == TExecucaoLote::Concluido && r.comFalha == 0 && r.pendentes == 0)
         m_execucao->descartaDiario(); // every answer is in the exported file now
     fancy->Show(TIconDialog::Success, QStringLiteral("Sucesso"),
-                QStringLiteral("Resultado gravado em %1.").arg(QDir::toNativeSeparators(caminho)),
-                QStringLiteral("OK"));
+        QStringLiteral("Resultado gravado em %1.").arg(QDir::toNativeSeparators(caminho)),
+        QStringLiteral("OK"));
     return true;
 }
 

@@ -97,13 +97,13 @@ private:
 
     TExecucaoLote::Opcoes m_opcoes;
     QString m_nota;
-    QString m_caminho;       // the file opened; empty when the list was pasted
+    QString m_caminho; // the file opened; empty when the list was pasted
     bool m_doArquivo = false;
-    TListaLida m_lida;       // the list as read, kept for a new invoice type
-    TLote m_lote;            // the list checked with the current invoice type
+    TListaLida m_lida; // the list as read, kept for a new invoice type
+    TLote m_lote; // the list checked with the current invoice type
     bool m_verificado = false;
     bool m_verificando = false;
-    int m_sequencia = 0;     // the newest check; older ones are dropped when they end
+    int m_sequencia = 0; // the newest check; older ones are dropped when they end
     TExecucaoLote *m_execucao = nullptr;
 
     QWidget *Pnl_lote_lista = nullptr;

@@ -9,11 +9,14 @@
 
 namespace {
 
-constexpr TColunaAtual kCampos[4] = {ColNcm, ColCest, ColCst, ColCfop};
+constexpr TColunaAtual kCampos[4] = { ColNcm, ColCest, ColCst, ColCfop };
 
 } // namespace
 
-TModeloLote::TModeloLote(QObject *parent) : QAbstractTableModel(parent) {}
+TModeloLote::TModeloLote(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 void TModeloLote::setLote(const TLote *lote)
 {
@@ -32,11 +35,12 @@ void TModeloLote::setLote(const TLote *lote)
         m_colSituacao = col("Situação");
         m_colCst = col("CST");
         m_colCstNota = col("CST Nota");
-        m_marcadas[0] = {col("NCM"), col("NCM na lista")};
-        m_marcadas[1] = {col("CEST"), col("CEST na lista")};
-        m_marcadas[2] = {col("CST na lista")}; // plus CST Nota or CST, row by row
-        m_marcadas[3] = {col("CFOP Nota"), col("CFOP na lista")};
-        for (const char *n : {"Linha", "Aliq. ICMS", "Redução ICMS", "Aliq. PIS", "Aliq. COFINS", "Aliq. ICMS Nota"})
+        m_marcadas[0] = { col("NCM"), col("NCM na lista") };
+        m_marcadas[1] = { col("CEST"), col("CEST na lista") };
+        m_marcadas[2] = { col("CST na lista") }; // plus CST Nota or CST, row by row
+        m_marcadas[3] = { col("CFOP Nota"), col("CFOP na lista") };
+        for (const char *n :
+            { "Linha", "Aliq. ICMS", "Redução ICMS", "Aliq. PIS", "Aliq. COFINS", "Aliq. ICMS Nota" })
             m_numericas << col(n);
     }
     endResetModel();

@@ -15,7 +15,7 @@ class TModeloLote : public QAbstractTableModel
 public:
     enum Papel {
         ChaveOrdem = Qt::UserRole + 1, // what the column sorts by (a number for numeric cells)
-        Difere,                        // true on a cell whose value differs from the list's
+        Difere, // true on a cell whose value differs from the list's
     };
 
     explicit TModeloLote(QObject *parent = nullptr);

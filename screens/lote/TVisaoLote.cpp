@@ -2,7 +2,9 @@
 
 #include "TModeloLote.h"
 
-TVisaoLote::TVisaoLote(TModeloLote *modelo, QObject *parent) : QSortFilterProxyModel(parent), m_modelo(modelo)
+TVisaoLote::TVisaoLote(TModeloLote *modelo, QObject *parent)
+    : QSortFilterProxyModel(parent)
+    , m_modelo(modelo)
 {
     setSourceModel(modelo);
     setDynamicSortFilter(true);

@@ -1,19 +1,19 @@
 #include "TFrm_produtos.h"
 
-#include "Theme.h"
-#include "common/TCopiaDescricao.h"
 #include "TDadosProduto.h"
-#include "common/TEscolhaNota.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
-#include "common/TFoto.h"
-#include "TMemoriaLivre.h"
 #include "TLoading.h"
+#include "TMemoriaLivre.h"
+#include "TSlideStack.h"
+#include "Theme.h"
+#include "common/TCopiaDescricao.h"
+#include "common/TEscolhaNota.h"
+#include "common/TFoto.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
 #include "common/TRotuloAjustado.h"
-#include "TSlideStack.h"
 #include "common/TTipoNota.h"
 #include "common/TToolbar.h"
 
@@ -61,7 +61,8 @@ QWidget *pagina(const QString &nome, TToolbar *toolbar, QScrollArea *scroll, QWi
 
 } // namespace
 
-TFrm_produtos::TFrm_produtos(QWidget *parent) : QWidget(parent)
+TFrm_produtos::TFrm_produtos(QWidget *parent)
+    : QWidget(parent)
 {
     // FormCreate
     setObjectName(QStringLiteral("Frm_produtos"));
@@ -124,10 +125,11 @@ TFrm_produtos::TFrm_produtos(QWidget *parent) : QWidget(parent)
     m_propaganda = new TPropaganda(this);
     fancy = new TFancyDialog(this);
     // Every query of the choice chain looks up the barcode on display.
-    m_escolha = std::make_unique<TEscolhaNota>(this, Lyt_central->Lbl_tit_nota, m_painelNota->Lbl_tit_produto_nota1,
-                                               Lyt_central->Lbl_barras,
-                                               [this](const QString &busca) { Listar_Produto(busca); });
-    connect(m_painelNota->Rct_tipo_nota, &QPushButton::clicked, this, [this] { m_escolha->Img_tipo_notaClick(); });
+    m_escolha
+        = std::make_unique<TEscolhaNota>(this, Lyt_central->Lbl_tit_nota, m_painelNota->Lbl_tit_produto_nota1,
+            Lyt_central->Lbl_barras, [this](const QString &busca) { Listar_Produto(busca); });
+    connect(m_painelNota->Rct_tipo_nota, &QPushButton::clicked, this,
+        [this] { m_escolha->Img_tipo_notaClick(); });
 }
 
 TFrm_produtos::~TFrm_produtos()
@@ -179,12 +181,12 @@ void TFrm_produtos::Recebe_Item(const TProdutoItem &item)
 
 void TFrm_produtos::limpaLinhas()
 {
-    for (QLabel *l : {Lyt_central->Lbl_aliq_icms, Lyt_central->Lbl_cst, Lyt_central->Lbl_reducao, Lyt_central->Lbl_pis,
-                      Lyt_central->Lbl_cst_ent_sai, Lyt_central->Lbl_receita, Lyt_central->Lbl_pis_cof,
-                      m_painelNota->Lbl_produto_nota, m_painelNota->Lbl_barras_nota, m_painelNota->Lbl_ncm_nota,
-                      m_painelNota->Lbl_cest_nota, m_painelNota->Lbl_icms_nota, m_painelNota->Lbl_tit_produto_nota2,
-                      m_painelNota->Lbl_cfop_nota, m_painelNota->Lbl_aliq_icms_nota, m_painelNota->Lbl_cst_nota,
-                      m_painelNota->Lbl_reducao_nota})
+    for (QLabel *l : { Lyt_central->Lbl_aliq_icms, Lyt_central->Lbl_cst, Lyt_central->Lbl_reducao,
+             Lyt_central->Lbl_pis, Lyt_central->Lbl_cst_ent_sai, Lyt_central->Lbl_receita,
+             Lyt_central->Lbl_pis_cof, m_painelNota->Lbl_produto_nota, m_painelNota->Lbl_barras_nota,
+             m_painelNota->Lbl_ncm_nota, m_painelNota->Lbl_cest_nota, m_painelNota->Lbl_icms_nota,
+             m_painelNota->Lbl_tit_produto_nota2, m_painelNota->Lbl_cfop_nota,
+             m_painelNota->Lbl_aliq_icms_nota, m_painelNota->Lbl_cst_nota, m_painelNota->Lbl_reducao_nota })
         l->clear();
 }
 
@@ -299,7 +301,8 @@ void TFrm_produtos::Termino_Listar_Produto(zn4::TaskResult<std::optional<TMemTab
     if (!r.ok) {
         Lyt_central->setVisible(false);
         flag->setProperty(kTag, QString());
-        fancy->Show(TIconDialog::Error, QStringLiteral("Erro Consulta Produtos"), r.error, QStringLiteral("OK"));
+        fancy->Show(
+            TIconDialog::Error, QStringLiteral("Erro Consulta Produtos"), r.error, QStringLiteral("OK"));
         return;
     }
 

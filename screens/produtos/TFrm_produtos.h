@@ -24,17 +24,19 @@ class TSlideStack;
 class TToolbar;
 
 // What a catalogue item hands to the window.
-struct TProdutoItem {
-    QPixmap foto;    // the photo as the list shows it (the no-photo picture, or null while pending)
+struct TProdutoItem
+{
+    QPixmap foto; // the photo as the list shows it (the no-photo picture, or null while pending)
     QString produto; // description
-    QString barras;  // barcode
+    QString barras; // barcode
     QString ncm;
     QString cest;
     QString icms;
-    QString grupo;   // catalogue letter: "A", "H" or "P"
+    QString grupo; // catalogue letter: "A", "H" or "P"
 };
 
-class TFrm_produtos : public QWidget {
+class TFrm_produtos : public QWidget
+{
     Q_OBJECT
 public:
     explicit TFrm_produtos(QWidget *parent = nullptr);

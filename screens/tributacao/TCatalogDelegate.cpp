@@ -23,7 +23,9 @@ TCatalogItemLayout TCatalogItemLayout::forWidth(int width)
     set(TCatalogObject::Cest, Theme::CatalogCestRect);
     set(TCatalogObject::IcmsTit, Theme::CatalogIcmsTitRect);
     set(TCatalogObject::Icms, Theme::CatalogIcmsRect);
-    set(TCatalogObject::Ok, QRect(width - Theme::CatalogOkRightMargin - Theme::CatalogOkSize, Theme::CatalogOkTop, Theme::CatalogOkSize, Theme::CatalogOkSize));
+    set(TCatalogObject::Ok,
+        QRect(width - Theme::CatalogOkRightMargin - Theme::CatalogOkSize, Theme::CatalogOkTop,
+            Theme::CatalogOkSize, Theme::CatalogOkSize));
     return l;
 }
 
@@ -36,7 +38,8 @@ TCatalogObject TCatalogItemLayout::objectAt(QPoint pos) const
     return TCatalogObject::None;
 }
 
-TCatalogDelegate::TCatalogDelegate(QObject *parent) : QStyledItemDelegate(parent)
+TCatalogDelegate::TCatalogDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
 {
     m_titleFont.setPixelSize(Theme::FontCatalogTitle);
     m_titleFont.setWeight(QFont::DemiBold);
@@ -76,12 +79,13 @@ void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     // while the download is pending.
     const QRect photo = l.rect(TCatalogObject::Photo);
     const QPixmap thumb = it.foto == TCatalogItem::Foto::Foto
-                              ? model->thumb(index.row(), option.widget ? option.widget->devicePixelRatioF()
-                                                                        : p->device()->devicePixelRatioF())
-                              : QPixmap();
+        ? model->thumb(index.row(),
+            option.widget ? option.widget->devicePixelRatioF() : p->device()->devicePixelRatioF())
+        : QPixmap();
     if (!thumb.isNull()) {
         const QSizeF s = thumb.deviceIndependentSize();
-        const QPointF at(photo.x() + (photo.width() - s.width()) / 2, photo.y() + (photo.height() - s.height()) / 2);
+        const QPointF at(
+            photo.x() + (photo.width() - s.width()) / 2, photo.y() + (photo.height() - s.height()) / 2);
         p->drawPixmap(at, thumb);
     } else if (it.foto == TCatalogItem::Foto::SemFoto) {
         p->drawPixmap(photo.topLeft(), m_semFoto);

@@ -13,7 +13,8 @@
 // The objects of an item, in painting order.
 enum class TCatalogObject { None = -1, Title, Photo, NcmTit, Ncm, CestTit, Cest, IcmsTit, Icms, Ok, Count };
 
-struct TCatalogItemLayout {
+struct TCatalogItemLayout
+{
     std::array<QRect, int(TCatalogObject::Count)> rects; // relative to the item's top-left
 
     // Object rectangles of an item in a list `width` wide (the title is width - 104 wide).
@@ -23,12 +24,14 @@ struct TCatalogItemLayout {
     TCatalogObject objectAt(QPoint pos) const;
 };
 
-class TCatalogDelegate : public QStyledItemDelegate {
+class TCatalogDelegate : public QStyledItemDelegate
+{
     Q_OBJECT
 public:
     explicit TCatalogDelegate(QObject *parent = nullptr);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The object under `pos` (view coordinates) for an item painted in `itemRect`.

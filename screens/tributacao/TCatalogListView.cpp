@@ -7,7 +7,8 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 
-TCatalogListView::TCatalogListView(QWidget *parent) : QListView(parent)
+TCatalogListView::TCatalogListView(QWidget *parent)
+    : QListView(parent)
 {
     setSelectionMode(QAbstractItemView::NoSelection);
     setUniformItemSizes(true);

@@ -6,7 +6,8 @@
 
 #include <QListView>
 
-class TCatalogListView : public QListView {
+class TCatalogListView : public QListView
+{
     Q_OBJECT
     Q_PROPERTY(int Tag READ tag WRITE setTag)
     Q_PROPERTY(QString TagString READ tagString WRITE setTagString)

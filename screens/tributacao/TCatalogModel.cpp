@@ -6,7 +6,11 @@
 #include <QGuiApplication>
 #include <QImage>
 
-TCatalogModel::TCatalogModel(QObject *parent) : QAbstractListModel(parent), m_thumbs(zn4::catalog::kThumbCacheRows) {}
+TCatalogModel::TCatalogModel(QObject *parent)
+    : QAbstractListModel(parent)
+    , m_thumbs(zn4::catalog::kThumbCacheRows)
+{
+}
 
 namespace {
 
@@ -117,7 +121,7 @@ int TCatalogModel::rowOfId(quint64 id) const
 {
     // Ids grow with the row, so a binary search finds the row.
     auto it = std::lower_bound(m_items.cbegin(), m_items.cend(), id,
-                               [](const TCatalogItem &item, quint64 v) { return item.id < v; });
+        [](const TCatalogItem &item, quint64 v) { return item.id < v; });
     if (it == m_items.cend() || it->id != id)
         return -1;
     return int(it - m_items.cbegin());
@@ -154,7 +158,7 @@ void TCatalogModel::setFoto(quint64 id, const QByteArray &bytes, const QPixmap &
         m_thumbs.insert(id, new QPixmap(thumb));
     }
     const QModelIndex idx = index(row);
-    emit dataChanged(idx, idx, {FotoStateRole, ThumbRole});
+    emit dataChanged(idx, idx, { FotoStateRole, ThumbRole });
 }
 
 QImage TCatalogModel::thumbFrom(const QImage &picture, qreal dpr)

@@ -17,21 +17,23 @@ namespace zn4::catalog {
 inline constexpr int kThumbCacheRows = 24;
 } // namespace zn4::catalog
 
-struct TCatalogItem {
+struct TCatalogItem
+{
     enum class Foto { Pendente, SemFoto, Foto };
 
-    quint64 id = 0;     // unique for the life of the model
-    QString barras;     // the item's text tag (and the title's text tag)
+    quint64 id = 0; // unique for the life of the model
+    QString barras; // the item's text tag (and the title's text tag)
     QString produto;
     QString ncm;
     QString cest;
     QString icms;
-    QString fotoUrl;    // the photo object's text tag: address still to fetch
+    QString fotoUrl; // the photo object's text tag: address still to fetch
     Foto foto = Foto::Pendente;
     QByteArray fotoBytes; // the downloaded picture, compressed (decoded on demand)
 };
 
-class TCatalogModel : public QAbstractListModel {
+class TCatalogModel : public QAbstractListModel
+{
     Q_OBJECT
 public:
     enum Role {
@@ -42,7 +44,7 @@ public:
         IcmsRole,
         FotoUrlRole,
         FotoStateRole, // int of TCatalogItem::Foto
-        ThumbRole,     // QPixmap at the screen's pixel ratio, null unless a photo arrived
+        ThumbRole, // QPixmap at the screen's pixel ratio, null unless a photo arrived
         IdRole,
     };
 

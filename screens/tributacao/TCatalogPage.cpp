@@ -8,19 +8,19 @@
 
 #include "TFDM.h"
 #include "TFancyDialog.h"
-#include "produtos/TFrm_produtos.h"
 #include "TFrm_tributacao.h"
-#include "common/TImagemDownload.h"
 #include "TLoading.h"
+#include "Tasks.h"
+#include "common/TImagemDownload.h"
 #include "common/TTipoNota.h"
 #include "common/TToolbar.h"
-#include "Tasks.h"
+#include "produtos/TFrm_produtos.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QHideEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -42,32 +42,63 @@ constexpr int kFatiaMs = 8;
 // Photos are kept at most this large (the detail window shows them 170 high).
 constexpr int kPhotoKeepMax = 340;
 
-const TCatalogNames kAcougue{
-    QStringLiteral("Tab_acougue"),     QStringLiteral("Açougue (SP)"),      QStringLiteral("Rct_aco_toolbar"),
-    QStringLiteral("Lbl_aco_zn4"),     QStringLiteral("Lbl_aco_titulo"),    QStringLiteral("Edt_aco_buscar"),
-    QStringLiteral("Sbt_aco_buscar"),  QStringLiteral("Lvw_acougue"),       QStringLiteral("txtAcougue"),
-    QStringLiteral("imgAcougue"),      QStringLiteral("Img_SemAcougue"),    QStringLiteral("Lyt_inicialAco_ajuda"),
-    QStringLiteral("Lyt_inicialAco_zn4"), QStringLiteral("A"),              QStringLiteral("tmpAcougueCons"),
+const TCatalogNames kAcougue {
+    QStringLiteral("Tab_acougue"),
+    QStringLiteral("Açougue (SP)"),
+    QStringLiteral("Rct_aco_toolbar"),
+    QStringLiteral("Lbl_aco_zn4"),
+    QStringLiteral("Lbl_aco_titulo"),
+    QStringLiteral("Edt_aco_buscar"),
+    QStringLiteral("Sbt_aco_buscar"),
+    QStringLiteral("Lvw_acougue"),
+    QStringLiteral("txtAcougue"),
+    QStringLiteral("imgAcougue"),
+    QStringLiteral("Img_SemAcougue"),
+    QStringLiteral("Lyt_inicialAco_ajuda"),
+    QStringLiteral("Lyt_inicialAco_zn4"),
+    QStringLiteral("A"),
+    QStringLiteral("tmpAcougueCons"),
 };
 
-const TCatalogNames kHorti{
-    QStringLiteral("Tab_horti"),       QStringLiteral("Hortifrúti (SP)"),   QStringLiteral("Rct_hor_toolbar"),
-    QStringLiteral("Lbl_hor_zn4"),     QStringLiteral("Lbl_hor_titulo"),    QStringLiteral("Edt_hor_buscar"),
-    QStringLiteral("Sbt_hor_buscar"),  QStringLiteral("Lvw_hortifruti"),    QStringLiteral("txtHorti"),
-    QStringLiteral("imgHorti"),        QStringLiteral("Img_SemHorti"),      QStringLiteral("Lyt_inicialHor_ajuda"),
-    QStringLiteral("Lyt_inicialHor_zn4"), QStringLiteral("H"),              QStringLiteral("tmpHortiCons"),
+const TCatalogNames kHorti {
+    QStringLiteral("Tab_horti"),
+    QStringLiteral("Hortifrúti (SP)"),
+    QStringLiteral("Rct_hor_toolbar"),
+    QStringLiteral("Lbl_hor_zn4"),
+    QStringLiteral("Lbl_hor_titulo"),
+    QStringLiteral("Edt_hor_buscar"),
+    QStringLiteral("Sbt_hor_buscar"),
+    QStringLiteral("Lvw_hortifruti"),
+    QStringLiteral("txtHorti"),
+    QStringLiteral("imgHorti"),
+    QStringLiteral("Img_SemHorti"),
+    QStringLiteral("Lyt_inicialHor_ajuda"),
+    QStringLiteral("Lyt_inicialHor_zn4"),
+    QStringLiteral("H"),
+    QStringLiteral("tmpHortiCons"),
 };
 
-const TCatalogNames kPadaria{
-    QStringLiteral("Tab_padaria"),     QStringLiteral("Padaria (SP)"),      QStringLiteral("Rct_pad_toolbar"),
-    QStringLiteral("Lbl_pad_zn4"),     QStringLiteral("Lbl_pad_titulo"),    QStringLiteral("Edt_pad_buscar"),
-    QStringLiteral("Sbt_pad_buscar"),  QStringLiteral("Lvw_padaria"),       QStringLiteral("txtPadaria"),
-    QStringLiteral("imgPadaria"),      QStringLiteral("Img_SemPadaria"),    QStringLiteral("Lyt_inicialPad_ajuda"),
-    QStringLiteral("Lyt_inicialPad_zn4"), QStringLiteral("P"),              QStringLiteral("tmpPadariaCons"),
+const TCatalogNames kPadaria {
+    QStringLiteral("Tab_padaria"),
+    QStringLiteral("Padaria (SP)"),
+    QStringLiteral("Rct_pad_toolbar"),
+    QStringLiteral("Lbl_pad_zn4"),
+    QStringLiteral("Lbl_pad_titulo"),
+    QStringLiteral("Edt_pad_buscar"),
+    QStringLiteral("Sbt_pad_buscar"),
+    QStringLiteral("Lvw_padaria"),
+    QStringLiteral("txtPadaria"),
+    QStringLiteral("imgPadaria"),
+    QStringLiteral("Img_SemPadaria"),
+    QStringLiteral("Lyt_inicialPad_ajuda"),
+    QStringLiteral("Lyt_inicialPad_zn4"),
+    QStringLiteral("P"),
+    QStringLiteral("tmpPadariaCons"),
 };
 
 // The search strip: band with a bottom line and, inside, the white rounded search box.
-class TCatalogStrip : public QWidget {
+class TCatalogStrip : public QWidget
+{
 public:
     using QWidget::QWidget;
 
@@ -80,8 +111,10 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(QColor::fromRgb(Theme::CatalogBoxBorder), 1));
         p.setBrush(QColor::fromRgba(Theme::White));
-        p.drawRoundedRect(QRectF(rect().adjusted(Theme::CatalogBoxMargin, Theme::CatalogBoxMargin, -Theme::CatalogBoxMargin, -Theme::CatalogBoxMargin)).adjusted(0.5, 0.5, -0.5, -0.5),
-                          Theme::CatalogBoxRadius, Theme::CatalogBoxRadius);
+        p.drawRoundedRect(QRectF(rect().adjusted(Theme::CatalogBoxMargin, Theme::CatalogBoxMargin,
+                                     -Theme::CatalogBoxMargin, -Theme::CatalogBoxMargin))
+                              .adjusted(0.5, 0.5, -0.5, -0.5),
+            Theme::CatalogBoxRadius, Theme::CatalogBoxRadius);
     }
 };
 
@@ -97,7 +130,8 @@ QLabel *pictureLabel(QWidget *parent, const QString &objectName, const QString &
 
 // A downloaded photo as the list keeps it: the picture re-encoded at a bounded size (the
 // detail window and the list decode it again) and the thumbnail for the item's 70 x 70 box.
-struct TFotoBaixada {
+struct TFotoBaixada
+{
     QByteArray bytes;
     QImage thumb;
 };
@@ -109,7 +143,8 @@ TFotoBaixada preparaFoto(const QImage &original, qreal dpr)
         return f;
     QImage guardada = original;
     if (guardada.width() > kPhotoKeepMax || guardada.height() > kPhotoKeepMax)
-        guardada = guardada.scaled(kPhotoKeepMax, kPhotoKeepMax, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        guardada
+            = guardada.scaled(kPhotoKeepMax, kPhotoKeepMax, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QBuffer buf(&f.bytes);
     buf.open(QIODevice::WriteOnly);
     guardada.save(&buf, guardada.hasAlphaChannel() ? "PNG" : "JPG", 90);
@@ -133,7 +168,10 @@ const TCatalogNames &catalogNames(TCatalogKind kind)
 }
 
 TCatalogPage::TCatalogPage(TCatalogKind kind, TFrm_tributacao *host, QWidget *parent)
-    : QWidget(parent), m_kind(kind), m_host(host), m_hostGuard(host)
+    : QWidget(parent)
+    , m_kind(kind)
+    , m_host(host)
+    , m_hostGuard(host)
 {
     setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QVBoxLayout(this);
@@ -178,10 +216,12 @@ void TCatalogPage::buildSearchStrip()
     strip->setObjectName(QStringLiteral("catalogStrip"));
     strip->setFixedHeight(Theme::CatalogStripHeight);
     auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(Theme::CatalogBoxMargin + 4, Theme::CatalogBoxMargin, Theme::CatalogBoxMargin, Theme::CatalogBoxMargin);
+    row->setContentsMargins(Theme::CatalogBoxMargin + 4, Theme::CatalogBoxMargin, Theme::CatalogBoxMargin,
+        Theme::CatalogBoxMargin);
     row->setSpacing(4);
 
-    auto *icon = pictureLabel(strip, QString(), QStringLiteral("busca"), QSize(Theme::CatalogSearchIcon, Theme::CatalogSearchIcon));
+    auto *icon = pictureLabel(
+        strip, QString(), QStringLiteral("busca"), QSize(Theme::CatalogSearchIcon, Theme::CatalogSearchIcon));
     row->addWidget(icon, 0, Qt::AlignVCenter);
 
     m_edit = new QLineEdit(strip);
@@ -204,10 +244,12 @@ void TCatalogPage::buildSearchStrip()
     bf.setPixelSize(Theme::FontCatalogEdit);
     m_button->setFont(bf);
     // "Btn_azul": the screen's blue button.
-    m_button->setStyleSheet(Theme::searchButtonStyle(Theme::Brand, Theme::BrandDark, Theme::CatalogButtonRadius));
+    m_button->setStyleSheet(
+        Theme::searchButtonStyle(Theme::Brand, Theme::BrandDark, Theme::CatalogButtonRadius));
     row->addSpacing(Theme::CatalogButtonMargin - row->spacing());
     row->addWidget(m_button, 0, Qt::AlignVCenter);
-    row->setContentsMargins(Theme::CatalogBoxMargin + 4, Theme::CatalogBoxMargin, Theme::CatalogBoxMargin + Theme::CatalogButtonMargin, Theme::CatalogBoxMargin);
+    row->setContentsMargins(Theme::CatalogBoxMargin + 4, Theme::CatalogBoxMargin,
+        Theme::CatalogBoxMargin + Theme::CatalogButtonMargin, Theme::CatalogBoxMargin);
 
     connect(m_button, &QPushButton::clicked, this, &TCatalogPage::Sbt_buscarClick);
     // Return in the search box does what the button does.
@@ -240,7 +282,7 @@ void TCatalogPage::buildListArea()
         });
     });
     connect(m_list, &TCatalogListView::itemClickEx, this,
-            [this](int row, int object) { ItemClickEx(row, object); });
+        [this](int row, int object) { ItemClickEx(row, object); });
 
     // Start view: help picture at the top, the maker's picture at the bottom.
     m_startHelp = new QWidget(m_listArea);
@@ -254,8 +296,9 @@ void TCatalogPage::buildListArea()
     m_startZn4 = new QWidget(m_listArea);
     m_startZn4->setObjectName(n.startZn4);
     // The maker's picture: its click opens the maker's web site.
-    m_promo = pictureLabel(m_startZn4, QString(n.startZn4).replace(QLatin1String("Lyt_"), QLatin1String("Img_")),
-                           QStringLiteral("promo"), Theme::CatalogPromoPicture);
+    m_promo
+        = pictureLabel(m_startZn4, QString(n.startZn4).replace(QLatin1String("Lyt_"), QLatin1String("Img_")),
+            QStringLiteral("promo"), Theme::CatalogPromoPicture);
     auto *promo = m_promo;
     promo->setAccessibleName(QStringLiteral("Abrir o site"));
     promo->setCursor(Qt::PointingHandCursor);
@@ -265,7 +308,8 @@ void TCatalogPage::buildListArea()
     promoLayout->setContentsMargins(0, 0, 0, 0);
     promoLayout->addWidget(promo, 0, Qt::AlignCenter);
 
-    m_nothingFound = pictureLabel(m_listArea, n.nothingFound, QStringLiteral("semresultado"), Theme::CatalogNothingPicture);
+    m_nothingFound = pictureLabel(
+        m_listArea, n.nothingFound, QStringLiteral("semresultado"), Theme::CatalogNothingPicture);
     m_nothingFound->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_nothingFound->hide();
 }
@@ -275,10 +319,11 @@ void TCatalogPage::layoutOverlays()
     const QRect r = m_listArea->rect();
     m_list->setGeometry(r);
     m_startHelp->setGeometry(0, 0, r.width(), Theme::CatalogHelpBandHeight);
-    m_startZn4->setGeometry(0, r.height() - Theme::CatalogPromoBottomMargin - Theme::CatalogPromoBandHeight, r.width(), Theme::CatalogPromoBandHeight);
+    m_startZn4->setGeometry(0, r.height() - Theme::CatalogPromoBottomMargin - Theme::CatalogPromoBandHeight,
+        r.width(), Theme::CatalogPromoBandHeight);
     const QSize s = Theme::CatalogNothingPicture;
-    m_nothingFound->setGeometry((r.width() - s.width()) / 2, (r.height() - Theme::CatalogNothingBottomMargin - s.height()) / 2,
-                                s.width(), s.height());
+    m_nothingFound->setGeometry((r.width() - s.width()) / 2,
+        (r.height() - Theme::CatalogNothingBottomMargin - s.height()) / 2, s.width(), s.height());
 }
 
 bool TCatalogPage::eventFilter(QObject *watched, QEvent *event)
@@ -359,9 +404,8 @@ TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase)
     TCatalogLote lote;
     lote.registros = tabela.Active() ? tabela.RecordCount() : 0;
     lote.itens.reserve(lote.registros);
-    const auto campo = [&tabela](int row, const char *nome) {
-        return tabela.value(row, QLatin1String(nome)).toString();
-    };
+    const auto campo
+        = [&tabela](int row, const char *nome) { return tabela.value(row, QLatin1String(nome)).toString(); };
     for (int i = 0; i < lote.registros; ++i) {
         TCatalogItem item;
         item.barras = campo(i, "barras");
@@ -419,7 +463,7 @@ void TCatalogPage::recebeFatia()
             Adiciona_Item(std::move(item));
         } catch (const std::exception &e) {
             mostraErro(QStringLiteral("Erro"),
-                       QStringLiteral("Erro ao inserir produto na lista: ") + QString::fromUtf8(e.what()));
+                QStringLiteral("Erro ao inserir produto na lista: ") + QString::fromUtf8(e.what()));
         }
         if (relogio.elapsed() >= kFatiaMs)
             break;
@@ -528,4 +572,3 @@ void TCatalogPage::ItemClickEx(int row, int object)
     entrada.grupo = names().grupo;
     TFrm_produtos::Abre_Item(entrada);
 }
-

@@ -25,22 +25,23 @@ class TCatalogDelegate;
 enum class TCatalogKind { Acougue, Horti, Padaria };
 
 // Names and texts of one catalogue page.
-struct TCatalogNames {
-    QString page;         // Tab_acougue
-    QString titleText;    // "Açougue (SP)"
-    QString toolbar;      // Rct_aco_toolbar
-    QString zn4Label;     // Lbl_aco_zn4
-    QString titleLabel;   // Lbl_aco_titulo
-    QString searchEdit;   // Edt_aco_buscar
+struct TCatalogNames
+{
+    QString page; // Tab_acougue
+    QString titleText; // "Açougue (SP)"
+    QString toolbar; // Rct_aco_toolbar
+    QString zn4Label; // Lbl_aco_zn4
+    QString titleLabel; // Lbl_aco_titulo
+    QString searchEdit; // Edt_aco_buscar
     QString searchButton; // Sbt_aco_buscar
-    QString list;         // Lvw_acougue
-    QString txtPrefix;    // txtAcougue
-    QString imgPrefix;    // imgAcougue
+    QString list; // Lvw_acougue
+    QString txtPrefix; // txtAcougue
+    QString imgPrefix; // imgAcougue
     QString nothingFound; // Img_SemAcougue
-    QString startHelp;    // Lyt_inicialAco_ajuda
-    QString startZn4;     // Lyt_inicialAco_zn4
-    QString grupo;        // "A"
-    QString resultTable;  // tmpAcougueCons
+    QString startHelp; // Lyt_inicialAco_ajuda
+    QString startZn4; // Lyt_inicialAco_zn4
+    QString grupo; // "A"
+    QString resultTable; // tmpAcougueCons
 
     // Item object names: prefix + suffix.
     QString txtTitle() const { return txtPrefix; }
@@ -58,7 +59,8 @@ const TCatalogNames &catalogNames(TCatalogKind kind);
 
 // A page of results as the query's worker leaves it: the items ready for the list, built
 // off the UI thread from the result table, and how many records that table held.
-struct TCatalogLote {
+struct TCatalogLote
+{
     int registros = 0;
     QList<TCatalogItem> itens;
 };
@@ -68,7 +70,8 @@ struct TCatalogLote {
 // when every item shows the no-photo picture. Safe on any thread.
 TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase);
 
-class TCatalogPage : public QWidget {
+class TCatalogPage : public QWidget
+{
     Q_OBJECT
 public:
     TCatalogPage(TCatalogKind kind, TFrm_tributacao *host, QWidget *parent = nullptr);

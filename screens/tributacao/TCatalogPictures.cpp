@@ -10,12 +10,14 @@ namespace zn4::catalog {
 QPixmap picture(const QString &name, QSize size)
 {
     const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    const QString path = name.startsWith(QLatin1Char(':')) ? name : QStringLiteral(":/assets/catalogo/%1.svg").arg(name);
+    const QString path
+        = name.startsWith(QLatin1Char(':')) ? name : QStringLiteral(":/assets/catalogo/%1.svg").arg(name);
     // The three catalogue pages show the same pictures, and some carry text that is costly to
     // shape: each picture is rendered once per size and pixel ratio and the pixmap shared
     // (Qt's pixmap cache is process-wide and used on the UI thread only; elsewhere it
     // finds nothing and keeps nothing, so the picture is simply rendered).
-    const QString key = QStringLiteral("zn4-catalogo|%1|%2x%3|%4").arg(path).arg(size.width()).arg(size.height()).arg(dpr);
+    const QString key
+        = QStringLiteral("zn4-catalogo|%1|%2x%3|%4").arg(path).arg(size.width()).arg(size.height()).arg(dpr);
     QPixmap pm;
     if (QPixmapCache::find(key, &pm))
         return pm;

@@ -13,8 +13,8 @@ namespace zn4::catalog {
 // ":") at `size` (device-independent pixels).
 QPixmap picture(const QString &name, QSize size);
 
-QPixmap chevron();   // the item's arrow, 30 x 30
-QPixmap semFoto();   // the no-photo picture, 70 x 70
+QPixmap chevron(); // the item's arrow, 30 x 30
+QPixmap semFoto(); // the no-photo picture, 70 x 70
 QPixmap semFotoLarge(); // the no-photo picture as the detail window shows it
 
 } // namespace zn4::catalog

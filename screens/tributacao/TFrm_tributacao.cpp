@@ -1,18 +1,18 @@
 #include "TFrm_tributacao.h"
 
-#include "common/TCopiaDescricao.h"
 #include "TDadosProduto.h"
-#include "common/TEscolhaNota.h"
 #include "TFDM.h"
+#include "TMemoriaLivre.h"
+#include "common/TCopiaDescricao.h"
+#include "common/TEscolhaNota.h"
 #include "common/TFoto.h"
 #include "common/TImagemDownload.h"
-#include "TMemoriaLivre.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
 #include "common/TRotuloAjustado.h"
-#include "common/TToolbar.h"
 #include "common/TTipoNota.h"
+#include "common/TToolbar.h"
 #include "zn4_config.h"
 
 #include <QWidget> // before the widget headers that keep QPointer<QWidget> members
@@ -43,7 +43,6 @@
 
 TFrm_tributacao *Frm_tributacao = nullptr;
 
-
 namespace {
 
 const QString kSemFoto = QStringLiteral(":/assets/common/sem_foto.svg");
@@ -51,7 +50,8 @@ const QString kSemFoto = QStringLiteral(":/assets/common/sem_foto.svg");
 // Leading and trailing blanks and control characters go; what is left is the search text.
 QString aparaTexto(const QString &texto)
 {
-    auto descartavel = [](QChar c) { return c.unicode() <= 0x20 || c.isSpace() || c.category() == QChar::Other_Control; };
+    auto descartavel
+        = [](QChar c) { return c.unicode() <= 0x20 || c.isSpace() || c.category() == QChar::Other_Control; };
     qsizetype inicio = 0;
     qsizetype fim = texto.size();
     while (inicio < fim && descartavel(texto.at(inicio)))
@@ -155,9 +155,9 @@ TFrm_tributacao::TFrm_tributacao(QWidget *parent)
     // The dialog and the menus come last so that they lie above every control.
     fancy = new TFancyDialog(this);
     Lyt_central->Lbl_tit_nota->setProperty("hint", zn4::nota::codigoPadrao());
-    m_escolha = std::make_unique<TEscolhaNota>(this, Lyt_central->Lbl_tit_nota, m_painelNota->Lbl_tit_produto_nota1,
-                                               Lyt_central->Lbl_barras,
-                                               [this](const QString &busca) { Listar_Produto(busca); });
+    m_escolha
+        = std::make_unique<TEscolhaNota>(this, Lyt_central->Lbl_tit_nota, m_painelNota->Lbl_tit_produto_nota1,
+            Lyt_central->Lbl_barras, [this](const QString &busca) { Listar_Produto(busca); });
     permissao = new T99Permissions(this);
 
     Lyt_central->Rct_copia1->setVisible(true);
@@ -179,7 +179,8 @@ TFrm_tributacao::~TFrm_tributacao()
 
 QWidget *TFrm_tributacao::buildPaginaProduto()
 {
-    auto *pagina = criaPagina(QStringLiteral("Tab_produto"), new TToolbar(QStringLiteral("Produto (SP)")), nullptr);
+    auto *pagina
+        = criaPagina(QStringLiteral("Tab_produto"), new TToolbar(QStringLiteral("Produto (SP)")), nullptr);
     auto *col = static_cast<QVBoxLayout *>(pagina->layout());
     col->addWidget(buildBarraBusca(pagina));
     m_resultado = criaRolagem(pagina, buildResultadoProduto());
@@ -204,8 +205,8 @@ QWidget *TFrm_tributacao::buildBarraBusca(QWidget *pagina)
     auto *campo = new QWidget(barra);
     campo->setObjectName(QStringLiteral("Rct_pro_campo"));
     campo->setAttribute(Qt::WA_StyledBackground);
-    campo->setStyleSheet(Theme::searchFieldStyle(QStringLiteral("#Rct_pro_campo"), Theme::White, Theme::BrandLight,
-                                                 Theme::SearchFieldRadius));
+    campo->setStyleSheet(Theme::searchFieldStyle(
+        QStringLiteral("#Rct_pro_campo"), Theme::White, Theme::BrandLight, Theme::SearchFieldRadius));
     auto *lc = new QHBoxLayout(campo);
     lc->setContentsMargins(12, 3, 4, 3);
     lc->setSpacing(6);
@@ -262,7 +263,8 @@ QWidget *TFrm_tributacao::buildResultadoProduto()
     Img_SemProduto->setRecurso(QStringLiteral(":/assets/tributacao/sem_produto.svg"));
     Img_SemProduto->setFixedHeight(240);
     Img_SemProduto->setContentsMargins(20, 20, 20, 0);
-    Img_SemProduto->setAccessibleName(QStringLiteral("Produto não encontrado. Verifique se o código de barras foi digitado corretamente."));
+    Img_SemProduto->setAccessibleName(
+        QStringLiteral("Produto não encontrado. Verifique se o código de barras foi digitado corretamente."));
     Img_SemProduto->hide();
     lr->addWidget(Img_SemProduto);
 
@@ -303,20 +305,19 @@ QWidget *TFrm_tributacao::buildResultadoProduto()
 
 QWidget *TFrm_tributacao::buildPaginaCatalogo(int indice)
 {
-    static const char *const nomes[] = {"", "Tab_acougue", "Tab_horti", "Tab_padaria"};
-    static const char *const titulos[] = {"", "Açougue (SP)", "Hortifrúti (SP)", "Padaria (SP)"};
-    auto *pagina = criaPagina(QString::fromLatin1(nomes[indice]),
-                              new TToolbar(QString::fromUtf8(titulos[indice])), nullptr);
-    static const TCatalogKind tipos[] = {TCatalogKind::Acougue, TCatalogKind::Acougue, TCatalogKind::Horti,
-                                         TCatalogKind::Padaria};
+    static const char *const nomes[] = { "", "Tab_acougue", "Tab_horti", "Tab_padaria" };
+    static const char *const titulos[] = { "", "Açougue (SP)", "Hortifrúti (SP)", "Padaria (SP)" };
+    auto *pagina = criaPagina(
+        QString::fromLatin1(nomes[indice]), new TToolbar(QString::fromUtf8(titulos[indice])), nullptr);
+    static const TCatalogKind tipos[]
+        = { TCatalogKind::Acougue, TCatalogKind::Acougue, TCatalogKind::Horti, TCatalogKind::Padaria };
     auto *catalogo = new TCatalogPage(tipos[indice], this, pagina);
     static_cast<QVBoxLayout *>(pagina->layout())->addWidget(catalogo, 1);
     return pagina;
 }
 
 QWidget *TFrm_tributacao::buildLinhaMais(QWidget *parent, const QString &titulo, const QString &valor,
-                                         const QString &nomeValor, const QString &nomeIcone, const QString &icone,
-                                         TFoto **iconeCriado)
+    const QString &nomeValor, const QString &nomeIcone, const QString &icone, TFoto **iconeCriado)
 {
     auto *linha = new QWidget(parent);
     linha->setMinimumHeight(56);
@@ -350,7 +351,8 @@ QWidget *TFrm_tributacao::buildLinhaMais(QWidget *parent, const QString &titulo,
 
 QWidget *TFrm_tributacao::buildPaginaMais()
 {
-    auto *pagina = criaPagina(QStringLiteral("Tab_mais"), new TToolbar(QStringLiteral("Mais Opções")), nullptr);
+    auto *pagina
+        = criaPagina(QStringLiteral("Tab_mais"), new TToolbar(QStringLiteral("Mais Opções")), nullptr);
     auto *conteudo = new QWidget;
     auto *col = new QVBoxLayout(conteudo);
     col->setContentsMargins(0, 10, 0, 10);
@@ -360,7 +362,8 @@ QWidget *TFrm_tributacao::buildPaginaMais()
     col->addWidget(buildLinhaFoto(conteudo));
     separadorMais(conteudo, col);
 
-    auto *versao = new QLabel(QStringLiteral("Versão ") + QString::fromUtf8(zn4::config::programVersion), conteudo);
+    auto *versao
+        = new QLabel(QStringLiteral("Versão ") + QString::fromUtf8(zn4::config::programVersion), conteudo);
     versao->setObjectName(QStringLiteral("Lbl_tab5_versao"));
     versao->setAlignment(Qt::AlignCenter);
     versao->setFont(Theme::font(Theme::FontVersion));
@@ -378,38 +381,38 @@ void TFrm_tributacao::buildLinhasMais(QWidget *conteudo, QVBoxLayout *col)
 {
     const auto separador = [conteudo, col] { separadorMais(conteudo, col); };
     TFoto *icone = nullptr;
-    col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Desenvolvido:"), QString::fromUtf8(zn4::config::companyName),
-                                  QStringLiteral("Lbl_tab5_desenvolvido"), {}, {}, nullptr));
+    col->addWidget(
+        buildLinhaMais(conteudo, QStringLiteral("Desenvolvido:"), QString::fromUtf8(zn4::config::companyName),
+            QStringLiteral("Lbl_tab5_desenvolvido"), {}, {}, nullptr));
     separador();
     col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Site:"), QString::fromUtf8(zn4::config::siteText),
-                                  QStringLiteral("Lbl_tab5_site"), QStringLiteral("Img_tab5_site"),
-                                  QStringLiteral(":/assets/tributacao/mais_site.svg"), &icone));
+        QStringLiteral("Lbl_tab5_site"), QStringLiteral("Img_tab5_site"),
+        QStringLiteral(":/assets/tributacao/mais_site.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_siteClick);
     separador();
     col->addWidget(buildLinhaMais(conteudo, QString::fromUtf8(zn4::config::socialName) + QStringLiteral(":"),
-                                  QString::fromUtf8(zn4::config::socialHandle), QStringLiteral("Lbl_tab5_insta"),
-                                  QStringLiteral("Img_tab5_insta"), QStringLiteral(":/assets/tributacao/mais_social.svg"),
-                                  &icone));
+        QString::fromUtf8(zn4::config::socialHandle), QStringLiteral("Lbl_tab5_insta"),
+        QStringLiteral("Img_tab5_insta"), QStringLiteral(":/assets/tributacao/mais_social.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_instaClick);
     separador();
     col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Estado:"), QStringLiteral("SP - São Paulo"),
-                                  QStringLiteral("Lbl_tab5_estado"), QStringLiteral("Img_tab5_estado"),
-                                  QStringLiteral(":/assets/tributacao/mais_estado.svg"), &icone));
+        QStringLiteral("Lbl_tab5_estado"), QStringLiteral("Img_tab5_estado"),
+        QStringLiteral(":/assets/tributacao/mais_estado.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_estadoClick);
     separador();
     col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Dúvida"), QStringLiteral("Envie sua dúvida ..."),
-                                  QStringLiteral("Lbl_tab5_duvida"), QStringLiteral("Img_tab5_duvida"),
-                                  QStringLiteral(":/assets/tributacao/mais_duvida.svg"), &icone));
+        QStringLiteral("Lbl_tab5_duvida"), QStringLiteral("Img_tab5_duvida"),
+        QStringLiteral(":/assets/tributacao/mais_duvida.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_duvidaClick);
     separador();
-    col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Enviar Prod.:"), QStringLiteral("Enviar produto para cadastro"),
-                                  QStringLiteral("Lbl_tab5_produto"), QStringLiteral("Img_tab5_produto"),
-                                  QStringLiteral(":/assets/tributacao/mais_enviar.svg"), &icone));
+    col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Enviar Prod.:"),
+        QStringLiteral("Enviar produto para cadastro"), QStringLiteral("Lbl_tab5_produto"),
+        QStringLiteral("Img_tab5_produto"), QStringLiteral(":/assets/tributacao/mais_enviar.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_produtoClick);
     separador();
     col->addWidget(buildLinhaMais(conteudo, QStringLiteral("Lote:"), QStringLiteral("Consulta em Lote"),
-                                  QStringLiteral("Lbl_tab5_lote"), QStringLiteral("Img_tab5_lote"),
-                                  QStringLiteral(":/assets/tributacao/mais_lote.svg"), &icone));
+        QStringLiteral("Lbl_tab5_lote"), QStringLiteral("Img_tab5_lote"),
+        QStringLiteral(":/assets/tributacao/mais_lote.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_loteClick);
     separador();
 }
@@ -417,8 +420,8 @@ void TFrm_tributacao::buildLinhasMais(QWidget *conteudo, QVBoxLayout *col)
 QWidget *TFrm_tributacao::buildLinhaFoto(QWidget *conteudo)
 {
     // The photo option: two pictures in the same place, exactly one of them shown.
-    auto *linhaFoto = buildLinhaMais(conteudo, QStringLiteral("Prod. Foto:"), QStringLiteral("Mostrar Foto dos Produtos"),
-                                     QStringLiteral("Lbl_tab5_foto1"), {}, {}, nullptr);
+    auto *linhaFoto = buildLinhaMais(conteudo, QStringLiteral("Prod. Foto:"),
+        QStringLiteral("Mostrar Foto dos Produtos"), QStringLiteral("Lbl_tab5_foto1"), {}, {}, nullptr);
     Lbl_tab5_foto1 = linhaFoto->findChild<QLabel *>(QStringLiteral("Lbl_tab5_foto1"));
     auto *lugar = new QWidget(linhaFoto);
     lugar->setFixedSize(48, 28);
@@ -446,7 +449,7 @@ QWidget *TFrm_tributacao::buildPaginaNota()
     auto *toolbar = new TToolbar(QStringLiteral("Produto (SP)"));
     auto *pagina = criaPagina(QStringLiteral("Tab_produto_nota"), toolbar, nullptr);
     connect(toolbar->adicionaVoltar(QStringLiteral("Sbt_pro_voltar")), &QToolButton::clicked, this,
-            &TFrm_tributacao::Img_nota_voltarClick);
+        &TFrm_tributacao::Img_nota_voltarClick);
     m_painelNota = new TPainelNota;
     connect(m_painelNota->Rct_copia2, &QPushButton::clicked, this, &TFrm_tributacao::Img_copia1Click);
     connect(m_painelNota->Rct_tipo_nota, &QPushButton::clicked, this, &TFrm_tributacao::Img_tipo_notaClick);
@@ -474,17 +477,18 @@ QWidget *TFrm_tributacao::buildMenu()
     auto *linha = new QHBoxLayout(menu);
     linha->setContentsMargins(0, 1, 0, 0);
     linha->setSpacing(0);
-    struct Entrada {
+    struct Entrada
+    {
         const char *nome;
         const char *texto;
         const char *icone;
     };
     static const Entrada entradas[] = {
-        {"Lyt_menu_produto", "Produto", ":/assets/tributacao/menu_produto.svg"},
-        {"Lyt_menu_acougue", "Açougue", ":/assets/tributacao/menu_acougue.svg"},
-        {"Lyt_menu_horti", "Hortifrúti", ":/assets/tributacao/menu_horti.svg"},
-        {"Lyt_menu_padaria", "Padaria", ":/assets/tributacao/menu_padaria.svg"},
-        {"Lyt_menu_mais", "Mais", ":/assets/tributacao/menu_mais.svg"},
+        { "Lyt_menu_produto", "Produto", ":/assets/tributacao/menu_produto.svg" },
+        { "Lyt_menu_acougue", "Açougue", ":/assets/tributacao/menu_acougue.svg" },
+        { "Lyt_menu_horti", "Hortifrúti", ":/assets/tributacao/menu_horti.svg" },
+        { "Lyt_menu_padaria", "Padaria", ":/assets/tributacao/menu_padaria.svg" },
+        { "Lyt_menu_mais", "Mais", ":/assets/tributacao/menu_mais.svg" },
     };
     int indice = 0;
     for (const Entrada &e : entradas) {
@@ -576,7 +580,8 @@ void TFrm_tributacao::Mostra_Config_Foto()
             ligado = true;
         } else {
             try {
-                ligado = FDM->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("NAO")) == QLatin1String("SIM");
+                ligado = FDM->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("NAO"))
+                    == QLatin1String("SIM");
             } catch (const ZnError &) {
                 ligado = false; // an unreadable settings file reads as the default
             }
@@ -629,15 +634,15 @@ void TFrm_tributacao::Img_tab5_instaClick()
 void TFrm_tributacao::Img_tab5_estadoClick()
 {
     fancy->Show(TIconDialog::Info, QStringLiteral("Informação"),
-                QStringLiteral("No momento a consulta só funciona no estado de \"SP\"."), QStringLiteral("OK"));
+        QStringLiteral("No momento a consulta só funciona no estado de \"SP\"."), QStringLiteral("OK"));
 }
 
 void TFrm_tributacao::Img_tab5_duvidaClick()
 {
     fancy->Show(TIconDialog::Info, QStringLiteral("Informação"),
-                QStringLiteral("Para dúvidas ou sugestões, por favor, envie um e-mail para ") +
-                    QString::fromUtf8(zn4::config::supportEmail) + QStringLiteral("."),
-                QStringLiteral("OK"));
+        QStringLiteral("Para dúvidas ou sugestões, por favor, envie um e-mail para ")
+            + QString::fromUtf8(zn4::config::supportEmail) + QStringLiteral("."),
+        QStringLiteral("OK"));
 }
 
 void TFrm_tributacao::Img_tab5_loteClick()
@@ -701,12 +706,12 @@ void TFrm_tributacao::Sbt_pro_buscarClick()
     Edt_pro_buscar->setText(texto);
     if (texto != somenteDigitos(texto)) {
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro Consulta Cód. Barras"),
-                    QStringLiteral("Consulta por código de barras, digite somente números."), QStringLiteral("OK"));
+            QStringLiteral("Consulta por código de barras, digite somente números."), QStringLiteral("OK"));
         return;
     }
     if (texto.size() < 8) {
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro Consulta Cód. Barras"),
-                    QStringLiteral("Código de barras com menos de 8 carácteres."), QStringLiteral("OK"));
+            QStringLiteral("Código de barras com menos de 8 carácteres."), QStringLiteral("OK"));
         return;
     }
     m_escolha->reinicia();
@@ -785,7 +790,8 @@ void TFrm_tributacao::Termino_Listar_Produto(const zn4::TaskResult<std::optional
         Edt_pro_buscar->setFocus(Qt::OtherFocusReason);
 
     if (Img_SemProduto->isHidden() && FDM && !FDM->dir_foto1.isEmpty() && photosEnabled())
-        Download_Foto_Produto_Listview(QStringLiteral("PRODUTO"), Lyt_central->Lbl_barras->text(), Lyt_central->Img_produto);
+        Download_Foto_Produto_Listview(
+            QStringLiteral("PRODUTO"), Lyt_central->Lbl_barras->text(), Lyt_central->Img_produto);
 }
 
 void TFrm_tributacao::Download_Foto_Produto_Listview(const QString &tipo, const QString &barras, TFoto *img)
@@ -796,17 +802,18 @@ void TFrm_tributacao::Download_Foto_Produto_Listview(const QString &tipo, const 
     // The photo of an earlier lookup would be dropped on arrival: stop fetching it.
     if (produto)
         m_fotoProduto.cancel();
-    const zn4::CancelToken tarefa = Baixa_Imagem(this, url, [this, alvo, barras, produto](const QImage &imagem) {
-        if (!alvo)
-            return;
-        // A photo of an earlier lookup must not land on the product now on display.
-        if (produto && Lyt_central->Lbl_barras->text() != barras)
-            return;
-        if (imagem.isNull())
-            alvo->copiaDe(*Img_fixa_semfoto);
-        else
-            alvo->setPixmap(QPixmap::fromImage(imagem));
-    });
+    const zn4::CancelToken tarefa
+        = Baixa_Imagem(this, url, [this, alvo, barras, produto](const QImage &imagem) {
+              if (!alvo)
+                  return;
+              // A photo of an earlier lookup must not land on the product now on display.
+              if (produto && Lyt_central->Lbl_barras->text() != barras)
+                  return;
+              if (imagem.isNull())
+                  alvo->copiaDe(*Img_fixa_semfoto);
+              else
+                  alvo->setPixmap(QPixmap::fromImage(imagem));
+          });
     if (produto)
         m_fotoProduto = tarefa;
 }

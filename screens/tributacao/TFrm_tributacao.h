@@ -70,10 +70,10 @@ public:
     void Img_tab5_duvidaClick();
     void Img_tab5_produtoClick();
     void Img_tab5_loteClick(); // opens the batch lookup window
-    void Img_pro_cameraClick() {}
+    void Img_pro_cameraClick() { }
 
 protected:
-    void showEvent(QShowEvent *event) override;   // FormShow
+    void showEvent(QShowEvent *event) override; // FormShow
     void closeEvent(QCloseEvent *event) override; // FormClose
     void keyReleaseEvent(QKeyEvent *event) override; // FormKeyUp: nothing
 
@@ -95,8 +95,7 @@ private:
     QWidget *buildPaginaNota();
     QWidget *buildMenu();
     QWidget *buildLinhaMais(QWidget *parent, const QString &titulo, const QString &valor,
-                            const QString &nomeValor, const QString &nomeIcone, const QString &icone,
-                            TFoto **iconeCriado);
+        const QString &nomeValor, const QString &nomeIcone, const QString &icone, TFoto **iconeCriado);
 
     TSlideStack *TabControl = nullptr;
     QLineEdit *Edt_pro_buscar = nullptr;

@@ -204,17 +204,18 @@ void DevServer::Impl::setupRoutes()
             sendText(res, res.status, text);
             return httplib::Server::HandlerResponse::Handled;
         }));
-    http.set_exception_handler([this](const httplib::Request &, httplib::Response &res, const std::exception_ptr &ep) {
-        QString what = QStringLiteral("erro desconhecido");
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception &e) {
-            what = QString::fromUtf8(e.what());
-        } catch (...) {
-        }
-        writeLog("zn4-devserver: internal error: " + what.toStdString());
-        sendText(res, 500, QStringLiteral("ERRO(500) Erro interno do servidor."));
-    });
+    http.set_exception_handler(
+        [this](const httplib::Request &, httplib::Response &res, const std::exception_ptr &ep) {
+            QString what = QStringLiteral("erro desconhecido");
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception &e) {
+                what = QString::fromUtf8(e.what());
+            } catch (...) {
+            }
+            writeLog("zn4-devserver: internal error: " + what.toStdString());
+            sendText(res, 500, QStringLiteral("ERRO(500) Erro interno do servidor."));
+        });
     if (options.logRequests)
         http.set_logger([this](const httplib::Request &req, const httplib::Response &res) { log(req, res); });
 }
@@ -236,7 +237,8 @@ bool DevServer::Impl::refused(const httplib::Request &req, httplib::Response &re
         return true;
     }
     if (req.get_header_value_count("Host") != 1 || !allowedHost(req.get_header_value("Host"))) {
-        sendText(res, 403, QStringLiteral("ERRO(403) Servidor de desenvolvimento: só atende a este computador."));
+        sendText(
+            res, 403, QStringLiteral("ERRO(403) Servidor de desenvolvimento: só atende a este computador."));
         return true;
     }
     for (size_t i = 0; i < req.get_header_value_count("Origin"); ++i) {
@@ -249,7 +251,8 @@ bool DevServer::Impl::refused(const httplib::Request &req, httplib::Response &re
     if (target.api()) {
         static const std::string expected
             = "Basic " + QByteArray(QByteArray(kApiUser) + ':' + kApiPassword).toBase64().toStdString();
-        if (req.get_header_value_count("Authorization") != 1 || req.get_header_value("Authorization") != expected) {
+        if (req.get_header_value_count("Authorization") != 1
+            || req.get_header_value("Authorization") != expected) {
             res.set_header("WWW-Authenticate", "Basic realm=\"ZN4 Tributacao\"");
             sendText(res, 401, QStringLiteral("ERRO(401) Acesso não autorizado."));
             return true;
@@ -266,7 +269,8 @@ bool DevServer::Impl::refused(const httplib::Request &req, httplib::Response &re
     // (Overlapping ranges would answer a short request with many copies of the same bytes.)
     const_cast<httplib::Request &>(req).ranges.clear();
     if (save && mediaType(req.get_header_value("Content-Type")) != "application/json") {
-        sendText(res, 415, QStringLiteral("ERRO(415) O corpo deve ser JSON (Content-Type: application/json)."));
+        sendText(
+            res, 415, QStringLiteral("ERRO(415) O corpo deve ser JSON (Content-Type: application/json)."));
         return true;
     }
     return false;

@@ -87,7 +87,8 @@ QByteArray logPath(const Target &target, const QByteArray &rawTarget)
         // {e-mail}/{password}/{device}: shows the e-mail only when something follows it and
         // the device only when something stands before it; all else is hidden
         const QList<QByteArray> email = params.size() >= 2 ? params.mid(0, 1) : QList<QByteArray>();
-        const QList<QByteArray> device = params.size() >= 3 ? params.mid(params.size() - 1) : QList<QByteArray>();
+        const QList<QByteArray> device
+            = params.size() >= 3 ? params.mid(params.size() - 1) : QList<QByteArray>();
         params = email + QList<QByteArray> { "***" } + device;
     }
     QByteArray out = target.prefix;

@@ -11,23 +11,23 @@
 namespace zn4dev {
 
 enum class Route {
-    Unknown,   // no route: 404 before anything else
-    Probe,     // "/"
-    Images,    // /imagens/...
-    Version,   // /api/trib/versao/...
-    Login,     // /api/trib/login/...
-    Account,   // /api/trib/usuario/... (GET) and /api/trib/usuario (POST)
-    Product,   // /api/trib/v1/produto/...
+    Unknown, // no route: 404 before anything else
+    Probe, // "/"
+    Images, // /imagens/...
+    Version, // /api/trib/versao/...
+    Login, // /api/trib/login/...
+    Account, // /api/trib/usuario/... (GET) and /api/trib/usuario (POST)
+    Product, // /api/trib/v1/produto/...
     Catalogue, // /api/trib/produtos/...
 };
 
 struct Target
 {
     Route route = Route::Unknown;
-    bool originForm = false;      // starts with "/": absolute-form, authority-form and "*" do not
-    QByteArray prefix;            // the route's own path, "/api/trib/login"
-    QList<QByteArray> rawParams;  // the segments after it, as they came (for the log)
-    QStringList params;           // the same, each decoded exactly once
+    bool originForm = false; // starts with "/": absolute-form, authority-form and "*" do not
+    QByteArray prefix; // the route's own path, "/api/trib/login"
+    QList<QByteArray> rawParams; // the segments after it, as they came (for the log)
+    QStringList params; // the same, each decoded exactly once
 
     bool api() const { return route != Route::Unknown && route != Route::Probe && route != Route::Images; }
 };

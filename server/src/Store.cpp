@@ -192,7 +192,8 @@ CREATE TABLE IF NOT EXISTS usuarios(
     // SQLite gives its journal the database file's mode.
     void createPrivateFile(const QString &path)
     {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd
+            = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
             throw std::runtime_error("cannot create database " + path.toStdString());
         ::close(fd);
@@ -201,7 +202,9 @@ CREATE TABLE IF NOT EXISTS usuarios(
     void makePrivate(const QString &path)
     {
         const QByteArray name = QFile::encodeName(path);
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::stat(name.constData(), &st) == 0 && (st.st_mode & 077) == 0)
             return;
         if (::chmod(name.constData(), 0600) != 0)

@@ -1,17 +1,17 @@
+#include "ApiPaths.h"
 #include "Avisos.h"
 #include "DripServer.h"
 #include "HttpClient.h"
 #include "RawServer.h"
-#include "ApiPaths.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
 #include "TFDM.h"
 #include "Tasks.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,8 +19,8 @@
 
 #include <atomic>
 #include <functional>
-#include <thread>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -31,7 +31,7 @@ const QString kNetError = QStringLiteral("Erro (Internet). Verifique sua conexã
 
 QByteArray compress(const QByteArray &data, int windowBits)
 {
-    z_stream zs{};
+    z_stream zs {};
     deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     QByteArray out(int(deflateBound(&zs, uLong(data.size()))) + 64, Qt::Uninitialized);
     zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
@@ -44,12 +44,17 @@ QByteArray compress(const QByteArray &data, int windowBits)
     return out;
 }
 
-QByteArray gzip(const QByteArray &data) { return compress(data, 15 + 16); }
+QByteArray gzip(const QByteArray &data)
+{
+    return compress(data, 15 + 16);
+}
 
-const QByteArray kNovoBody = "{\"email\":\"ana@loja.com.br\",\"usuario\":\"Ana \\\"Padaria\\\"\",\"licenca\":\"402\","
-                              "\"senha\":\"\",\"celular\":\"\",\"empresa\":\"\",\"ramo\":\"\",\"regime\":\"\",\"origem\":\"\",\"cep\":\"\"}";
+const QByteArray kNovoBody
+    = "{\"email\":\"ana@loja.com.br\",\"usuario\":\"Ana \\\"Padaria\\\"\",\"licenca\":\"402\","
+      "\"senha\":\"\",\"celular\":\"\",\"empresa\":\"\",\"ramo\":\"\",\"regime\":\"\",\"origem\":\"\","
+      "\"cep\":\"\"}";
 
-const QByteArray kProdutoJson = QJsonDocument(QJsonArray{produtoJson()}).toJson(QJsonDocument::Compact);
+const QByteArray kProdutoJson = QJsonDocument(QJsonArray { produtoJson() }).toJson(QJsonDocument::Compact);
 
 // Runs one operation by name with fixed inputs and returns its text outcome: the body for
 // the text operations, the row count for the table ones, "true"/"false" for the save,
@@ -57,28 +62,32 @@ const QByteArray kProdutoJson = QJsonDocument(QJsonArray{produtoJson()}).toJson(
 QString runOperation(TFDM &fdm, const QString &op)
 {
     if (op == QLatin1String("versao")) {
-        const auto r = fdm.WebConsultaVersao({QStringLiteral("Versão(32): 1.10"),
-                                              QStringLiteral("Windows(32): 10.0"), kEmail});
+        const auto r = fdm.WebConsultaVersao(
+            { QStringLiteral("Versão(32): 1.10"), QStringLiteral("Windows(32): 10.0"), kEmail });
         return r ? *r : QStringLiteral("nullopt");
     }
     if (op == QLatin1String("login")) {
-        const auto r = fdm.Weblogin({kEmail, QStringLiteral("a b/c")});
+        const auto r = fdm.Weblogin({ kEmail, QStringLiteral("a b/c") });
         return r ? *r : QStringLiteral("nullopt");
     }
     std::optional<TMemTable> t;
     if (op == QLatin1String("usuario"))
         t = fdm.WebConsultaUsuario();
     else if (op == QLatin1String("produtoB"))
-        t = fdm.WebConsultaProduto(QStringLiteral("7891234567890"), QStringLiteral("S000000"), QStringLiteral("B"));
+        t = fdm.WebConsultaProduto(
+            QStringLiteral("7891234567890"), QStringLiteral("S000000"), QStringLiteral("B"));
     else if (op == QLatin1String("produtoA"))
-        t = fdm.WebConsultaProduto(QStringLiteral("7891234567890"), QStringLiteral("S110102"), QStringLiteral("A"));
+        t = fdm.WebConsultaProduto(
+            QStringLiteral("7891234567890"), QStringLiteral("S110102"), QStringLiteral("A"));
     else if (op == QLatin1String("produtoEscaped"))
-        t = fdm.WebConsultaProduto(QStringLiteral("12%2F34 São"), QStringLiteral("E0100"), QStringLiteral("B"));
+        t = fdm.WebConsultaProduto(
+            QStringLiteral("12%2F34 São"), QStringLiteral("E0100"), QStringLiteral("B"));
     else if (op == QLatin1String("produtosH"))
-        t = fdm.WebConsultaProdutos(QStringLiteral("2"), QStringLiteral("H"), QString(), QStringLiteral("S000000"));
+        t = fdm.WebConsultaProdutos(
+            QStringLiteral("2"), QStringLiteral("H"), QString(), QStringLiteral("S000000"));
     else if (op == QLatin1String("produtosP"))
         t = fdm.WebConsultaProdutos(QStringLiteral("1"), QStringLiteral("P"), QStringLiteral("pão francês"),
-                                    QStringLiteral("S000000"));
+            QStringLiteral("S000000"));
     else if (op == QLatin1String("novo")) {
         TUsuario u;
         u.EMAIL = kEmail;
@@ -109,7 +118,10 @@ class TstCoreApi : public QObject
     std::unique_ptr<ScriptedServer> m_server;
     std::unique_ptr<TFDM> m_fdm;
 
-    QList<ScriptedServer::Request> apiRequests() const { return m_server->requestsTo(QStringLiteral("/api/")); }
+    QList<ScriptedServer::Request> apiRequests() const
+    {
+        return m_server->requestsTo(QStringLiteral("/api/"));
+    }
 
 private slots:
     void init()
@@ -139,7 +151,8 @@ private slots:
         QTest::newRow("space and slash") << QStringLiteral("a b/c") << QStringLiteral("a%20b%2Fc");
         QTest::newRow("question mark and hash") << QStringLiteral("abc?d#e") << QStringLiteral("abc%3Fd%23e");
         QTest::newRow("typed escape is text") << QStringLiteral("12%2F34") << QStringLiteral("12%252F34");
-        QTest::newRow("typed lower-case escape") << QStringLiteral("ab%41x%2f") << QStringLiteral("ab%2541x%252f");
+        QTest::newRow("typed lower-case escape")
+            << QStringLiteral("ab%41x%2f") << QStringLiteral("ab%2541x%252f");
         // a whole segment "." or ".." would be a step in the path; inside a longer text a dot is plain
         QTest::newRow("dot segment") << QStringLiteral(".") << QStringLiteral("%2E");
         QTest::newRow("dot-dot segment") << QStringLiteral("..") << QStringLiteral("%2E%2E");
@@ -150,7 +163,8 @@ private slots:
         QTest::newRow("percent without hex") << QStringLiteral("%zz%4") << QStringLiteral("%25zz%254");
         QTest::newRow("reserved set")
             << QStringLiteral("*<>#\"{}|\\^[]`") << QStringLiteral("%2A%3C%3E%23%22%7B%7D%7C%5C%5E%5B%5D%60");
-        QTest::newRow("kept punctuation") << QStringLiteral(":&=+@(),;!$'-._~") << QStringLiteral(":&=+@(),;!$'-._~");
+        QTest::newRow("kept punctuation")
+            << QStringLiteral(":&=+@(),;!$'-._~") << QStringLiteral(":&=+@(),;!$'-._~");
         QTest::newRow("controls") << QStringLiteral("a\tb\nc") << QStringLiteral("a%09b%0Ac");
         QTest::newRow("del and astral")
             << (QStringLiteral("\u007F") + QString::fromUtf8("😀")) << QStringLiteral("%7F%F0%9F%98%80");
@@ -191,32 +205,46 @@ private slots:
         QTest::addColumn<QByteArray>("target");
         QTest::addColumn<QStringList>("params");
         QTest::newRow("versao")
-            << "versao" << "GET"
-            << QByteArray("/api/trib/versao/Vers%C3%A3o(32):%201.10%20%2A%2A%2A%20Windows(32):%2010.0/ana@loja.com.br")
-            << QStringList{QStringLiteral("Versão(32): 1.10 *** Windows(32): 10.0"), kEmail};
+            << "versao"
+            << "GET"
+            << QByteArray("/api/trib/versao/Vers%C3%A3o(32):%201.10%20%2A%2A%2A%20Windows(32):%2010.0/"
+                          "ana@loja.com.br")
+            << QStringList { QStringLiteral("Versão(32): 1.10 *** Windows(32): 10.0"), kEmail };
         QTest::newRow("login: a slash stays in the password")
-            << "login" << "GET" << QByteArray("/api/trib/login/ana@loja.com.br/a%20b%2Fc/402")
-            << QStringList{kEmail, QStringLiteral("a b/c"), QStringLiteral("402")};
-        QTest::newRow("usuario") << "usuario" << "GET" << QByteArray("/api/trib/usuario/ana@loja.com.br/402")
-                                 << QStringList{kEmail, QStringLiteral("402")};
-        QTest::newRow("produto B") << "produtoB" << "GET"
-                                   << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/S000000/7891234567890")
-                                   << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("S000000"),
-                                                  QStringLiteral("7891234567890")};
+            << "login"
+            << "GET" << QByteArray("/api/trib/login/ana@loja.com.br/a%20b%2Fc/402")
+            << QStringList { kEmail, QStringLiteral("a b/c"), QStringLiteral("402") };
+        QTest::newRow("usuario") << "usuario"
+                                 << "GET" << QByteArray("/api/trib/usuario/ana@loja.com.br/402")
+                                 << QStringList { kEmail, QStringLiteral("402") };
+        QTest::newRow("produto B") << "produtoB"
+                                   << "GET"
+                                   << QByteArray(
+                                          "/api/trib/v1/produto/ana@loja.com.br/402/S000000/7891234567890")
+                                   << QStringList { kEmail, QStringLiteral("402"), QStringLiteral("S000000"),
+                                          QStringLiteral("7891234567890") };
         QTest::newRow("produto A prefixes the kind")
-            << "produtoA" << "GET" << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/S110102/A7891234567890")
-            << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("S110102"), QStringLiteral("A7891234567890")};
+            << "produtoA"
+            << "GET" << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/S110102/A7891234567890")
+            << QStringList { kEmail, QStringLiteral("402"), QStringLiteral("S110102"),
+                   QStringLiteral("A7891234567890") };
         QTest::newRow("produto: a typed %2F is text")
-            << "produtoEscaped" << "GET" << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/E0100/12%252F34%20S%C3%A3o")
-            << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("E0100"), QStringLiteral("12%2F34 São")};
+            << "produtoEscaped"
+            << "GET" << QByteArray("/api/trib/v1/produto/ana@loja.com.br/402/E0100/12%252F34%20S%C3%A3o")
+            << QStringList { kEmail, QStringLiteral("402"), QStringLiteral("E0100"),
+                   QStringLiteral("12%2F34 São") };
         QTest::newRow("produtos H, empty search")
-            << "produtosH" << "GET" << QByteArray("/api/trib/produtos/ana@loja.com.br/402/2/H/")
-            << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("2"), QStringLiteral("H"), QString()};
+            << "produtosH"
+            << "GET" << QByteArray("/api/trib/produtos/ana@loja.com.br/402/2/H/")
+            << QStringList { kEmail, QStringLiteral("402"), QStringLiteral("2"), QStringLiteral("H"),
+                   QString() };
         QTest::newRow("produtos P")
-            << "produtosP" << "GET" << QByteArray("/api/trib/produtos/ana@loja.com.br/402/1/P/p%C3%A3o%20franc%C3%AAs")
-            << QStringList{kEmail, QStringLiteral("402"), QStringLiteral("1"), QStringLiteral("P"),
-                           QStringLiteral("pão francês")};
-        QTest::newRow("novo usuario") << "novo" << "POST" << QByteArray("/api/trib/usuario") << QStringList();
+            << "produtosP"
+            << "GET" << QByteArray("/api/trib/produtos/ana@loja.com.br/402/1/P/p%C3%A3o%20franc%C3%AAs")
+            << QStringList { kEmail, QStringLiteral("402"), QStringLiteral("1"), QStringLiteral("P"),
+                   QStringLiteral("pão francês") };
+        QTest::newRow("novo usuario") << "novo"
+                                      << "POST" << QByteArray("/api/trib/usuario") << QStringList();
     }
     void wire()
     {
@@ -240,11 +268,11 @@ private slots:
         QVERIFY(!r.headers.contains("accept-encoding"));
         QVERIFY(!r.headers.contains("user-agent"));
         if (method == QLatin1String("GET")) {
-            const QString resource = op == QLatin1String("versao")        ? kVersao
-                                     : op == QLatin1String("login")       ? kLogin
-                                     : op == QLatin1String("usuario")     ? kUsuario
-                                     : op.startsWith(QLatin1String("produtos")) ? QStringLiteral("/api/trib/produtos")
-                                                                         : QStringLiteral("/api/trib/v1/produto");
+            const QString resource = op == QLatin1String("versao") ? kVersao
+                : op == QLatin1String("login")                     ? kLogin
+                : op == QLatin1String("usuario")                   ? kUsuario
+                : op.startsWith(QLatin1String("produtos"))         ? QStringLiteral("/api/trib/produtos")
+                                                                   : QStringLiteral("/api/trib/v1/produto");
             QCOMPARE(r.segmentsAfter(resource), params);
             QCOMPARE(r.header("Authorization"), kBasic); // pre-emptive
             QVERIFY(r.body.isEmpty());
@@ -262,7 +290,8 @@ private slots:
         QVERIFY(m_fdm->WebConsultaUsuario().has_value());
         QCOMPARE(apiRequests().at(0).rawTarget, QByteArray("/api/trib/usuario/XYZ/402"));
         // The product query sends an empty e-mail segment instead.
-        QVERIFY(m_fdm->WebConsultaProduto(QStringLiteral("789"), QStringLiteral("S000000"), QStringLiteral("B")));
+        QVERIFY(
+            m_fdm->WebConsultaProduto(QStringLiteral("789"), QStringLiteral("S000000"), QStringLiteral("B")));
         QCOMPARE(apiRequests().at(1).rawTarget, QByteArray("/api/trib/v1/produto//402/S000000/789"));
     }
 
@@ -275,40 +304,46 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("version text") << "versao" << 200 << QByteArray("1.11") << "1.11";
         QTest::newRow("ERRO") << "versao" << 200 << QByteArray("ERRO(404) x") << "error: ERRO(404) x";
-        QTest::newRow("erro lower case") << "versao" << 200 << QByteArray("erro qualquer") << "error: erro qualquer";
+        QTest::newRow("erro lower case")
+            << "versao" << 200 << QByteArray("erro qualquer") << "error: erro qualquer";
         QTest::newRow("Erro mixed, bare") << "versao" << 200 << QByteArray("eRrO") << "error: eRrO";
         QTest::newRow("ERR is not ERRO") << "versao" << 200 << QByteArray("ERR") << "ERR";
         QTest::newRow("empty body") << "versao" << 200 << QByteArray() << "error: " + kApiError;
         // A version comes only with a success status; an error page names none.
         QTest::newRow("version under 500") << "versao" << 500 << QByteArray("1.12") << "nullopt";
-        QTest::newRow("version: 404 page") << "versao" << 404 << QByteArray("<html>Not Found</html>") << "nullopt";
+        QTest::newRow("version: 404 page")
+            << "versao" << 404 << QByteArray("<html>Not Found</html>") << "nullopt";
         QTest::newRow("version: 401 page") << "versao" << 401 << QByteArray("Unauthorized") << "nullopt";
         QTest::newRow("version: 503 ERRO") << "versao" << 503 << QByteArray("ERRO(503) x") << "nullopt";
         QTest::newRow("version: 201") << "versao" << 201 << QByteArray("1.12") << "1.12";
-        QTest::newRow("404 refusal raised") << "usuario" << 404 << QByteArray("ERRO(404) E-mail não cadastrado.")
-                                            << "error: ERRO(404) E-mail não cadastrado.";
-        QTest::newRow("login keeps refusal") << "login" << 404 << QByteArray("ERRO(404) Senha Inválida.")
-                                             << "ERRO(404) Senha Inválida.";
-        QTest::newRow("login accepted") << "login" << 200 << QByteArray("ACESSO LIBERADO") << "ACESSO LIBERADO";
+        QTest::newRow("404 refusal raised")
+            << "usuario" << 404 << QByteArray("ERRO(404) E-mail não cadastrado.")
+            << "error: ERRO(404) E-mail não cadastrado.";
+        QTest::newRow("login keeps refusal")
+            << "login" << 404 << QByteArray("ERRO(404) Senha Inválida.") << "ERRO(404) Senha Inválida.";
+        QTest::newRow("login accepted")
+            << "login" << 200 << QByteArray("ACESSO LIBERADO") << "ACESSO LIBERADO";
         QTest::newRow("login empty") << "login" << 200 << QByteArray() << "";
         QTest::newRow("login, server failed") << "login" << 500 << QByteArray("<html>oops</html>")
                                               << "error: Erro API Login: Internal Server Error";
-        QTest::newRow("login, program refused") << "login" << 401 << QByteArray("no")
-                                                << "error: Erro API Login: Unauthorized";
+        QTest::newRow("login, program refused")
+            << "login" << 401 << QByteArray("no") << "error: Erro API Login: Unauthorized";
         QTest::newRow("no record") << "produtoB" << 200 << QByteArray("Sem Registro") << "0";
-        QTest::newRow("no record, trailing space") << "produtoB" << 200 << QByteArray("Sem Registro ")
-                                                   << "error: Invalid body";
-        QTest::newRow("no record, other case") << "produtosH" << 200 << QByteArray("sem registro")
-                                               << "error: Invalid body";
+        QTest::newRow("no record, trailing space")
+            << "produtoB" << 200 << QByteArray("Sem Registro ") << "error: Invalid body";
+        QTest::newRow("no record, other case")
+            << "produtosH" << 200 << QByteArray("sem registro") << "error: Invalid body";
         QTest::newRow("product loaded") << "produtoB" << 200 << kProdutoJson << "1";
         QTest::newRow("table from error status") << "produtosH" << 404 << QByteArray("[{},{}]") << "2";
         QTest::newRow("not an array") << "usuario" << 200 << QByteArray(R"({"email":"x"})")
                                       << "error: Invalid body: JSON array expected";
-        QTest::newRow("invalid utf-8 inside json") << "produtoB" << 200 << QByteArray("[{\"produto\":\"P\xc3O \xff\"}]")
-                                                   << "1";
-        QTest::newRow("truncated json") << "produtoB" << 200 << QByteArray("[{\"ncm\":\"1006") << "error: Invalid body";
+        QTest::newRow("invalid utf-8 inside json")
+            << "produtoB" << 200 << QByteArray("[{\"produto\":\"P\xc3O \xff\"}]") << "1";
+        QTest::newRow("truncated json")
+            << "produtoB" << 200 << QByteArray("[{\"ncm\":\"1006") << "error: Invalid body";
         QTest::newRow("save accepted") << "novo" << 201 << QByteArray("Usuário gravado") << "true";
-        QTest::newRow("save refused") << "novo" << 200 << QByteArray("ERRO(500) falha") << "error: ERRO(500) falha";
+        QTest::newRow("save refused")
+            << "novo" << 200 << QByteArray("ERRO(500) falha") << "error: ERRO(500) falha";
         QTest::newRow("save empty") << "novo" << 200 << QByteArray() << "error: " + kApiError;
     }
     void answerRules()
@@ -326,7 +361,7 @@ private slots:
     void unreadableSettingsAreNamed_data()
     {
         QTest::addColumn<QString>("op");
-        for (const char *op : {"usuario", "produtoB", "produtosH"})
+        for (const char *op : { "usuario", "produtoB", "produtosH" })
             QTest::newRow(op) << QString::fromLatin1(op);
     }
     void unreadableSettingsAreNamed()
@@ -338,17 +373,21 @@ private slots:
         m_fdm->setDocumentsFolder(arquivo.fileName()); // the documents "folder" is a file
         const QString out = outcome(*m_fdm, op);
         m_fdm->setDocumentsFolder(m_dir.path());
-        QVERIFY2(out.startsWith(QStringLiteral("error: Não foi possível abrir o arquivo de configurações.")), qPrintable(out));
+        QVERIFY2(out.startsWith(QStringLiteral("error: Não foi possível abrir o arquivo de configurações.")),
+            qPrintable(out));
         QVERIFY(apiRequests().isEmpty());
     }
 
     void failedQueryLeavesTablesEmpty()
     {
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, kProdutoJson));
-        QVERIFY(m_fdm->WebConsultaProduto(QStringLiteral("789"), QStringLiteral("S000000"), QStringLiteral("B")));
+        QVERIFY(
+            m_fdm->WebConsultaProduto(QStringLiteral("789"), QStringLiteral("S000000"), QStringLiteral("B")));
         QCOMPARE(m_fdm->tmpProdutosCons().RecordCount(), 1);
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, "ERRO(404) Produto não encontrado"));
-        QCOMPARE(outcome(*m_fdm, QStringLiteral("produtoB")), QStringLiteral("error: ERRO(404) Produto não encontrado"));
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"),
+            resposta(200, "ERRO(404) Produto não encontrado"));
+        QCOMPARE(outcome(*m_fdm, QStringLiteral("produtoB")),
+            QStringLiteral("error: ERRO(404) Produto não encontrado"));
         const TMemTable t = m_fdm->tmpProdutosCons();
         QVERIFY(t.Active());
         QVERIFY(t.IsEmpty());
@@ -362,9 +401,10 @@ private slots:
         QVERIFY(m_fdm->tmpAcougueCons().IsEmpty());
         QVERIFY(m_fdm->tmpPadariaCons().IsEmpty());
         QCOMPARE(m_fdm->tmpHortiCons().value(0, QStringLiteral("produto")).toString(),
-                 QStringLiteral("ARROZ BRANCO TIPO 1 5KG"));
+            QStringLiteral("ARROZ BRANCO TIPO 1 5KG"));
         // Another letter goes through the same rules but touches no table.
-        const auto other = m_fdm->WebConsultaProdutos(QStringLiteral("1"), QStringLiteral("X"), QString(), QString());
+        const auto other
+            = m_fdm->WebConsultaProdutos(QStringLiteral("1"), QStringLiteral("X"), QString(), QString());
         QVERIFY(other.has_value());
         QCOMPARE(other->RecordCount(), 1);
         QCOMPARE(m_fdm->tmpHortiCons().RecordCount(), 1);
@@ -374,9 +414,10 @@ private slots:
     void partialLoadKeepsEarlierRows()
     {
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"),
-                           resposta(200, R"([{"produto":"A","aliq_icms":3},{"produto":"B","aliq_icms":"três"}])"));
+            resposta(200, R"([{"produto":"A","aliq_icms":3},{"produto":"B","aliq_icms":"três"}])"));
         const QString out = outcome(*m_fdm, QStringLiteral("produtosH"));
-        QVERIFY2(out.startsWith(QLatin1String("error: ")) && out.contains(QLatin1String("aliq_icms")), qPrintable(out));
+        QVERIFY2(out.startsWith(QLatin1String("error: ")) && out.contains(QLatin1String("aliq_icms")),
+            qPrintable(out));
         const TMemTable t = m_fdm->tmpHortiCons();
         QCOMPARE(t.RecordCount(), 1);
         QCOMPARE(t.value(0, QStringLiteral("produto")).toString(), QStringLiteral("A"));
@@ -399,16 +440,19 @@ private slots:
         QByteArray json = "[";
         for (int i = 0; i < 2000; ++i)
             json += "{\"email\":\"e" + QByteArray::number(i) + "\",\"produto\":\"P" + QByteArray::number(i)
-                    + "\",\"aparelho\":" + (i == 1500 ? "\"x\"" : "7") + "},";
+                + "\",\"aparelho\":" + (i == 1500 ? "\"x\"" : "7") + "},";
         json += "{\"produto\":true}]"; // beyond any cap: never read
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, json));
         QCOMPARE(outcome(*m_fdm, op), QString::number(kept));
         const TMemTable t = op == QLatin1String("usuario") ? m_fdm->tmpUsuario()
-                            : op == QLatin1String("produtoB") ? m_fdm->tmpProdutosCons()
-                                                               : m_fdm->tmpHortiCons();
+            : op == QLatin1String("produtoB")              ? m_fdm->tmpProdutosCons()
+                                                           : m_fdm->tmpHortiCons();
         QCOMPARE(t.RecordCount(), kept);
-        const QString campo = op == QLatin1String("usuario") ? QStringLiteral("email") : QStringLiteral("produto");
-        QCOMPARE(t.value(kept - 1, campo).toString(), (op == QLatin1String("usuario") ? QStringLiteral("e") : QStringLiteral("P")) + QString::number(kept - 1));
+        const QString campo
+            = op == QLatin1String("usuario") ? QStringLiteral("email") : QStringLiteral("produto");
+        QCOMPARE(t.value(kept - 1, campo).toString(),
+            (op == QLatin1String("usuario") ? QStringLiteral("e") : QStringLiteral("P"))
+                + QString::number(kept - 1));
     }
 
     // The connectivity probe: ok goes on, 400+ does nothing at all, no answer raises.
@@ -417,13 +461,16 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<int>("probeStatus");
         QTest::addColumn<QString>("expected");
-        const QStringList ops = {QStringLiteral("versao"), QStringLiteral("login"), QStringLiteral("usuario"),
-                                 QStringLiteral("produtoB"), QStringLiteral("produtosH"), QStringLiteral("novo")};
+        const QStringList ops
+            = { QStringLiteral("versao"), QStringLiteral("login"), QStringLiteral("usuario"),
+                  QStringLiteral("produtoB"), QStringLiteral("produtosH"), QStringLiteral("novo") };
         for (const QString &op : ops) {
-            const QString none = op == QLatin1String("novo") ? QStringLiteral("false") : QStringLiteral("nullopt");
+            const QString none
+                = op == QLatin1String("novo") ? QStringLiteral("false") : QStringLiteral("nullopt");
             QTest::newRow(qPrintable(op + QStringLiteral(" 404"))) << op << 404 << none;
             QTest::newRow(qPrintable(op + QStringLiteral(" 500"))) << op << 500 << none;
-            QTest::newRow(qPrintable(op + QStringLiteral(" unreachable"))) << op << 0 << (QStringLiteral("error: ") + kNetError);
+            QTest::newRow(qPrintable(op + QStringLiteral(" unreachable")))
+                << op << 0 << (QStringLiteral("error: ") + kNetError);
         }
         QTest::newRow("redirected probe") << "versao" << 301 << "1.11";
         QTest::newRow("probe 204") << "versao" << 204 << "1.11";
@@ -447,7 +494,7 @@ private slots:
             QCOMPARE(outcome(*m_fdm, op), expected);
         } else if (probeStatus == 301) {
             Reply moved = resposta(301, "");
-            moved.headers = {{"Location", "/movido"}};
+            moved.headers = { { "Location", "/movido" } };
             m_server->setReply(QStringLiteral("HEAD"), QStringLiteral("/"), moved);
             m_server->setReply(QStringLiteral("HEAD"), QStringLiteral("/movido"), resposta(200, ""));
             QCOMPARE(outcome(*m_fdm, op), expected);
@@ -473,30 +520,34 @@ private slots:
         const QByteArray utf8 = QStringLiteral("Versão 1.11 – ação").toUtf8();
         QTest::newRow("gzip") << gzip(utf8) << QByteArray("text/plain; charset=utf-8") << QByteArray("gzip")
                               << QStringLiteral("Versão 1.11 – ação");
-        QTest::newRow("deflate (zlib)") << compress(utf8, 15) << QByteArray("text/plain") << QByteArray("deflate")
-                                        << QStringLiteral("Versão 1.11 – ação");
-        QTest::newRow("deflate (raw)") << compress(utf8, -15) << QByteArray("text/plain") << QByteArray("Deflate")
-                                       << QStringLiteral("Versão 1.11 – ação");
+        QTest::newRow("deflate (zlib)") << compress(utf8, 15) << QByteArray("text/plain")
+                                        << QByteArray("deflate") << QStringLiteral("Versão 1.11 – ação");
+        QTest::newRow("deflate (raw)") << compress(utf8, -15) << QByteArray("text/plain")
+                                       << QByteArray("Deflate") << QStringLiteral("Versão 1.11 – ação");
         QTest::newRow("identity") << utf8 << QByteArray("text/plain") << QByteArray("identity")
                                   << QStringLiteral("Versão 1.11 – ação");
-        QTest::newRow("unknown encoding") << utf8 << QByteArray("text/plain") << QByteArray("br") << kApiError;
+        QTest::newRow("unknown encoding")
+            << utf8 << QByteArray("text/plain") << QByteArray("br") << kApiError;
         QTest::newRow("corrupt gzip") << QByteArray("\x1f\x8b\x08\x00garbage", 12) << QByteArray("text/plain")
                                       << QByteArray("gzip") << kApiError;
-        QTest::newRow("truncated gzip") << gzip(utf8).left(12) << QByteArray("text/plain") << QByteArray("gzip")
-                                        << kApiError;
-        QTest::newRow("iso-8859-1") << QByteArray("Vers\xe3o \xe7", 8) << QByteArray("text/plain; charset=ISO-8859-1")
-                                    << QByteArray() << QStringLiteral("Versão ç");
-        QTest::newRow("quoted latin1") << QByteArray("S\xe3o", 3) << QByteArray("text/plain;charset=\"latin1\"")
-                                       << QByteArray() << QStringLiteral("São");
-        QTest::newRow("windows-1252") << QByteArray("\x80 5,00 \x93ok\x94", 11)
-                                      << QByteArray("text/plain; charset=windows-1252") << QByteArray()
-                                      << QStringLiteral("€ 5,00 “ok”");
-        QTest::newRow("no charset is utf-8") << utf8 << QByteArray("application/json") << QByteArray()
-                                             << QStringLiteral("Versão 1.11 – ação");
+        QTest::newRow("truncated gzip")
+            << gzip(utf8).left(12) << QByteArray("text/plain") << QByteArray("gzip") << kApiError;
+        QTest::newRow("iso-8859-1") << QByteArray("Vers\xe3o \xe7", 8)
+                                    << QByteArray("text/plain; charset=ISO-8859-1") << QByteArray()
+                                    << QStringLiteral("Versão ç");
+        QTest::newRow("quoted latin1")
+            << QByteArray("S\xe3o", 3) << QByteArray("text/plain;charset=\"latin1\"") << QByteArray()
+            << QStringLiteral("São");
+        QTest::newRow("windows-1252")
+            << QByteArray("\x80 5,00 \x93ok\x94", 11) << QByteArray("text/plain; charset=windows-1252")
+            << QByteArray() << QStringLiteral("€ 5,00 “ok”");
+        QTest::newRow("no charset is utf-8")
+            << utf8 << QByteArray("application/json") << QByteArray() << QStringLiteral("Versão 1.11 – ação");
         QTest::newRow("invalid utf-8 replaced") << QByteArray("ok\xff\xfe!", 5) << QByteArray("text/plain")
                                                 << QByteArray() << QStringLiteral("ok\uFFFD\uFFFD!");
-        QTest::newRow("gzip latin1") << gzip(QByteArray("p\xe3o", 3)) << QByteArray("text/plain; charset=iso-8859-1")
-                                     << QByteArray("gzip") << QStringLiteral("pão");
+        QTest::newRow("gzip latin1") << gzip(QByteArray("p\xe3o", 3))
+                                     << QByteArray("text/plain; charset=iso-8859-1") << QByteArray("gzip")
+                                     << QStringLiteral("pão");
     }
     void bodyDecoding()
     {
@@ -506,10 +557,11 @@ private slots:
         QFETCH(QString, expected);
         Reply reply = resposta(200, body, contentType);
         if (!encoding.isEmpty())
-            reply.headers = {{"Content-Encoding", encoding}};
+            reply.headers = { { "Content-Encoding", encoding } };
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), reply);
         try {
-            QCOMPARE(m_fdm->Weblogin({kEmail, QStringLiteral("x")}).value_or(QStringLiteral("nullopt")), expected);
+            QCOMPARE(m_fdm->Weblogin({ kEmail, QStringLiteral("x") }).value_or(QStringLiteral("nullopt")),
+                expected);
         } catch (const ZnError &e) {
             QCOMPARE(e.message(), expected);
         }
@@ -528,7 +580,7 @@ private slots:
         const QByteArray big(17 * 1024 * 1024, 'a');
         Reply reply = resposta(200, compressed ? gzip(big) : big);
         if (compressed)
-            reply.headers = {{"Content-Encoding", "gzip"}};
+            reply.headers = { { "Content-Encoding", "gzip" } };
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), reply);
         QCOMPARE(outcome(*m_fdm, QStringLiteral("login")), QStringLiteral("error: ") + kApiError);
     }
@@ -553,7 +605,7 @@ private slots:
     void redirects()
     {
         Reply moved = resposta(302, "");
-        moved.headers = {{"Location", "/novo/lugar"}};
+        moved.headers = { { "Location", "/novo/lugar" } };
         m_server->setReply(QStringLiteral("GET"), kVersao, moved);
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/novo/"), resposta(200, "1.11"));
         QCOMPARE(outcome(*m_fdm, QStringLiteral("versao")), QStringLiteral("1.11"));
@@ -563,7 +615,7 @@ private slots:
 
         // A redirect loop ends as a server failure, not a hang.
         Reply loop = resposta(302, "");
-        loop.headers = {{"Location", "/api/trib/login/x"}};
+        loop.headers = { { "Location", "/api/trib/login/x" } };
         m_server->setReply(QStringLiteral("GET"), kLogin, loop);
         QCOMPARE(outcome(*m_fdm, QStringLiteral("login")), QStringLiteral("error: ") + kApiError);
     }
@@ -573,7 +625,7 @@ private slots:
         m_server->on(QStringLiteral("POST"), kUsuario, [](const ScriptedServer::Request &r) {
             if (r.header("Authorization") != kBasic) {
                 Reply challenge = resposta(401, "ERRO(401) Não autorizado");
-                challenge.headers = {{"WWW-Authenticate", "Basic realm=\"zn4\""}};
+                challenge.headers = { { "WWW-Authenticate", "Basic realm=\"zn4\"" } };
                 return challenge;
             }
             return resposta(200, "Usuário gravado");
@@ -598,25 +650,26 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<QString>("expected");
-        const QByteArray truncated = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\nshort";
+        const QByteArray truncated
+            = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\nshort";
         QTest::newRow("versao truncated") << "versao" << truncated << "error: " + kApiError;
         QTest::newRow("login truncated") << "login" << truncated << "error: " + kApiError;
         QTest::newRow("usuario truncated") << "usuario" << truncated << "error: " + kApiError;
         QTest::newRow("produto truncated") << "produtoB" << truncated << "error: " + kApiError;
         QTest::newRow("catalogue truncated") << "produtosH" << truncated << "error: " + kApiError;
         QTest::newRow("save truncated") << "novo" << truncated << "error: " + kApiError;
-        QTest::newRow("201 truncated") << "produtoB"
-                                       << QByteArray("HTTP/1.1 201 Created\r\nContent-Length: 50\r\n\r\n[{")
-                                       << "error: " + kApiError;
-        QTest::newRow("500 claiming OK") << "login"
-                                         << QByteArray("HTTP/1.1 500 OK\r\nContent-Length: 50\r\n\r\nx")
-                                         << "error: Erro API Login: 500";
-        QTest::newRow("404 truncated") << "usuario"
-                                       << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 50\r\n\r\nERRO")
-                                       << "error: Not Found";
-        QTest::newRow("bad chunking") << "versao"
-                                      << QByteArray("HTTP/1.1 502 Bad Gateway\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
-                                      << "error: Erro API Versão: Bad Gateway";
+        QTest::newRow("201 truncated")
+            << "produtoB" << QByteArray("HTTP/1.1 201 Created\r\nContent-Length: 50\r\n\r\n[{")
+            << "error: " + kApiError;
+        QTest::newRow("500 claiming OK")
+            << "login" << QByteArray("HTTP/1.1 500 OK\r\nContent-Length: 50\r\n\r\nx")
+            << "error: Erro API Login: 500";
+        QTest::newRow("404 truncated")
+            << "usuario" << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 50\r\n\r\nERRO")
+            << "error: Not Found";
+        QTest::newRow("bad chunking")
+            << "versao" << QByteArray("HTTP/1.1 502 Bad Gateway\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
+            << "error: Erro API Versão: Bad Gateway";
         QTest::newRow("not http") << "versao" << QByteArray("hello there\r\n\r\n") << "error: " + kApiError;
         QTest::newRow("closed at once") << "produtoB" << QByteArray() << "error: " + kApiError;
     }
@@ -646,13 +699,14 @@ private slots:
     void downloadBytes()
     {
         const QByteArray png("\x89PNG\r\n\x1a\n-fake-picture-", 22);
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/"), resposta(200, png, "image/png"));
+        m_server->setReply(
+            QStringLiteral("GET"), QStringLiteral("/imagens/"), resposta(200, png, "image/png"));
         QCOMPARE(m_fdm->DownloadBytes(m_fdm->imageBaseUrl() + QStringLiteral("JPG/7891234567890.jpg")), png);
         QCOMPARE(m_server->requestsTo(QStringLiteral("/imagens/")).at(0).rawTarget,
-                 QByteArray("/imagens/JPG/7891234567890.jpg"));
+            QByteArray("/imagens/JPG/7891234567890.jpg"));
 
         Reply moved = resposta(302, "");
-        moved.headers = {{"Location", "/imagens/outra.png"}};
+        moved.headers = { { "Location", "/imagens/outra.png" } };
         m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/velha"), moved);
         QCOMPARE(m_fdm->DownloadBytes(m_server->baseUrl() + QStringLiteral("/imagens/velha.png")), png);
     }
@@ -668,7 +722,8 @@ private slots:
     void downloadFailures()
     {
         QFETCH(QString, url);
-        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/imagens/nada"), resposta(404, "not found"));
+        m_server->setReply(
+            QStringLiteral("GET"), QStringLiteral("/imagens/nada"), resposta(404, "not found"));
         if (url.startsWith(QLatin1Char('/')))
             url = m_server->baseUrl() + url;
         QVERIFY_THROWS_EXCEPTION(ZnError, m_fdm->DownloadBytes(url));
@@ -677,15 +732,18 @@ private slots:
     // Two windows querying at once: each gets its own answer, nothing is shared.
     void concurrentQueries()
     {
-        m_server->on(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), [](const ScriptedServer::Request &r) {
-            const QString code = r.segments.last();
-            return resposta(200, QStringLiteral(R"([{"barras":"%1","aliq_icms":"18.5"}])").arg(code).toUtf8());
-        });
-        std::atomic<int> mismatches{0};
+        m_server->on(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"),
+            [](const ScriptedServer::Request &r) {
+                const QString code = r.segments.last();
+                return resposta(
+                    200, QStringLiteral(R"([{"barras":"%1","aliq_icms":"18.5"}])").arg(code).toUtf8());
+            });
+        std::atomic<int> mismatches { 0 };
         auto worker = [&](const QString &prefix) {
             for (int i = 0; i < 20; ++i) {
                 const QString code = prefix + QString::number(i);
-                const auto t = m_fdm->WebConsultaProduto(code, QStringLiteral("S000000"), QStringLiteral("B"));
+                const auto t
+                    = m_fdm->WebConsultaProduto(code, QStringLiteral("S000000"), QStringLiteral("B"));
                 if (!t || t->value(0, QStringLiteral("barras")).toString() != code)
                     ++mismatches;
             }
@@ -726,11 +784,19 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
         const QString api = QStringLiteral("error: ") + kApiError;
-        QTest::newRow("endless body, lookup") << "api" << "body" << api;
-        QTest::newRow("endless headers, lookup") << "api" << "endless headers" << api;
-        QTest::newRow("endless headers, probe") << "probe" << "endless headers" << (QStringLiteral("error: ") + kNetError);
-        QTest::newRow("endless body, picture") << "image" << "body" << "error";
-        QTest::newRow("slow headers, lookup") << "api" << "slow head" << "1";
+        QTest::newRow("endless body, lookup") << "api"
+                                              << "body" << api;
+        QTest::newRow("endless headers, lookup") << "api"
+                                                 << "endless headers" << api;
+        QTest::newRow("endless headers, probe")
+            << "probe"
+            << "endless headers" << (QStringLiteral("error: ") + kNetError);
+        QTest::newRow("endless body, picture") << "image"
+                                               << "body"
+                                               << "error";
+        QTest::newRow("slow headers, lookup") << "api"
+                                              << "slow head"
+                                              << "1";
     }
     void slowAnswers()
     {
@@ -743,7 +809,7 @@ private slots:
         const bool slowHead = kind == QLatin1String("slow head");
         if (slowHead) {
             script.head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-                          + QByteArray::number(kProdutoJson.size()) + "\r\n\r\n";
+                + QByteArray::number(kProdutoJson.size()) + "\r\n\r\n";
             script.body = kProdutoJson;
             script.dripHead = true;
             script.dripBody = false;
@@ -755,7 +821,7 @@ private slots:
         DripServer drip(script);
         const int deadline = slowHead ? 30000 : 1500;
         m_fdm->setReceiveTimeoutMs(400);
-        m_fdm->setDeadlines({deadline, deadline, deadline});
+        m_fdm->setDeadlines({ deadline, deadline, deadline });
         const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(drip.port());
         QElapsedTimer clock;
         clock.start();
@@ -793,14 +859,14 @@ private slots:
     {
         DripServer drip({});
         m_fdm->Porta2 = drip.port();
-        m_fdm->setDeadlines({60000, 60000, 60000});
+        m_fdm->setDeadlines({ 60000, 60000, 60000 });
         auto *context = new QObject;
         TFDM *fdm = m_fdm.get();
         zn4::runTask(
             context,
             [fdm] {
-                return fdm->WebConsultaProduto(QStringLiteral("7891234567890"), QStringLiteral("S000000"),
-                                               QStringLiteral("B"));
+                return fdm->WebConsultaProduto(
+                    QStringLiteral("7891234567890"), QStringLiteral("S000000"), QStringLiteral("B"));
             },
             [](zn4::TaskResult<std::optional<TMemTable>>) {});
         QTRY_VERIFY(drip.bytesSent() > 0);

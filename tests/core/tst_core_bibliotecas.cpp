@@ -39,8 +39,10 @@ private slots:
         QTemporaryDir docs;
         TFDM fdm;
         fdm.setDocumentsFolder(docs.path());
-        fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("a@b.com"));
-        QCOMPARE(fdm.Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()), QStringLiteral("a@b.com"));
+        fdm.Grava_TabConfig(
+            QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("a@b.com"));
+        QCOMPARE(
+            fdm.Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()), QStringLiteral("a@b.com"));
         QVERIFY(mapped(zn4::config::sqliteLibrary));
         QVERIFY(!mapped(zn4::config::curlLibrary));
 

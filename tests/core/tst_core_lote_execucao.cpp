@@ -2,14 +2,14 @@
 // number of requests at a time, pause and cancel; the development server (its own process)
 // for a run of 300 codes with the server stopped for a while in the middle, and for a run
 // whose process is killed half way and continued by the next one.
-#include "Avisos.h"
 #include "ApiPaths.h"
+#include "Avisos.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
 #include "TExecucaoLote.h"
 #include "TFDM.h"
-#include "Tasks.h"
 #include "TLeitorLista.h"
+#include "Tasks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,7 +50,10 @@ void preparaFdm(TFDM &fdm, const QString &pastaDocumentos, int porta)
 class ServidorDev
 {
 public:
-    explicit ServidorDev(QString dir) : m_dir(std::move(dir)) {}
+    explicit ServidorDev(QString dir)
+        : m_dir(std::move(dir))
+    {
+    }
     ~ServidorDev() { para(); }
 
     bool inicia()
@@ -58,14 +61,18 @@ public:
         m_proc = std::make_unique<QProcess>();
         m_proc->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         QObject::connect(m_proc.get(), &QProcess::readyReadStandardError,
-                         [this] { m_log += QString::fromUtf8(m_proc->readAllStandardError()); });
+            [this] { m_log += QString::fromUtf8(m_proc->readAllStandardError()); });
         const qsizetype de = m_log.size();
         m_proc->start(QStringLiteral(ZN4_DEVSERVER_BIN),
-                      {QStringLiteral("--port"), QString::number(m_porta), QStringLiteral("--db"),
-                       m_dir + QStringLiteral("/dev.sqlite"), QStringLiteral("--outbox"), m_dir + QStringLiteral("/outbox")});
+            { QStringLiteral("--port"), QString::number(m_porta), QStringLiteral("--db"),
+                m_dir + QStringLiteral("/dev.sqlite"), QStringLiteral("--outbox"),
+                m_dir + QStringLiteral("/outbox") });
         static const QRegularExpression ouvindo(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
-        if (!QTest::qWaitFor([&] { return ouvindo.match(m_log.mid(de)).hasMatch() || m_proc->state() == QProcess::NotRunning; },
-                             20000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return ouvindo.match(m_log.mid(de)).hasMatch() || m_proc->state() == QProcess::NotRunning;
+                },
+                20000))
             return false;
         const auto m = ouvindo.match(m_log.mid(de));
         if (m.hasMatch())
@@ -86,7 +93,8 @@ public:
     QHash<QString, int> consultas() const
     {
         QHash<QString, int> n;
-        static const QRegularExpression linha(QStringLiteral("GET /api/trib/v1/produto/[^/]+/[^/]+/[^/]+/([0-9]+) 200"));
+        static const QRegularExpression linha(
+            QStringLiteral("GET /api/trib/v1/produto/[^/]+/[^/]+/[^/]+/([0-9]+) 200"));
         auto it = linha.globalMatch(m_log);
         while (it.hasNext())
             ++n[it.next().captured(1)];
@@ -117,7 +125,7 @@ QList<QPair<QString, QString>> produtosDoServidor()
             continue;
         }
         const QStringList c = linha.split(u';');
-        l.append({c.at(0), c.at(1)});
+        l.append({ c.at(0), c.at(1) });
     }
     return l;
 }
@@ -178,21 +186,20 @@ private slots:
         TFDM fdm;
         preparaFdm(fdm, m_dir.path(), srv.port());
 
-        const QString volta = codigoValido(QStringLiteral("789000000100"));   // 503 twice, then found
-        const QString recusa = codigoValido(QStringLiteral("789000000200"));  // ERRO(404)
-        const QString nunca = codigoValido(QStringLiteral("789000000300"));   // 503 every time
-        const QString semReg = codigoValido(QStringLiteral("789000000400"));  // Sem Registro
-        QStringList codigos{volta, recusa, nunca, semReg};
+        const QString volta = codigoValido(QStringLiteral("789000000100")); // 503 twice, then found
+        const QString recusa = codigoValido(QStringLiteral("789000000200")); // ERRO(404)
+        const QString nunca = codigoValido(QStringLiteral("789000000300")); // 503 every time
+        const QString semReg = codigoValido(QStringLiteral("789000000400")); // Sem Registro
+        QStringList codigos { volta, recusa, nunca, semReg };
         for (int i = 0; i < 12; ++i)
             codigos << codigoValido(QStringLiteral("7890000006%1").arg(i, 2, 10, QLatin1Char(u'0')));
 
         std::mutex m;
         QHash<QString, int> vezes;
-        std::atomic<int> agora{0}, pico{0};
+        std::atomic<int> agora { 0 }, pico { 0 };
         srv.on(QStringLiteral("GET"), kProduto, [&](const Request &r) {
             const int n = ++agora;
-            for (int p = pico; n > p && !pico.compare_exchange_weak(p, n);) {
-            }
+            for (int p = pico; n > p && !pico.compare_exchange_weak(p, n);) { }
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
             const QString codigo = r.segments.last();
             int vez;
@@ -214,7 +221,7 @@ private slots:
             } else {
                 rep.contentType = "application/json; charset=utf-8";
                 rep.body = "[{\"produto\":\"P " + codigo.toLatin1() + "\",\"barras\":\"" + codigo.toLatin1()
-                           + "\",\"ncm\":\"04011010\",\"aliq_icms\":18}]";
+                    + "\",\"ncm\":\"04011010\",\"aliq_icms\":18}]";
             }
             return rep;
         });
@@ -382,10 +389,11 @@ private slots:
         QProcess filho;
         filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         filho.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--filho"), QString::number(srv.porta()), dir.path(), pastaDiario, lista.fileName()});
+            { QStringLiteral("--filho"), QString::number(srv.porta()), dir.path(), pastaDiario,
+                lista.fileName() });
         QVERIFY(filho.waitForStarted());
         const auto linhasDoDiario = [&] {
-            const QStringList f = QDir(pastaDiario).entryList({QStringLiteral("*.jsonl")});
+            const QStringList f = QDir(pastaDiario).entryList({ QStringLiteral("*.jsonl") });
             if (f.isEmpty())
                 return 0;
             QFile d(QDir(pastaDiario).filePath(f.first()));
@@ -401,7 +409,8 @@ private slots:
         preparaFdm(fdm, dir.path(), srv.porta());
         TExecucaoLote::Opcoes o;
         o.pastaDiario = pastaDiario;
-        TExecucaoLote ex(&fdm, TLote(TLeitorLista::lerArquivo(lista.fileName()), QStringLiteral("S000000")), o);
+        TExecucaoLote ex(
+            &fdm, TLote(TLeitorLista::lerArquivo(lista.fileName()), QStringLiteral("S000000")), o);
         QSignalSpy fim(&ex, &TExecucaoLote::terminou);
         ex.start();
         QCOMPARE(ex.progresso().retomados, guardadas);
@@ -427,7 +436,8 @@ int main(int argc, char **argv)
         preparaFdm(fdm, QString::fromLocal8Bit(argv[3]), QByteArray(argv[2]).toInt());
         TExecucaoLote::Opcoes o;
         o.pastaDiario = QString::fromLocal8Bit(argv[4]);
-        TExecucaoLote ex(&fdm, TLote(TLeitorLista::lerArquivo(QString::fromLocal8Bit(argv[5])), QStringLiteral("S000000")), o);
+        TExecucaoLote ex(&fdm,
+            TLote(TLeitorLista::lerArquivo(QString::fromLocal8Bit(argv[5])), QStringLiteral("S000000")), o);
         QObject::connect(&ex, &TExecucaoLote::terminou, &app, &QCoreApplication::quit, Qt::QueuedConnection);
         ex.start();
         return app.exec();

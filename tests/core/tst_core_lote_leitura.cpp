@@ -46,54 +46,74 @@ private slots:
         QTest::addColumn<QString>("ncm");
 
         QTest::newRow("semicolon, header, BOM, CRLF")
-            << QByteArray("\xEF\xBB\xBF" "Código de barras;Descrição;NCM\r\n7891000100103;Leite;0401.10.10\r\n"
+            << QByteArray("\xEF\xBB\xBF"
+                          "Código de barras;Descrição;NCM\r\n7891000100103;Leite;0401.10.10\r\n"
                           "7896004000015;Arroz;1006.30.21\r\n")
-            << ";" << "UTF-8 com BOM" << true << "2:7891000100103 3:7896004000015" << "" << unsigned(ColNcm)
-            << "0401.10.10";
+            << ";"
+            << "UTF-8 com BOM" << true << "2:7891000100103 3:7896004000015"
+            << "" << unsigned(ColNcm) << "0401.10.10";
         QTest::newRow("comma, EAN header second, CEST and CFOP")
-            << QByteArray("produto,EAN,cest,CFOP\nLeite,7891000100103,17.016.00,5.102\n")
-            << "," << "UTF-8" << true << "2:7891000100103" << "" << unsigned(ColCest | ColCfop) << "";
+            << QByteArray("produto,EAN,cest,CFOP\nLeite,7891000100103,17.016.00,5.102\n") << ","
+            << "UTF-8" << true << "2:7891000100103"
+            << "" << unsigned(ColCest | ColCfop) << "";
         QTest::newRow("tab, no header, code found by content")
-            << QByteArray("12\tArroz 5 kg\t7896004000015\n13\tFeijão\t7891000100103\n")
-            << "\t" << "UTF-8" << false << "1:7896004000015 2:7891000100103" << "" << 0u << "";
+            << QByteArray("12\tArroz 5 kg\t7896004000015\n13\tFeijão\t7891000100103\n") << "\t"
+            << "UTF-8" << false << "1:7896004000015 2:7891000100103"
+            << "" << 0u << "";
         QTest::newRow("one column, unknown header name")
-            << QByteArray("Produtos da loja\n7891000100103\n\n7896004000015\n")
-            << "" << "UTF-8" << true << "2:7891000100103 4:7896004000015" << "" << 0u << "";
+            << QByteArray("Produtos da loja\n7891000100103\n\n7896004000015\n") << ""
+            << "UTF-8" << true << "2:7891000100103 4:7896004000015"
+            << "" << 0u << "";
         QTest::newRow("Windows-1252 header with accents")
-            << QByteArray("C\xF3" "d. Barras;Descri\xE7\xE3o;NCM atual\n7891000100103;P\xE3o;1905.90.90\n")
-            << ";" << "Windows-1252" << true << "2:7891000100103" << "" << unsigned(ColNcm) << "1905.90.90";
+            << QByteArray("C\xF3"
+                          "d. Barras;Descri\xE7\xE3o;NCM atual\n7891000100103;P\xE3o;1905.90.90\n")
+            << ";"
+            << "Windows-1252" << true << "2:7891000100103"
+            << "" << unsigned(ColNcm) << "1905.90.90";
         QTest::newRow("upper case and underscores, CST PIS is no CST")
-            << QByteArray("CODIGO_BARRAS;CST_PIS;CSOSN\n7891000100103;01;500\n")
-            << ";" << "UTF-8" << true << "2:7891000100103" << "" << unsigned(ColCst) << "";
+            << QByteArray("CODIGO_BARRAS;CST_PIS;CSOSN\n7891000100103;01;500\n") << ";"
+            << "UTF-8" << true << "2:7891000100103"
+            << "" << unsigned(ColCst) << "";
         QTest::newRow("gtin header with an accent on the E")
-            << QByteArray("Descrição;GTIN\n\"Leite; integral\";7891000100103\n")
-            << ";" << "UTF-8" << true << "2:7891000100103" << "" << 0u << "";
+            << QByteArray("Descrição;GTIN\n\"Leite; integral\";7891000100103\n") << ";"
+            << "UTF-8" << true << "2:7891000100103"
+            << "" << 0u << "";
         QTest::newRow("quotes doubled and a line break inside quotes")
-            << QByteArray("barras;descricao;ncm\n\"7891000100103\";\"Leite \"\"bom\"\"\n1 L\";\"0401.10.10\"\n"
-                          "7896004000015;Arroz;1006.30.21\n")
-            << ";" << "UTF-8" << true << "2:7891000100103 4:7896004000015" << "" << unsigned(ColNcm)
-            << "0401.10.10";
+            << QByteArray(
+                   "barras;descricao;ncm\n\"7891000100103\";\"Leite \"\"bom\"\"\n1 L\";\"0401.10.10\"\n"
+                   "7896004000015;Arroz;1006.30.21\n")
+            << ";"
+            << "UTF-8" << true << "2:7891000100103 4:7896004000015"
+            << "" << unsigned(ColNcm) << "0401.10.10";
         QTest::newRow("unclosed quote loses its line only")
-            << QByteArray("ean;descricao\n7891000100103;\"Leite\n7896004000015;Arroz\n")
-            << ";" << "UTF-8" << true << "3:7896004000015" << "2" << 0u << "";
+            << QByteArray("ean;descricao\n7891000100103;\"Leite\n7896004000015;Arroz\n") << ";"
+            << "UTF-8" << true << "3:7896004000015"
+            << "2" << 0u << "";
         QTest::newRow("line without a barcode")
-            << QByteArray("ean;descricao\n;Sem código\n7896004000015;Arroz\n")
-            << ";" << "UTF-8" << true << "3:7896004000015" << "2" << 0u << "";
+            << QByteArray("ean;descricao\n;Sem código\n7896004000015;Arroz\n") << ";"
+            << "UTF-8" << true << "3:7896004000015"
+            << "2" << 0u << "";
         QTest::newRow("spreadsheet text cells =\"...\"")
-            << QByteArray("ean;ncm\n\"=\"\"07891000100103\"\"\";\"=\"\"04011010\"\"\"\n")
-            << ";" << "UTF-8" << true << "2:07891000100103" << "" << unsigned(ColNcm) << "04011010";
+            << QByteArray("ean;ncm\n\"=\"\"07891000100103\"\"\";\"=\"\"04011010\"\"\"\n") << ";"
+            << "UTF-8" << true << "2:07891000100103"
+            << "" << unsigned(ColNcm) << "04011010";
         QTest::newRow("UTF-16 with BOM (spreadsheet Unicode text), tab")
-            << utf16le(QStringLiteral("ean\tncm\n7891000100103\t1\n"))
-            << "\t" << "UTF-16" << true << "2:7891000100103" << "" << unsigned(ColNcm) << "1";
-        QTest::newRow("old Mac line ends") << QByteArray("ean\r7891000100103\r7896004000015")
-                                           << "" << "UTF-8" << true << "2:7891000100103 3:7896004000015" << ""
-                                           << 0u << "";
-        QTest::newRow("one line") << QByteArray("7891000100103") << "" << "UTF-8" << false << "1:7891000100103"
+            << utf16le(QStringLiteral("ean\tncm\n7891000100103\t1\n")) << "\t"
+            << "UTF-16" << true << "2:7891000100103"
+            << "" << unsigned(ColNcm) << "1";
+        QTest::newRow("old Mac line ends") << QByteArray("ean\r7891000100103\r7896004000015") << ""
+                                           << "UTF-8" << true << "2:7891000100103 3:7896004000015"
+                                           << "" << 0u << "";
+        QTest::newRow("one line") << QByteArray("7891000100103") << ""
+                                  << "UTF-8" << false << "1:7891000100103"
                                   << "" << 0u << "";
-        QTest::newRow("empty file") << QByteArray() << "" << "UTF-8" << false << "" << "" << 0u << "";
+        QTest::newRow("empty file") << QByteArray() << ""
+                                    << "UTF-8" << false << ""
+                                    << "" << 0u << "";
         QTest::newRow("decimal commas in a semicolon file")
-            << QByteArray("ean;preco;peso\n7891000100103;4,99;1,5\n7896004000015;22,90;5\n")
-            << ";" << "UTF-8" << true << "2:7891000100103 3:7896004000015" << "" << 0u << "";
+            << QByteArray("ean;preco;peso\n7891000100103;4,99;1,5\n7896004000015;22,90;5\n") << ";"
+            << "UTF-8" << true << "2:7891000100103 3:7896004000015"
+            << "" << 0u << "";
     }
 
     void leitura()
@@ -143,8 +163,7 @@ private slots:
     void cemMilLinhas()
     {
         QByteArray bytes("codigo_barras;descricao;ncm\n");
-        for (int i = 0; i < 100000; ++i)
-        {
+        for (int i = 0; i < 100000; ++i) {
             const QString corpo = QStringLiteral("789100010%1").arg(1000 + i % 9000);
             const QString codigo = corpo + QString::number(TGtin::digitoVerificador(corpo));
             bytes += codigo.toLatin1() + ";Produto \"" + QByteArray::number(i) + "\";0401.10.10\n";
@@ -169,21 +188,36 @@ private slots:
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("motivo"); // a word of the reason
 
-        QTest::newRow("EAN-8") << "96385074" << true << "96385074" << "";
-        QTest::newRow("UPC-A") << "036000291452" << true << "036000291452" << "";
-        QTest::newRow("EAN-13") << "4006381333931" << true << "4006381333931" << "";
-        QTest::newRow("GTIN-14") << "10012345678902" << true << "10012345678902" << "";
-        QTest::newRow("GTIN-14 with indicator 0 is its EAN-13") << "07891000100103" << true << "7891000100103" << "";
-        QTest::newRow("spaces inside") << " 789 1000 100103 " << true << "7891000100103" << "";
-        QTest::newRow("wrong check digit") << "7891000100104" << false << "" << "deveria ser 3";
-        QTest::newRow("leading zero lost") << "36000291452" << false << "" << "zeros à esquerda";
-        QTest::newRow("too short") << "1234567" << false << "" << "7 dígitos";
-        QTest::newRow("15 digits") << "789100010010312" << false << "" << "15 dígitos";
-        QTest::newRow("letters") << "78910001001O3" << false << "" << "somente números";
-        QTest::newRow("hyphen") << "789-1000100103" << false << "" << "somente números";
-        QTest::newRow("scientific notation") << "7,89100E+12" << false << "" << "notação científica";
-        QTest::newRow("zeros") << "00000000" << false << "" << "zeros";
-        QTest::newRow("empty") << "" << false << "" << "vazio";
+        QTest::newRow("EAN-8") << "96385074" << true << "96385074"
+                               << "";
+        QTest::newRow("UPC-A") << "036000291452" << true << "036000291452"
+                               << "";
+        QTest::newRow("EAN-13") << "4006381333931" << true << "4006381333931"
+                                << "";
+        QTest::newRow("GTIN-14") << "10012345678902" << true << "10012345678902"
+                                 << "";
+        QTest::newRow("GTIN-14 with indicator 0 is its EAN-13") << "07891000100103" << true << "7891000100103"
+                                                                << "";
+        QTest::newRow("spaces inside") << " 789 1000 100103 " << true << "7891000100103"
+                                       << "";
+        QTest::newRow("wrong check digit") << "7891000100104" << false << ""
+                                           << "deveria ser 3";
+        QTest::newRow("leading zero lost") << "36000291452" << false << ""
+                                           << "zeros à esquerda";
+        QTest::newRow("too short") << "1234567" << false << ""
+                                   << "7 dígitos";
+        QTest::newRow("15 digits") << "789100010010312" << false << ""
+                                   << "15 dígitos";
+        QTest::newRow("letters") << "78910001001O3" << false << ""
+                                 << "somente números";
+        QTest::newRow("hyphen") << "789-1000100103" << false << ""
+                                << "somente números";
+        QTest::newRow("scientific notation") << "7,89100E+12" << false << ""
+                                             << "notação científica";
+        QTest::newRow("zeros") << "00000000" << false << ""
+                               << "zeros";
+        QTest::newRow("empty") << "" << false << ""
+                               << "vazio";
     }
 
     void gtin()
@@ -206,13 +240,20 @@ private slots:
         QTest::addColumn<QString>("lista");
         QTest::addColumn<QString>("resposta");
         QTest::addColumn<bool>("difere");
-        QTest::newRow("NCM with dots") << "0201.30.00" << "02013000" << false;
-        QTest::newRow("NCM other") << "2202.10.00" << "02013000" << true;
-        QTest::newRow("CST with origin digit") << "60" << "060" << false;
-        QTest::newRow("CST other") << "40" << "060" << true;
-        QTest::newRow("empty in the list is not compared") << "" << "060" << false;
-        QTest::newRow("CFOP with dot") << "5.405" << "5405" << false;
-        QTest::newRow("CEST given, answer has none") << "17.016.00" << "0000000" << true;
+        QTest::newRow("NCM with dots") << "0201.30.00"
+                                       << "02013000" << false;
+        QTest::newRow("NCM other") << "2202.10.00"
+                                   << "02013000" << true;
+        QTest::newRow("CST with origin digit") << "60"
+                                               << "060" << false;
+        QTest::newRow("CST other") << "40"
+                                   << "060" << true;
+        QTest::newRow("empty in the list is not compared") << ""
+                                                           << "060" << false;
+        QTest::newRow("CFOP with dot") << "5.405"
+                                       << "5405" << false;
+        QTest::newRow("CEST given, answer has none") << "17.016.00"
+                                                     << "0000000" << true;
     }
 
     void difere()
@@ -230,31 +271,31 @@ private slots:
         const TListaLida lida = TLeitorLista::lerBytes(
             "ean;ncm;cst;cfop\n"
             "7891000100103;0401.10.10;060;5.405\n" // found, NCM and CST as answered, CFOP differs
-            "7896004000015;1006.30.21;;\n"          // not found
-            "07891000100103;0401.20.10;;\n"        // the first code again (as GTIN-14): NCM differs
-            "7891000100104;;;\n"                   // invalid
-            "7894900011517;;;\n");                 // failed
+            "7896004000015;1006.30.21;;\n" // not found
+            "07891000100103;0401.20.10;;\n" // the first code again (as GTIN-14): NCM differs
+            "7891000100104;;;\n" // invalid
+            "7894900011517;;;\n"); // failed
         QVERIFY(lida.ok);
         TLote lote(lida, QStringLiteral("S000000"));
         QCOMPARE(lote.consultas().size(), 3);
-        QCOMPARE(lote.linhasDe(0), (QList<int>{0, 2}));
+        QCOMPARE(lote.linhasDe(0), (QList<int> { 0, 2 }));
         QVERIFY(lote.linhas().at(2).duplicada);
         QCOMPARE(lote.linhas().at(3).consulta, -1);
 
-        QJsonObject registro{{QStringLiteral("produto"), QStringLiteral("LEITE; \"INTEGRAL\" 1L")},
-                             {QStringLiteral("barras"), QStringLiteral("7891000100103")},
-                             {QStringLiteral("ncm"), QStringLiteral("04011010")},
-                             {QStringLiteral("aliq_icms"), 18},
-                             {QStringLiteral("cst"), QStringLiteral("060")},
-                             {QStringLiteral("reducao"), QStringLiteral("33.33")},
-                             {QStringLiteral("aliq_pis"), QStringLiteral("1.65")},
-                             {QStringLiteral("aliq_cofins"), QStringLiteral("7.6")},
-                             {QStringLiteral("cfop_nota"), QStringLiteral("5102 - Venda")},
-                             {QStringLiteral("cst_nota"), QStringLiteral("060")},
-                             {QStringLiteral("nota"), QStringLiteral("Cupom Fiscal")}};
+        QJsonObject registro { { QStringLiteral("produto"), QStringLiteral("LEITE; \"INTEGRAL\" 1L") },
+            { QStringLiteral("barras"), QStringLiteral("7891000100103") },
+            { QStringLiteral("ncm"), QStringLiteral("04011010") }, { QStringLiteral("aliq_icms"), 18 },
+            { QStringLiteral("cst"), QStringLiteral("060") },
+            { QStringLiteral("reducao"), QStringLiteral("33.33") },
+            { QStringLiteral("aliq_pis"), QStringLiteral("1.65") },
+            { QStringLiteral("aliq_cofins"), QStringLiteral("7.6") },
+            { QStringLiteral("cfop_nota"), QStringLiteral("5102 - Venda") },
+            { QStringLiteral("cst_nota"), QStringLiteral("060") },
+            { QStringLiteral("nota"), QStringLiteral("Cupom Fiscal") } };
         lote.registra(0, TSituacaoLote::Encontrado, registro, QString(), 1);
         lote.registra(1, TSituacaoLote::NaoEncontrado, {}, QString(), 1);
-        lote.registra(2, TSituacaoLote::Falha, {}, QStringLiteral("Erro (API). Servidor não respondendo."), 4);
+        lote.registra(
+            2, TSituacaoLote::Falha, {}, QStringLiteral("Erro (API). Servidor não respondendo."), 4);
 
         QCOMPARE(lote.divergencias(0), unsigned(ColCfop));
         QCOMPARE(lote.divergencias(2), unsigned(ColNcm)); // its CFOP cell is empty: not compared
@@ -274,9 +315,9 @@ private slots:
             }
             return l;
         };
-        QCOMPARE(quais(TFiltroLote::Divergentes), (QList<int>{0, 2}));
-        QCOMPARE(quais(TFiltroLote::NaoEncontrados), (QList<int>{1}));
-        QCOMPARE(quais(TFiltroLote::ComFalha), (QList<int>{4}));
+        QCOMPARE(quais(TFiltroLote::Divergentes), (QList<int> { 0, 2 }));
+        QCOMPARE(quais(TFiltroLote::NaoEncontrados), (QList<int> { 1 }));
+        QCOMPARE(quais(TFiltroLote::ComFalha), (QList<int> { 4 }));
         QCOMPARE(quais(TFiltroLote::Todos).size(), 5);
 
         const QByteArray csv = TExportaLote::csv(lote);
@@ -308,7 +349,8 @@ private slots:
         const QStringList cab = TExportaLote::colunas(lote);
         QCOMPARE(cab.size(), 20 + 3 + 2); // fixed, the list's NCM, CST and CFOP, marks and notes
         const QStringList primeira = TExportaLote::celulas(lote, 0);
-        QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("Produto"))), QStringLiteral("LEITE; \"INTEGRAL\" 1L"));
+        QCOMPARE(
+            primeira.at(cab.indexOf(QStringLiteral("Produto"))), QStringLiteral("LEITE; \"INTEGRAL\" 1L"));
         QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("Aliq. ICMS"))), QStringLiteral("18,00"));
         QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("Redução ICMS"))), QStringLiteral("33,33"));
         QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("Aliq. PIS"))), QStringLiteral("1,65"));
@@ -316,8 +358,9 @@ private slots:
         QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("CFOP Nota"))), QStringLiteral("5102"));
         QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("Divergências"))), QStringLiteral("CFOP"));
         QCOMPARE(TExportaLote::celulas(lote, 2).at(cab.indexOf(QStringLiteral("Divergências"))),
-                 QStringLiteral("NCM"));
-        QCOMPARE(TExportaLote::celulas(lote, 4).last(), QStringLiteral("Erro (API). Servidor não respondendo."));
+            QStringLiteral("NCM"));
+        QCOMPARE(
+            TExportaLote::celulas(lote, 4).last(), QStringLiteral("Erro (API). Servidor não respondendo."));
         QVERIFY(TExportaLote::celulas(lote, 3).last().contains(QStringLiteral("Dígito verificador")));
         QVERIFY(linhas.at(1).join(u';').contains(QLatin1String("\"LEITE; \"\"INTEGRAL\"\" 1L\"")));
         QCOMPARE(linhas.at(1).at(1), QStringLiteral("\"=\"\"7891000100103\"\"\""));

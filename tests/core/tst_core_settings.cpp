@@ -30,8 +30,9 @@ QStringList rowsOf(const QString &path)
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(db, "select campo, tipo, valor, typeof(valor) from configuracoes order by campo", -1,
-                               &st, nullptr)
+        if (sqlite3_prepare_v2(db,
+                "select campo, tipo, valor, typeof(valor) from configuracoes order by campo", -1, &st,
+                nullptr)
             == SQLITE_OK) {
             while (sqlite3_step(st) == SQLITE_ROW) {
                 QStringList cols;
@@ -68,7 +69,7 @@ public:
         m_header.version = _LINUX_CAPABILITY_VERSION_3;
         if (::syscall(SYS_capget, &m_header, m_saved) != 0)
             return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        __user_cap_data_struct reduced[2] = { m_saved[0], m_saved[1] };
         reduced[cap / 32].effective &= ~(1u << (cap % 32));
         m_ok = ::syscall(SYS_capset, &m_header, reduced) == 0;
     }
@@ -82,8 +83,8 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    __user_cap_header_struct m_header{};
-    __user_cap_data_struct m_saved[2]{};
+    __user_cap_header_struct m_header {};
+    __user_cap_data_struct m_saved[2] {};
     bool m_ok = false;
 };
 
@@ -124,10 +125,12 @@ private slots:
         QCOMPARE(path, QDir(m_dir->path()).filePath(QStringLiteral("AppZn4_Tributacao.sqlite")));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("USUARIO CONECTADO"), QStringLiteral("NAO")),
-                 QStringLiteral("NAO"));
+            QStringLiteral("NAO"));
         QVERIFY(QFile::exists(path));
         QCOMPARE(rowsOf(path), QStringList()); // the table exists and is empty
-        struct stat st{};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, mode_t(0600)); // readable by the user only
         QVERIFY(!fileIsOpen(path));
@@ -151,8 +154,11 @@ private slots:
         const QString path = m_fdm->settingsFilePath();
         m_fdm->Grava_TabConfig(QStringLiteral("USUARIO SENHA"), kTexto, QStringLiteral("segredo"));
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
-        QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString()), QStringLiteral("segredo"));
-        struct stat st{};
+        QCOMPARE(
+            m_fdm->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString()), QStringLiteral("segredo"));
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0600));
     }
@@ -173,11 +179,15 @@ private slots:
             const DropCapability noFowner(CAP_FOWNER);
             QVERIFY(noFowner.ok());
             QCOMPARE(::chmod(native.constData(), 0600), -1);
-            QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()), QStringLiteral("ana@loja.com.br"));
+            QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()),
+                QStringLiteral("ana@loja.com.br"));
             m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), kTexto, QStringLiteral("SIM"));
-            QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("SIM"));
+            QCOMPARE(
+                m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("SIM"));
         }
-        struct stat st{};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(native.constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0666));
     }
@@ -188,7 +198,8 @@ private slots:
         m_fdm->setDocumentsFolder(nested);
         m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), kTexto, QStringLiteral("SIM"));
         QVERIFY(QFile::exists(nested + QStringLiteral("/AppZn4_Tributacao.sqlite")));
-        QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("NAO")), QStringLiteral("SIM"));
+        QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("NAO")),
+            QStringLiteral("SIM"));
     }
 
     void systemDocumentsFolderByDefault()
@@ -209,21 +220,48 @@ private slots:
         QTest::addColumn<QString>("readKey");
         QTest::addColumn<QString>("fallback");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain") << "USUARIO EMAIL" << "ana@loja.com.br" << "USUARIO EMAIL" << "" << "ana@loja.com.br";
-        QTest::newRow("read upper-cases the key") << "USUARIO EMAIL" << "ana@loja.com.br" << "usuario Email" << "XYZ"
+        QTest::newRow("plain") << "USUARIO EMAIL"
+                               << "ana@loja.com.br"
+                               << "USUARIO EMAIL"
+                               << ""
+                               << "ana@loja.com.br";
+        QTest::newRow("read upper-cases the key") << "USUARIO EMAIL"
+                                                  << "ana@loja.com.br"
+                                                  << "usuario Email"
+                                                  << "XYZ"
                                                   << "ana@loja.com.br";
-        QTest::newRow("write keeps the key as given") << "usuario email" << "x@y.z" << "usuario email" << "XYZ" << "XYZ";
-        QTest::newRow("never written, empty default") << "USUARIO EMAIL" << "a" << "USUARIO SENHA" << "" << "";
-        QTest::newRow("never written, default") << "USUARIO EMAIL" << "a" << "USUARIO CONECTADO" << "NAO" << "NAO";
-        QTest::newRow("empty value is not missing") << "USUARIO SENHA" << "" << "USUARIO SENHA" << "padrao" << "";
-        QTest::newRow("500 characters") << "USUARIO SENHA" << QString(500, QLatin1Char('x')) << "USUARIO SENHA" << ""
-                                        << QString(500, QLatin1Char('x'));
-        QTest::newRow("longer than the column") << "USUARIO SENHA" << QString(2000, QLatin1Char('y')) << "USUARIO SENHA"
-                                                << "" << QString(2000, QLatin1Char('y'));
-        QTest::newRow("unicode and quotes") << "USUARIO SENHA" << QString::fromUtf8("sé'nha\"; drop table x;--😀")
-                                            << "USUARIO SENHA" << "" << QString::fromUtf8("sé'nha\"; drop table x;--😀");
-        QTest::newRow("non-ascii key upper-cased") << QString::fromUtf8("OPÇÃO") << "1" << QString::fromUtf8("opção")
-                                                   << "0" << "1";
+        QTest::newRow("write keeps the key as given") << "usuario email"
+                                                      << "x@y.z"
+                                                      << "usuario email"
+                                                      << "XYZ"
+                                                      << "XYZ";
+        QTest::newRow("never written, empty default") << "USUARIO EMAIL"
+                                                      << "a"
+                                                      << "USUARIO SENHA"
+                                                      << ""
+                                                      << "";
+        QTest::newRow("never written, default") << "USUARIO EMAIL"
+                                                << "a"
+                                                << "USUARIO CONECTADO"
+                                                << "NAO"
+                                                << "NAO";
+        QTest::newRow("empty value is not missing") << "USUARIO SENHA"
+                                                    << ""
+                                                    << "USUARIO SENHA"
+                                                    << "padrao"
+                                                    << "";
+        QTest::newRow("500 characters")
+            << "USUARIO SENHA" << QString(500, QLatin1Char('x')) << "USUARIO SENHA"
+            << "" << QString(500, QLatin1Char('x'));
+        QTest::newRow("longer than the column")
+            << "USUARIO SENHA" << QString(2000, QLatin1Char('y')) << "USUARIO SENHA"
+            << "" << QString(2000, QLatin1Char('y'));
+        QTest::newRow("unicode and quotes")
+            << "USUARIO SENHA" << QString::fromUtf8("sé'nha\"; drop table x;--😀") << "USUARIO SENHA"
+            << "" << QString::fromUtf8("sé'nha\"; drop table x;--😀");
+        QTest::newRow("non-ascii key upper-cased")
+            << QString::fromUtf8("OPÇÃO") << "1" << QString::fromUtf8("opção") << "0"
+            << "1";
     }
     void readsAndWrites()
     {
@@ -243,12 +281,12 @@ private slots:
         m_fdm->Grava_TabConfig(QStringLiteral("USUARIO CONECTADO"), kTexto, QStringLiteral("NAO"));
         m_fdm->Grava_TabConfig(QStringLiteral("USUARIO SENHA"), kTexto, QString());
         QCOMPARE(rowsOf(m_fdm->settingsFilePath()),
-                 (QStringList{QStringLiteral("USUARIO CONECTADO|TEXTO|NAO|text"),
-                              QStringLiteral("USUARIO SENHA|TEXTO||text")}));
+            (QStringList { QStringLiteral("USUARIO CONECTADO|TEXTO|NAO|text"),
+                QStringLiteral("USUARIO SENHA|TEXTO||text") }));
         m_fdm->Apaga_TabConfig();
         QCOMPARE(rowsOf(m_fdm->settingsFilePath()), QStringList());
         QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("USUARIO CONECTADO"), QStringLiteral("NAO")),
-                 QStringLiteral("NAO"));
+            QStringLiteral("NAO"));
         QVERIFY(!fileIsOpen(m_fdm->settingsFilePath()));
     }
 
@@ -259,12 +297,13 @@ private slots:
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db,
-                              "create table CONFIGURACOES (campo varchar(50) not null primary key, tipo varchar(50), "
-                              "valor varchar(500)); insert into CONFIGURACOES values ('FOTO PRODUTO','TEXTO','SIM');",
-                              nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+                     "create table CONFIGURACOES (campo varchar(50) not null primary key, tipo varchar(50), "
+                     "valor varchar(500)); insert into CONFIGURACOES values ('FOTO PRODUTO','TEXTO','SIM');",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
-        QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("foto produto"), QStringLiteral("NAO")), QStringLiteral("SIM"));
+        QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("foto produto"), QStringLiteral("NAO")),
+            QStringLiteral("SIM"));
     }
 
     void nullValueReadsEmpty()
@@ -273,7 +312,8 @@ private slots:
         m_fdm->Grava_TabConfig(QStringLiteral("X"), kTexto, QStringLiteral("1"));
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "update configuracoes set valor = null", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(db, "update configuracoes set valor = null", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
         QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("X"), QStringLiteral("padrao")), QString());
     }
@@ -308,11 +348,13 @@ private slots:
         QVERIFY2(!message.isEmpty(), "no error raised");
         // Said in Portuguese, with the database's own words kept for whoever helps the user.
         if (kind == 0)
-            QCOMPARE(message, QStringLiteral("O arquivo de configurações está danificado. (file is not a database)"));
+            QCOMPARE(message,
+                QStringLiteral("O arquivo de configurações está danificado. (file is not a database)"));
         else
             QVERIFY2(message.startsWith(QStringLiteral("Não foi possível abrir o arquivo de configurações.")),
-                     qPrintable(message));
-        QVERIFY_THROWS_EXCEPTION(ZnError, m_fdm->Grava_TabConfig(QStringLiteral("A"), kTexto, QStringLiteral("B")));
+                qPrintable(message));
+        QVERIFY_THROWS_EXCEPTION(
+            ZnError, m_fdm->Grava_TabConfig(QStringLiteral("A"), kTexto, QStringLiteral("B")));
         // Nothing stays open after a failure, and the store works again once the file is sound.
         if (kind == 0) {
             QVERIFY(!fileIsOpen(m_fdm->settingsFilePath()));
@@ -326,10 +368,14 @@ private slots:
     {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("digits");
-        QTest::newRow("dashes") << "2023-07-15" << "230715";
-        QTest::newRow("slashes") << "1999/12/31" << "991231";
-        QTest::newRow("short") << "2023-07" << "2307";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("dashes") << "2023-07-15"
+                                << "230715";
+        QTest::newRow("slashes") << "1999/12/31"
+                                 << "991231";
+        QTest::newRow("short") << "2023-07"
+                               << "2307";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void dateDigits()
     {
@@ -342,8 +388,8 @@ private slots:
     void twoThreadsThousandTimesEach()
     {
         constexpr int kRounds = 1000;
-        std::atomic<int> errors{0};
-        std::atomic<int> mismatches{0};
+        std::atomic<int> errors { 0 };
+        std::atomic<int> mismatches { 0 };
         QList<qint64> timings[2];
         auto run = [&](int who) {
             const QString key = QStringLiteral("CHAVE %1").arg(who);
@@ -353,7 +399,8 @@ private slots:
                     clock.start();
                     if (i % 2 == 0) {
                         m_fdm->Grava_TabConfig(key, kTexto, QString::number(i));
-                    } else if (m_fdm->Consulta_TabConfig(key.toLower(), QStringLiteral("?")) != QString::number(i - 1)) {
+                    } else if (m_fdm->Consulta_TabConfig(key.toLower(), QStringLiteral("?"))
+                        != QString::number(i - 1)) {
                         ++mismatches;
                     }
                     timings[who].append(clock.nsecsElapsed() / 1000);
@@ -368,12 +415,14 @@ private slots:
         b.join();
         QCOMPARE(errors.load(), 0);
         QCOMPARE(mismatches.load(), 0);
-        QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("CHAVE 0"), QString()), QString::number(kRounds - 2));
-        QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("CHAVE 1"), QString()), QString::number(kRounds - 2));
+        QCOMPARE(
+            m_fdm->Consulta_TabConfig(QStringLiteral("CHAVE 0"), QString()), QString::number(kRounds - 2));
+        QCOMPARE(
+            m_fdm->Consulta_TabConfig(QStringLiteral("CHAVE 1"), QString()), QString::number(kRounds - 2));
         QList<qint64> all = timings[0] + timings[1];
         std::sort(all.begin(), all.end());
         qInfo("settings operation under contention: median %lld us, p95 %lld us", all.at(all.size() / 2),
-              all.at(all.size() * 95 / 100));
+            all.at(all.size() * 95 / 100));
     }
 };
 

@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(p.fields().at(6).kind, TField::Float);
         QCOMPARE(p.fields().last().name, QStringLiteral("propaganda_tempo"));
         QCOMPARE(p.fields().last().kind, TField::Integer);
-        for (const QChar g : {u'A', u'H', u'P'}) {
+        for (const QChar g : { u'A', u'H', u'P' }) {
             const TMemTable c = TMemTable::catalogoLayout(g);
             QCOMPARE(c.fields().size(), 20);
             QCOMPARE(c.fields().last().name, QStringLiteral("desc_pis_cof"));
@@ -67,8 +67,10 @@ private slots:
             QTest::newRow(name) << QByteArray(member) << QString::fromLatin1(field) << v << err;
         };
         row("text", R"("ncm":"10063021")", "ncm", QStringLiteral("10063021"));
-        row("text kept whole past its size", R"("ncm":"1006302199999")", "ncm", QStringLiteral("1006302199999"));
-        row("text accents", "\"produto\":\"PÃO FRANCÊS \\\"KG\\\"\"", "produto", QString::fromUtf8("PÃO FRANCÊS \"KG\""));
+        row("text kept whole past its size", R"("ncm":"1006302199999")", "ncm",
+            QStringLiteral("1006302199999"));
+        row("text accents", "\"produto\":\"PÃO FRANCÊS \\\"KG\\\"\"", "produto",
+            QString::fromUtf8("PÃO FRANCÊS \"KG\""));
         row("integer into text", R"("cst":18)", "cst", QStringLiteral("18"));
         row("float into text", R"("aliq_pis":1.65)", "aliq_pis", QStringLiteral("1.65"));
         row("integral float into text", R"("aliq_pis":18.0)", "aliq_pis", QStringLiteral("18"));
@@ -87,7 +89,8 @@ private slots:
         row("integer from integral float", R"("propaganda_tempo":5.0)", "propaganda_tempo", QVariant(5));
         row("integer fraction", R"("propaganda_tempo":5.5)", "propaganda_tempo", QVariant(), true);
         row("integer overflow", R"("propaganda_tempo":3000000000)", "propaganda_tempo", QVariant(), true);
-        row("integer string overflow", R"("propaganda_tempo":"99999999999")", "propaganda_tempo", QVariant(), true);
+        row("integer string overflow", R"("propaganda_tempo":"99999999999")", "propaganda_tempo", QVariant(),
+            true);
         row("integer word", R"("propaganda_tempo":"cinco")", "propaganda_tempo", QVariant(), true);
         row("bool into text", R"("ncm":true)", "ncm", QVariant(), true);
         row("bool into integer", R"("propaganda_tempo":false)", "propaganda_tempo", QVariant(), true);
@@ -132,14 +135,15 @@ private slots:
         QTest::newRow("not json") << QByteArray("Sem Registro ") << QStringLiteral("Invalid body") << 0;
         QTest::newRow("truncated") << QByteArray("[{\"ncm\":\"1") << QStringLiteral("Invalid body") << 0;
         QTest::newRow("trailing garbage") << QByteArray("[]x") << QStringLiteral("Invalid body") << 0;
-        QTest::newRow("object") << QByteArray(R"({"ncm":"1"})") << QStringLiteral("Invalid body: JSON array expected") << 0;
+        QTest::newRow("object") << QByteArray(R"({"ncm":"1"})")
+                                << QStringLiteral("Invalid body: JSON array expected") << 0;
         QTest::newRow("bad second record keeps the first")
             << QByteArray(R"([{"ncm":"1"},{"ncm":"2","aliq_icms":"x"},{"ncm":"3"}])")
             << QStringLiteral("Valor inválido para o campo \"aliq_icms\" (número): \"x\"") << 1;
         QTest::newRow("scalar element") << QByteArray(R"([{"ncm":"1"},7])")
                                         << QStringLiteral("Registro 2 inválido: objeto JSON esperado.") << 1;
-        QTest::newRow("deep nesting") << (QByteArray(5000, '[') + QByteArray(5000, ']')) << QStringLiteral("Invalid body")
-                                      << 0;
+        QTest::newRow("deep nesting")
+            << (QByteArray(5000, '[') + QByteArray(5000, ']')) << QStringLiteral("Invalid body") << 0;
     }
     void jsonDocuments()
     {
@@ -166,26 +170,31 @@ private slots:
         const QByteArray utf8 = "application/json; charset=utf-8";
         const QString semResposta = QStringLiteral("Erro (API). Servidor não respondendo.");
         const QByteArray record = R"([{"produto":"Pão de queijo","ncm":"19059090"}])";
-        QTest::newRow("utf-8 record") << record << utf8 << false << QString() << 1 << QStringLiteral("Pão de queijo");
+        QTest::newRow("utf-8 record")
+            << record << utf8 << false << QString() << 1 << QStringLiteral("Pão de queijo");
         QTest::newRow("no charset") << record << QByteArray("application/json") << false << QString() << 1
                                     << QStringLiteral("Pão de queijo");
-        QTest::newRow("latin-1 record") << QByteArray(R"([{"produto":"P)") + char(0xE3) + QByteArray(R"(o"}])")
-                                        << QByteArray("application/json; charset=ISO-8859-1") << false << QString() << 1
-                                        << QStringLiteral("Pão");
+        QTest::newRow("latin-1 record")
+            << QByteArray(R"([{"produto":"P)") + char(0xE3) + QByteArray(R"(o"}])")
+            << QByteArray("application/json; charset=ISO-8859-1") << false << QString() << 1
+            << QStringLiteral("Pão");
         QTest::newRow("invalid utf-8 becomes replacement")
-            << QByteArray(R"([{"produto":"P)") + char(0xE3) + QByteArray(R"(o"}])") << utf8 << false << QString() << 1
-            << QStringLiteral("P�o");
-        QTest::newRow("no record") << QByteArray("Sem Registro") << utf8 << false << QString() << 0 << QString();
+            << QByteArray(R"([{"produto":"P)") + char(0xE3) + QByteArray(R"(o"}])") << utf8 << false
+            << QString() << 1 << QStringLiteral("P�o");
+        QTest::newRow("no record") << QByteArray("Sem Registro") << utf8 << false << QString() << 0
+                                   << QString();
         QTest::newRow("no record after a byte-order mark")
             << QByteArray("\xEF\xBB\xBFSem Registro") << utf8 << false << QString() << 0 << QString();
         QTest::newRow("only a byte-order mark is an empty body")
             << QByteArray("\xEF\xBB\xBF") << utf8 << false << semResposta << 0 << QString();
-        QTest::newRow("refusal any case") << QByteArray("erro(404) E-mail não cadastrado.") << utf8 << false
-                                          << QStringLiteral("erro(404) E-mail não cadastrado.") << 0 << QString();
+        QTest::newRow("refusal any case")
+            << QByteArray("erro(404) E-mail não cadastrado.") << utf8 << false
+            << QStringLiteral("erro(404) E-mail não cadastrado.") << 0 << QString();
         QTest::newRow("empty body") << QByteArray() << utf8 << false << semResposta << 0 << QString();
-        QTest::newRow("broken answer") << record << utf8 << true << QStringLiteral("Internal Server Error") << 0 << QString();
-        QTest::newRow("not json") << QByteArray("<html>oops</html>") << utf8 << false << QStringLiteral("Invalid body")
-                                  << 0 << QString();
+        QTest::newRow("broken answer")
+            << record << utf8 << true << QStringLiteral("Internal Server Error") << 0 << QString();
+        QTest::newRow("not json") << QByteArray("<html>oops</html>") << utf8 << false
+                                  << QStringLiteral("Invalid body") << 0 << QString();
     }
     void answerIntoTable()
     {
@@ -223,8 +232,9 @@ private slots:
     void recordsWithDifferentKeys()
     {
         TMemTable t = TMemTable::produtosConsLayout();
-        const QString message = load(t, R"([{"ncm":"1","cst":"10"},{"ncm":"2","icms":"ST"},{"zz":"x","cst":"30"},)"
-                                        R"({"cst":"40","ncm":"4"},{"ncm":"5","cst":"50","aliq_icms":"7.5"},{"cst":"60","zz":"y"}])");
+        const QString message = load(t,
+            R"([{"ncm":"1","cst":"10"},{"ncm":"2","icms":"ST"},{"zz":"x","cst":"30"},)"
+            R"({"cst":"40","ncm":"4"},{"ncm":"5","cst":"50","aliq_icms":"7.5"},{"cst":"60","zz":"y"}])");
         QVERIFY2(message.isEmpty(), qPrintable(message));
         QCOMPARE(t.RecordCount(), 6);
         const auto at = [&t](int row, const char *field) { return t.value(row, QString::fromLatin1(field)); };
@@ -250,19 +260,76 @@ private slots:
     {
         QTest::addColumn<QByteArray>("json");
         const char *cases[] = {
-            "[]", " [1] \n", "\xEF\xBB\xBF[1]", "\xEF\xBB\xBF", "[01]", "[00]", "[1.]", "[.5]", "[.]", "[-]", "[-.5]",
-            "[1e]", "[1e+]", "[1E+2]", "[1.e5]", "[+1]", "[1e999]", "[4e-400]", "[-0]", "[nan]", "[-Infinity]",
-            "[\"a\x01\"]", "[\"\\x\"]", "[\"\\u12\"]", "[\"\\u00e9\"]", "[\"\\ud800\"]", "[\"\\\xff\"]",
-            "[\"\\\xc3\xa9\"]", "[\"\xff\"]", "[\"\xc0\xaf\"]", "[\"\xed\xa0\x80\"]", "[\"\xef\xbf\xbf\"]",
-            "[\"\xf4\x90\x80\x80\"]", "[\"\xf0\x9f\x98\x80\"]", "[\"\xe2\x82\"]", "[1,]", "[,1]", "[1 2]", "[1,\n]",
-            "[1]x", "[1]  \n", "[tru]", "[true false]", "[null,true,false]", "[\x0c]", "\t[\x0c" "1]", "{}",
-            "{\"a\":1,}", "{\"a\"}", "{\"a\":}", "{1:2}", "{\"a\":[1,{\"b\":null}]}", "[{\"a\":1,\"a\":2}]",
-            "[\"a\"", "[\"\\", "[{\"a\":1}", "[[]]", "[[],]", "[{} {}]", "[{},{}]", "1", "\"a\"", "", " ",
+            "[]",
+            " [1] \n",
+            "\xEF\xBB\xBF[1]",
+            "\xEF\xBB\xBF",
+            "[01]",
+            "[00]",
+            "[1.]",
+            "[.5]",
+            "[.]",
+            "[-]",
+            "[-.5]",
+            "[1e]",
+            "[1e+]",
+            "[1E+2]",
+            "[1.e5]",
+            "[+1]",
+            "[1e999]",
+            "[4e-400]",
+            "[-0]",
+            "[nan]",
+            "[-Infinity]",
+            "[\"a\x01\"]",
+            "[\"\\x\"]",
+            "[\"\\u12\"]",
+            "[\"\\u00e9\"]",
+            "[\"\\ud800\"]",
+            "[\"\\\xff\"]",
+            "[\"\\\xc3\xa9\"]",
+            "[\"\xff\"]",
+            "[\"\xc0\xaf\"]",
+            "[\"\xed\xa0\x80\"]",
+            "[\"\xef\xbf\xbf\"]",
+            "[\"\xf4\x90\x80\x80\"]",
+            "[\"\xf0\x9f\x98\x80\"]",
+            "[\"\xe2\x82\"]",
+            "[1,]",
+            "[,1]",
+            "[1 2]",
+            "[1,\n]",
+            "[1]x",
+            "[1]  \n",
+            "[tru]",
+            "[true false]",
+            "[null,true,false]",
+            "[\x0c]",
+            "\t[\x0c"
+            "1]",
+            "{}",
+            "{\"a\":1,}",
+            "{\"a\"}",
+            "{\"a\":}",
+            "{1:2}",
+            "{\"a\":[1,{\"b\":null}]}",
+            "[{\"a\":1,\"a\":2}]",
+            "[\"a\"",
+            "[\"\\",
+            "[{\"a\":1}",
+            "[[]]",
+            "[[],]",
+            "[{} {}]",
+            "[{},{}]",
+            "1",
+            "\"a\"",
+            "",
+            " ",
         };
         for (const char *c : cases)
             QTest::newRow(QByteArray(c).toPercentEncoding().constData()) << QByteArray(c);
         QTest::newRow("trailing NUL") << QByteArray("[1]\0", 4);
-        for (int depth : {1024, 1025}) {
+        for (int depth : { 1024, 1025 }) {
             const QByteArray deep = QByteArray(depth, '[') + QByteArray(depth, ']');
             QTest::newRow(qPrintable(QStringLiteral("nested %1 deep").arg(depth))) << deep;
         }
@@ -270,7 +337,7 @@ private slots:
     void scanAgreesWithParser()
     {
         QFETCH(QByteArray, json);
-        QJsonParseError error{};
+        QJsonParseError error {};
         const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
         const bool valid = error.error == QJsonParseError::NoError && !doc.isNull();
         const zn4::json::ArrayScan scan = zn4::json::scanArray(json, 1);
@@ -285,18 +352,19 @@ private slots:
     // or doubled in turn, with a few characters that matter to JSON).
     void scanAgreesOnDamagedAnswers()
     {
-        const QByteArray base = "[{\"nota\":\"S\",\"produto\":\"P\\u00e9 \\\"x\\\"\",\"aliq_icms\":18.5,\"cst\":null},"
-                                "{\"ncm\":\"1006\",\"propaganda_tempo\":-2e1,\"x\":[true,false,{\"y\":[]}]}]";
+        const QByteArray base
+            = "[{\"nota\":\"S\",\"produto\":\"P\\u00e9 \\\"x\\\"\",\"aliq_icms\":18.5,\"cst\":null},"
+              "{\"ncm\":\"1006\",\"propaganda_tempo\":-2e1,\"x\":[true,false,{\"y\":[]}]}]";
         const QByteArray trocas = "[]{},:\"\\-.0e \x01\xc3\xff";
         int divergencias = 0;
         QByteArray primeira;
         const auto confere = [&](const QByteArray &json) {
-            QJsonParseError error{};
+            QJsonParseError error {};
             const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
             const bool valid = error.error == QJsonParseError::NoError && !doc.isNull();
             const zn4::json::ArrayScan scan = zn4::json::scanArray(json, 1);
             const bool ok = (scan.verdict != zn4::json::ArrayScan::Invalid) == valid
-                            && (!valid || (scan.verdict == zn4::json::ArrayScan::Array) == doc.isArray());
+                && (!valid || (scan.verdict == zn4::json::ArrayScan::Array) == doc.isArray());
             if (!ok && divergencias++ == 0)
                 primeira = json;
         };
@@ -328,8 +396,9 @@ private slots:
         QTest::newRow("one row of many") << tres << 1 << QString() << 1 << 3;
         QTest::newRow("no cap") << tres << -1 << QString() << 3 << 3;
         QTest::newRow("empty array") << QByteArray(" [ ] ") << 1 << QString() << 0 << 0;
-        QTest::newRow("damaged beyond the cap") << QByteArray(R"([{"produto":"A"},{"produto":"B"},{"produto":)") << 1
-                                                << QStringLiteral("Invalid body") << 0 << 0;
+        QTest::newRow("damaged beyond the cap")
+            << QByteArray(R"([{"produto":"A"},{"produto":"B"},{"produto":)") << 1
+            << QStringLiteral("Invalid body") << 0 << 0;
         QTest::newRow("bad value beyond the cap")
             << QByteArray(R"([{"produto":"A"},{"aliq_icms":true},7,"x"])") << 1 << QString() << 1 << 4;
         QTest::newRow("bad value within the cap")
@@ -339,8 +408,9 @@ private slots:
                                                   << QStringLiteral("Registro 2") << 1 << 0;
         QTest::newRow("an object") << QByteArray(R"({"produto":"A"})") << 1
                                    << QStringLiteral("Invalid body: JSON array expected") << 0 << 0;
-        QTest::newRow("byte-order mark, spaces") << QByteArray("\xEF\xBB\xBF \n[{\"produto\":\"A\"} , {\"produto\":\"B\"}]\n")
-                                                 << 1 << QString() << 1 << 2;
+        QTest::newRow("byte-order mark, spaces")
+            << QByteArray("\xEF\xBB\xBF \n[{\"produto\":\"A\"} , {\"produto\":\"B\"}]\n") << 1 << QString()
+            << 1 << 2;
     }
     void cappedLoad()
     {
@@ -367,7 +437,8 @@ private slots:
             QCOMPARE(count, qsizetype(elements));
         if (rows) {
             QCOMPARE(t.value(0, QStringLiteral("produto")).toString(), QStringLiteral("A"));
-            QCOMPARE(t.value(rows - 1, QStringLiteral("produto")).toString(), QString(QChar(u'A' + rows - 1)));
+            QCOMPARE(
+                t.value(rows - 1, QStringLiteral("produto")).toString(), QString(QChar(u'A' + rows - 1)));
         }
     }
 
@@ -381,7 +452,7 @@ private slots:
             if (i)
                 json += ',';
             json += "{\"barras\":\"" + QByteArray::number(7891000000000LL + i) + "\",\"produto\":\"P"
-                    + QByteArray::number(i) + "\"}";
+                + QByteArray::number(i) + "\"}";
         }
         json += ']';
         zn4::http::Response answer;
@@ -405,7 +476,8 @@ private slots:
         for (int i = 0; i < 5000; ++i) {
             if (i)
                 json += ',';
-            json += QByteArray(R"({"nota":"S000000","produto":"PRODUTO @","barras":"7891234567890","ncm":"10063021","aliq_icms":18,"cfop_nota":"5102","cst_sai":"01"})")
+            json += QByteArray(
+                R"({"nota":"S000000","produto":"PRODUTO @","barras":"7891234567890","ncm":"10063021","aliq_icms":18,"cfop_nota":"5102","cst_sai":"01"})")
                         .replace('@', QByteArray::number(i));
         }
         json += ']';
@@ -423,14 +495,14 @@ private slots:
     {
         TMemTable t = TMemTable::usuarioLayout();
         QVERIFY(!t.Active());
-        QVERIFY_THROWS_EXCEPTION(ZnError, t.Append({QStringLiteral("x")}));
+        QVERIFY_THROWS_EXCEPTION(ZnError, t.Append({ QStringLiteral("x") }));
         t.Open();
         QVERIFY(t.IsEmpty());
         QVERIFY(t.Eof());
         QCOMPARE(t.RecNo(), 0);
         QVERIFY(t.FieldByName(QStringLiteral("email")).isNull());
-        t.Append({QStringLiteral("ZN4"), QStringLiteral("Ana"), 7});
-        t.Append({QStringLiteral("ZN4"), QStringLiteral("Bia"), QStringLiteral("8")});
+        t.Append({ QStringLiteral("ZN4"), QStringLiteral("Ana"), 7 });
+        t.Append({ QStringLiteral("ZN4"), QStringLiteral("Bia"), QStringLiteral("8") });
         QCOMPARE(t.RecordCount(), 2);
         t.First();
         QCOMPARE(t.RecNo(), 1);
@@ -466,12 +538,16 @@ private slots:
         QTest::addColumn<QString>("json");
         QTest::newRow("empty record")
             << false
-            << QStringLiteral(R"({"email":"","usuario":"","licenca":"","senha":"","celular":"","empresa":"","ramo":"","regime":"","origem":"","cep":""})");
-        QTest::newRow("escapes")
-            << true
-            << QString::fromUtf8("{\"email\":\"ana@loja.com.br\",\"usuario\":\"Ana \\\"Zé\\\" \\\\ São\",\"licenca\":\"402\","
-                                 "\"senha\":\"a\\nb\\u0001\",\"celular\":\"(11) 98888-7777\",\"empresa\":\"Padaria Pão & Cia\","
-                                 "\"ramo\":\"Padaria\",\"regime\":\"Simples Nacional\",\"origem\":\"Revenda\",\"cep\":\"01310-100\"}");
+            << QStringLiteral(
+                   R"({"email":"","usuario":"","licenca":"","senha":"","celular":"","empresa":"","ramo":"","regime":"","origem":"","cep":""})");
+        QTest::newRow("escapes") << true
+                                 << QString::fromUtf8(
+                                        "{\"email\":\"ana@loja.com.br\",\"usuario\":\"Ana \\\"Zé\\\" \\\\ "
+                                        "São\",\"licenca\":\"402\","
+                                        "\"senha\":\"a\\nb\\u0001\",\"celular\":\"(11) "
+                                        "98888-7777\",\"empresa\":\"Padaria Pão & Cia\","
+                                        "\"ramo\":\"Padaria\",\"regime\":\"Simples "
+                                        "Nacional\",\"origem\":\"Revenda\",\"cep\":\"01310-100\"}");
     }
     void usuarioJson()
     {
@@ -505,19 +581,71 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("out");
-        QTest::newRow("rate comma") << "sub" << "18.00" << "." << "," << "18,00";
-        QTest::newRow("nothing to replace") << "sub" << "18" << "." << "," << "18";
-        QTest::newRow("replacement not rescanned") << "sub" << "aaa" << "a" << "aa" << "aaaaaa";
-        QTest::newRow("non-overlapping") << "sub" << "aaaa" << "aa" << "b" << "bb";
-        QTest::newRow("case significant") << "sub" << "Aa" << "a" << "x" << "Ax";
-        QTest::newRow("empty old") << "sub" << "abc" << "" << "x" << "abc";
-        QTest::newRow("money") << "moeda" << "R$ 1.234,50" << "" << "" << "1234,50";
-        QTest::newRow("money without space") << "moeda" << "R$1.000" << "" << "" << "R$1000";
-        QTest::newRow("remove .,") << "rem" << "a.b,c" << ".," << "" << "abc";
-        QTest::newRow("remove thousands") << "rem" << "1.250" << ".," << "" << "1250";
-        QTest::newRow("remove cents comma") << "rem" << "2,50" << ".," << "" << "250";
-        QTest::newRow("remove from empty") << "rem" << "" << ".," << "" << "";
-        QTest::newRow("remove nothing") << "rem" << "1.5" << "" << "" << "1.5";
+        QTest::newRow("rate comma") << "sub"
+                                    << "18.00"
+                                    << "."
+                                    << ","
+                                    << "18,00";
+        QTest::newRow("nothing to replace") << "sub"
+                                            << "18"
+                                            << "."
+                                            << ","
+                                            << "18";
+        QTest::newRow("replacement not rescanned") << "sub"
+                                                   << "aaa"
+                                                   << "a"
+                                                   << "aa"
+                                                   << "aaaaaa";
+        QTest::newRow("non-overlapping") << "sub"
+                                         << "aaaa"
+                                         << "aa"
+                                         << "b"
+                                         << "bb";
+        QTest::newRow("case significant") << "sub"
+                                          << "Aa"
+                                          << "a"
+                                          << "x"
+                                          << "Ax";
+        QTest::newRow("empty old") << "sub"
+                                   << "abc"
+                                   << ""
+                                   << "x"
+                                   << "abc";
+        QTest::newRow("money") << "moeda"
+                               << "R$ 1.234,50"
+                               << ""
+                               << ""
+                               << "1234,50";
+        QTest::newRow("money without space") << "moeda"
+                                             << "R$1.000"
+                                             << ""
+                                             << ""
+                                             << "R$1000";
+        QTest::newRow("remove .,") << "rem"
+                                   << "a.b,c"
+                                   << ".,"
+                                   << ""
+                                   << "abc";
+        QTest::newRow("remove thousands") << "rem"
+                                          << "1.250"
+                                          << ".,"
+                                          << ""
+                                          << "1250";
+        QTest::newRow("remove cents comma") << "rem"
+                                            << "2,50"
+                                            << ".,"
+                                            << ""
+                                            << "250";
+        QTest::newRow("remove from empty") << "rem"
+                                           << ""
+                                           << ".,"
+                                           << ""
+                                           << "";
+        QTest::newRow("remove nothing") << "rem"
+                                        << "1.5"
+                                        << ""
+                                        << ""
+                                        << "1.5";
     }
     void textHelpers()
     {

@@ -127,7 +127,7 @@ private slots:
         auto *window = new QObject;
         auto *context = new QObject(window); // e.g. a page of the window
         QSemaphore started;
-        std::atomic<bool> sawCancel{false};
+        std::atomic<bool> sawCancel { false };
         std::optional<zn4::TaskResult<int>> got;
         const zn4::CancelToken token = zn4::runTask(
             context,
@@ -179,11 +179,12 @@ private slots:
         // Hold every thread of the pool so the next task has to wait for one.
         const int threads = zn4::detail::taskPool()->maxThreadCount();
         for (int i = 0; i < threads; ++i)
-            zn4::runTask(&context, [&release] { release.acquire(); }, [](zn4::TaskResult<void>) {});
-        std::atomic<bool> ran{false};
+            zn4::runTask(
+                &context, [&release] { release.acquire(); }, [](zn4::TaskResult<void>) {});
+        std::atomic<bool> ran { false };
         std::optional<zn4::TaskResult<void>> got;
-        const zn4::CancelToken token =
-            zn4::runTask(&context, [&ran] { ran = true; }, [&got](zn4::TaskResult<void> r) { got = r; });
+        const zn4::CancelToken token = zn4::runTask(
+            &context, [&ran] { ran = true; }, [&got](zn4::TaskResult<void> r) { got = r; });
         token.cancel();
         release.release(threads);
         QTRY_VERIFY(got.has_value());
@@ -198,8 +199,9 @@ private slots:
         std::optional<zn4::TaskResult<bool>> got;
         QElapsedTimer clock;
         clock.start();
-        const zn4::CancelToken token =
-            zn4::runTask(&context, [] { return zn4::interruptibleSleep(10000); }, [&got](zn4::TaskResult<bool> r) { got = r; });
+        const zn4::CancelToken token = zn4::runTask(
+            &context, [] { return zn4::interruptibleSleep(10000); },
+            [&got](zn4::TaskResult<bool> r) { got = r; });
         QThread::msleep(100);
         token.cancel();
         QTRY_VERIFY(got.has_value());

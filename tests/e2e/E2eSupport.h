@@ -41,7 +41,10 @@ namespace e2e {
 class DevServer
 {
 public:
-    explicit DevServer(const QString &dir) : m_dir(dir) {}
+    explicit DevServer(const QString &dir)
+        : m_dir(dir)
+    {
+    }
     ~DevServer() { stop(); }
 
     bool start(const QStringList &extra = {})
@@ -55,23 +58,27 @@ public:
         // the HTTP library's uninstrumented threads) must not stop it mid-test.
         if (qEnvironmentVariableIsSet("TSAN_OPTIONS")) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("TSAN_OPTIONS"), QStringLiteral("report_bugs=0 halt_on_error=0 exitcode=0"));
+            env.insert(
+                QStringLiteral("TSAN_OPTIONS"), QStringLiteral("report_bugs=0 halt_on_error=0 exitcode=0"));
             m_proc->setProcessEnvironment(env);
         }
-        QObject::connect(m_proc.get(), &QProcess::readyReadStandardError, [this] {
-            m_log += QString::fromUtf8(m_proc->readAllStandardError());
-        });
-        QStringList args{QStringLiteral("--port"), QString::number(m_port),
-                         QStringLiteral("--db"), m_dir + QStringLiteral("/devserver.sqlite"),
-                         QStringLiteral("--outbox"), outbox()};
+        QObject::connect(m_proc.get(), &QProcess::readyReadStandardError,
+            [this] { m_log += QString::fromUtf8(m_proc->readAllStandardError()); });
+        QStringList args { QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--db"),
+            m_dir + QStringLiteral("/devserver.sqlite"), QStringLiteral("--outbox"), outbox() };
         args += extra;
         m_proc->start(QStringLiteral(ZN4_DEVSERVER_BIN), args);
         if (!m_proc->waitForStarted(10000))
             return false;
-        static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+        static const QRegularExpression listening(
+            QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
         const qsizetype from = m_log.size();
-        if (!QTest::qWaitFor([&] { return listening.match(m_log.mid(from)).hasMatch() || m_proc->state() != QProcess::Running; },
-                             20000))
+        if (!QTest::qWaitFor(
+                [&] {
+                    return listening.match(m_log.mid(from)).hasMatch()
+                        || m_proc->state() != QProcess::Running;
+                },
+                20000))
             return false;
         const auto m = listening.match(m_log.mid(from));
         if (!m.hasMatch())
@@ -123,7 +130,7 @@ inline QMap<QString, QString> settingsFile(const QString &path)
     if (sqlite3_prepare_v2(db, "select campo, valor from configuracoes", -1, &st, nullptr) == SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW)
             out.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
-                       QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1))));
     }
     sqlite3_finalize(st);
     sqlite3_close(db);
@@ -135,7 +142,7 @@ inline QStringList mailsTo(const QString &outbox, const QString &email)
 {
     QStringList out;
     const QDir dir(outbox);
-    for (const QFileInfo &fi : dir.entryInfoList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name)) {
+    for (const QFileInfo &fi : dir.entryInfoList({ QStringLiteral("*.eml") }, QDir::Files, QDir::Name)) {
         QFile f(fi.absoluteFilePath());
         if (!f.open(QIODevice::ReadOnly))
             continue;
@@ -149,13 +156,13 @@ inline QStringList mailsTo(const QString &outbox, const QString &email)
 // The password a mail gives ("Senha de acesso: X" or "... é: X").
 inline QString passwordIn(const QString &mail)
 {
-    static const QRegularExpression re(QStringLiteral("(?:Senha de acesso|senha de acesso[^:\\n]*):\\s*(\\S+)"));
+    static const QRegularExpression re(
+        QStringLiteral("(?:Senha de acesso|senha de acesso[^:\\n]*):\\s*(\\S+)"));
     const auto m = re.match(mail);
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-template <typename T = QWidget>
-T *find(QWidget *host, const QString &name)
+template <typename T = QWidget> T *find(QWidget *host, const QString &name)
 {
     return host ? host->findChild<T *>(name) : nullptr;
 }
@@ -221,7 +228,7 @@ inline bool dialogShows(QWidget *host, const QString &titulo, const QString &men
 {
     TFancyDialog *d = dialogOf(host);
     return d && d->isShown() && !d->isAnimating() && d->titulo() == titulo
-           && (mensagem.isNull() || d->mensagem() == mensagem);
+        && (mensagem.isNull() || d->mensagem() == mensagem);
 }
 
 inline QString dialogText(QWidget *host)

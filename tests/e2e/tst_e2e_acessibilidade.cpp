@@ -31,7 +31,8 @@ bool interativo(const QWidget *w)
         return true;
     if (qobject_cast<const QAbstractScrollArea *>(w))
         return false; // a scrolling container, named by what it holds
-    return (w->focusPolicy() & Qt::TabFocus) || (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor);
+    return (w->focusPolicy() & Qt::TabFocus)
+        || (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor);
 }
 
 // Part of a Qt control's own insides (the calendar's navigation bar). A scroll area's view
@@ -52,7 +53,8 @@ QString caminho(const QWidget *w, const QWidget *janela)
 {
     QStringList partes;
     for (const QWidget *p = w; p && p != janela; p = p->parentWidget())
-        partes.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+        partes.prepend(
+            p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
     return partes.join(QLatin1Char('/'));
 }
 
@@ -67,8 +69,8 @@ QStringList semNome(QWidget *janela, int *controles)
         QAccessibleInterface *ai = QAccessible::queryAccessibleInterface(c);
         const QString falado = ai ? ai->text(QAccessible::Name).trimmed() : QString();
         if (falado.isEmpty())
-            faltam << caminho(c, janela) + QStringLiteral(" (") + QString::fromLatin1(c->metaObject()->className())
-                          + QLatin1Char(')');
+            faltam << caminho(c, janela) + QStringLiteral(" (")
+                    + QString::fromLatin1(c->metaObject()->className()) + QLatin1Char(')');
     }
     return faltam;
 }
@@ -120,7 +122,7 @@ private slots:
     void nomesAcessiveis_data()
     {
         QTest::addColumn<QString>("nome");
-        for (const char *n : {"Frm_inicio", "Frm_edicao", "Frm_tributacao", "Frm_produtos"})
+        for (const char *n : { "Frm_inicio", "Frm_edicao", "Frm_tributacao", "Frm_produtos" })
             QTest::newRow(n) << QString::fromLatin1(n);
     }
 
@@ -133,8 +135,9 @@ private slots:
         const QStringList faltam = semNome(w, &controles);
         QVERIFY2(controles > 0, "no interactive control found: the walk is broken");
         qInfo("%s: %d interactive controls", qPrintable(nome), controles);
-        QVERIFY2(faltam.isEmpty(), qPrintable(QStringLiteral("controls without an accessible name:\n  ")
-                                              + faltam.join(QStringLiteral("\n  "))));
+        QVERIFY2(faltam.isEmpty(),
+            qPrintable(QStringLiteral("controls without an accessible name:\n  ")
+                + faltam.join(QStringLiteral("\n  "))));
     }
 
     // The walk itself finds a nameless button and a nameless focusable picture, and passes
@@ -153,8 +156,10 @@ private slots:
         const QStringList faltam = semNome(&janela, &controles);
         QCOMPARE(controles, 3);
         QCOMPARE(faltam.size(), 2);
-        QVERIFY(faltam.at(0).startsWith(QLatin1String("semTexto")) || faltam.at(1).startsWith(QLatin1String("semTexto")));
-        QVERIFY(faltam.at(0).startsWith(QLatin1String("figura")) || faltam.at(1).startsWith(QLatin1String("figura")));
+        QVERIFY(faltam.at(0).startsWith(QLatin1String("semTexto"))
+            || faltam.at(1).startsWith(QLatin1String("semTexto")));
+        QVERIFY(faltam.at(0).startsWith(QLatin1String("figura"))
+            || faltam.at(1).startsWith(QLatin1String("figura")));
     }
 
     // Tab goes from the e-mail to the password to "ACESSAR"; on the consultation window

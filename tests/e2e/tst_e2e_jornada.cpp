@@ -14,19 +14,18 @@
 #include "E2eSupport.h"
 
 #include "TLoading.h"
+#include "TSlideStack.h"
 #include "common/TFoto.h"
 #include "common/TPropaganda.h"
 #include "tributacao/TCatalogDelegate.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPage.h"
-#include "TSlideStack.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScrollBar>
-
 
 using namespace e2e;
 
@@ -35,8 +34,8 @@ namespace {
 const QString kEmail = QStringLiteral("padaria.nova@exemplo.com.br");
 const QString kDemo = QStringLiteral("demo@zn4.com.br");
 const QString kDemoSenha = QStringLiteral("zn4demo");
-const QString kSuco = QStringLiteral("7900050003538");   // no advertisement
-const QString kCafe = QStringLiteral("7900050000667");   // carries an advertisement
+const QString kSuco = QStringLiteral("7900050003538"); // no advertisement
+const QString kCafe = QStringLiteral("7900050000667"); // carries an advertisement
 const QString kServidor = QStringLiteral("Erro (API). Servidor não respondendo.");
 constexpr int kLongo = 15000;
 
@@ -120,10 +119,12 @@ private:
 
     TCatalogPage *catalogo(int indice) const
     {
-        QWidget *pagina = Frm_tributacao->tabControl()->findChildren<QWidget *>(
-            QStringList{QString(), QStringLiteral("Tab_acougue"), QStringLiteral("Tab_horti"), QStringLiteral("Tab_padaria")}
-                .at(indice))
-                              .value(0);
+        QWidget *pagina
+            = Frm_tributacao->tabControl()
+                  ->findChildren<QWidget *>(QStringList { QString(), QStringLiteral("Tab_acougue"),
+                      QStringLiteral("Tab_horti"), QStringLiteral("Tab_padaria") }
+                                                .at(indice))
+                  .value(0);
         return pagina ? pagina->findChild<TCatalogPage *>() : nullptr;
     }
 
@@ -184,7 +185,8 @@ private slots:
         QVERIFY(click(Frm_inicio, QStringLiteral("Lbl_tab2_criarconta")));
         QTRY_COMPARE(Frm_inicio->tabAtual(), int(TFrm_inicio::TabConfiguracoes));
         QCOMPARE(text(Frm_inicio, QStringLiteral("Lbl_tab3_titulo")), QStringLiteral("Criar Conta"));
-        QCOMPARE(find<QPushButton>(Frm_inicio, QStringLiteral("Sbt_tab3_gravar"))->text(), QStringLiteral("CADASTRAR"));
+        QCOMPARE(find<QPushButton>(Frm_inicio, QStringLiteral("Sbt_tab3_gravar"))->text(),
+            QStringLiteral("CADASTRAR"));
         QVERIFY(!shown(Frm_inicio, QStringLiteral("Lyt_tab3_linha_senha")));
 
         QVERIFY(editField(Frm_inicio, QStringLiteral("Img_tab3_email"), kEmail));
@@ -192,8 +194,8 @@ private slots:
         QVERIFY(editField(Frm_inicio, QStringLiteral("Img_tab3_celular"), QStringLiteral("(11) 97777-1234")));
         QVERIFY(editField(Frm_inicio, QStringLiteral("Img_tab3_empresa"), QStringLiteral("padaria do josé")));
         QVERIFY(editField(Frm_inicio, QStringLiteral("Img_tab3_cep"), QStringLiteral("01310-100")));
-        const std::pair<const char *, const char *> menus[] = {
-            {"Img_tab3_ramo", "Padaria"}, {"Img_tab3_regime", "Simples Nacional"}, {"Img_tab3_origem", "Fabricante"}};
+        const std::pair<const char *, const char *> menus[] = { { "Img_tab3_ramo", "Padaria" },
+            { "Img_tab3_regime", "Simples Nacional" }, { "Img_tab3_origem", "Fabricante" } };
         for (const auto &[icone, opcao] : menus) {
             QVERIFY(click(Frm_inicio, QString::fromLatin1(icone)));
             QTRY_VERIFY(optionShown(Frm_inicio, QString::fromUtf8(opcao)));
@@ -209,13 +211,15 @@ private slots:
         foto(Frm_inicio, QStringLiteral("cadastro"));
 
         QVERIFY(click(Frm_inicio, QStringLiteral("Sbt_tab3_gravar")));
-        QTRY_VERIFY2(dialogShows(Frm_inicio, QStringLiteral("Confirmação"), QStringLiteral("Deseja salvar as configurações feitas?")),
-                     qPrintable(dialogText(Frm_inicio)));
+        QTRY_VERIFY2(dialogShows(Frm_inicio, QStringLiteral("Confirmação"),
+                         QStringLiteral("Deseja salvar as configurações feitas?")),
+            qPrintable(dialogText(Frm_inicio)));
         QVERIFY(pressDialog(Frm_inicio, 1));
         QTRY_VERIFY2_WITH_TIMEOUT(
             dialogShows(Frm_inicio, QStringLiteral("Sucesso"),
-                        QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada no e-mail cadastrado. "
-                                       "Verifique a caixa de Spam.")),
+                QStringLiteral(
+                    "Configurações salvas com sucesso. Senha de acesso enviada no e-mail cadastrado. "
+                    "Verifique a caixa de Spam.")),
             qPrintable(dialogText(Frm_inicio)), kLongo);
         QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("POST /api/trib/usuario 200")), kLongo);
         const auto cfg = settings();
@@ -271,8 +275,9 @@ private slots:
         QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_cest")), seed.at(4));
         QVERIFY(!text(Frm_tributacao, QStringLiteral("Lbl_icms")).isEmpty());
         QVERIFY2(text(Frm_tributacao, QStringLiteral("Lbl_aliq_icms")).contains(QLatin1Char(',')),
-                 qPrintable(text(Frm_tributacao, QStringLiteral("Lbl_aliq_icms"))));
-        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota2")), QStringLiteral("Cupom Fiscal (SAT/NFC-e)"));
+            qPrintable(text(Frm_tributacao, QStringLiteral("Lbl_aliq_icms"))));
+        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota2")),
+            QStringLiteral("Cupom Fiscal (SAT/NFC-e)"));
         QVERIFY(!shown(Frm_tributacao, QStringLiteral("Img_SemProduto")));
         QVERIFY(!shown(Frm_tributacao, QStringLiteral("Lyt_inicialPro_ajuda")));
         QVERIFY(!shown(Frm_tributacao, QStringLiteral("Rct_propaganda")));
@@ -280,7 +285,8 @@ private slots:
         // The photo comes from the server's image store.
         auto *foto1 = find<TFoto>(Frm_tributacao, QStringLiteral("Img_produto"));
         QTRY_VERIFY_WITH_TIMEOUT(foto1->mostraBitmap(), kLongo);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("GET /imagens/JPG/%1.jpg 200").arg(kSuco)), kLongo);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server->logged(QStringLiteral("GET /imagens/JPG/%1.jpg 200").arg(kSuco)), kLongo);
         foto(Frm_tributacao, QStringLiteral("consulta_produto"));
     }
 
@@ -288,24 +294,27 @@ private slots:
     {
         QVERIFY(click(Frm_tributacao, QStringLiteral("Rct_nota")));
         QTRY_COMPARE(Frm_tributacao->tabControl()->currentIndex(), 5);
-        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota1")), QStringLiteral("Informações para Nota ( SAÍDA )"));
+        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota1")),
+            QStringLiteral("Informações para Nota ( SAÍDA )"));
         QVERIFY(find<TFoto>(Frm_tributacao, QStringLiteral("Img_produto_nota"))->mostraBitmap());
 
         // Outgoing: purpose, regime, client type.
         QVERIFY(click(Frm_tributacao, QStringLiteral("Rct_tipo_nota")));
-        for (const char *opcao : {"Saída", "Venda Prod. Própria/Terceiro", "Lucro Real / Presumido", "Consumidor Final"}) {
+        for (const char *opcao :
+            { "Saída", "Venda Prod. Própria/Terceiro", "Lucro Real / Presumido", "Consumidor Final" }) {
             QTRY_VERIFY2(optionShown(Frm_tributacao, QString::fromUtf8(opcao)), opcao);
             if (QString::fromUtf8(opcao) == QStringLiteral("Consumidor Final"))
                 foto(Frm_tributacao, QStringLiteral("menu_tipo_cliente"));
             QVERIFY(pickOption(Frm_tributacao, QString::fromUtf8(opcao)));
         }
         QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(produtoPath(QStringLiteral("S120101"), kSuco)), kLongo);
-        QTRY_COMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota2")), QStringLiteral("Venda a Consumidor Final"));
+        QTRY_COMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota2")),
+            QStringLiteral("Venda a Consumidor Final"));
         QTRY_VERIFY(!Frm_tributacao->consultando());
         QCOMPARE(Frm_tributacao->invoiceCode(), QStringLiteral("S120101"));
         QCOMPARE(Frm_tributacao->tabControl()->currentIndex(), 5);
         QVERIFY2(text(Frm_tributacao, QStringLiteral("Lbl_cfop_nota")).startsWith(QLatin1Char('5')),
-                 qPrintable(text(Frm_tributacao, QStringLiteral("Lbl_cfop_nota"))));
+            qPrintable(text(Frm_tributacao, QStringLiteral("Lbl_cfop_nota"))));
         QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_cfop_nota")).size(), 4);
         foto(Frm_tributacao, QStringLiteral("nota_saida"));
 
@@ -317,11 +326,13 @@ private slots:
         foto(Frm_tributacao, QStringLiteral("escolha_entrada"));
         QVERIFY(pickOption(Frm_tributacao, QStringLiteral("Consumo")));
         QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(produtoPath(QStringLiteral("E1100"), kSuco)), kLongo);
-        QTRY_COMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota2")), QStringLiteral("Compra para Uso e Consumo"));
+        QTRY_COMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota2")),
+            QStringLiteral("Compra para Uso e Consumo"));
         QTRY_VERIFY(!Frm_tributacao->consultando());
-        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota1")), QStringLiteral("Informações para Nota ( ENTRADA )"));
+        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota1")),
+            QStringLiteral("Informações para Nota ( ENTRADA )"));
         QVERIFY2(text(Frm_tributacao, QStringLiteral("Lbl_cfop_nota")).startsWith(QLatin1Char('1')),
-                 qPrintable(text(Frm_tributacao, QStringLiteral("Lbl_cfop_nota"))));
+            qPrintable(text(Frm_tributacao, QStringLiteral("Lbl_cfop_nota"))));
     }
 
     void copiaDescricao()
@@ -330,8 +341,8 @@ private slots:
         QVERIFY(click(Frm_tributacao, QStringLiteral("Rct_copia2")));
         QCOMPARE(QGuiApplication::clipboard()->text(), seedProduct(kSuco).at(1));
         QTRY_VERIFY(dialogShows(Frm_tributacao, QStringLiteral("Informação"),
-                                QStringLiteral("A descrição do produto foi copiada com sucesso. Sinta-se à vontade para colá-la "
-                                               "em seu sistema.")));
+            QStringLiteral("A descrição do produto foi copiada com sucesso. Sinta-se à vontade para colá-la "
+                           "em seu sistema.")));
         foto(Frm_tributacao, QStringLiteral("copia"));
         QVERIFY(pressDialog(Frm_tributacao));
         QTRY_VERIFY(!dialogOf(Frm_tributacao)->isShown());
@@ -350,8 +361,12 @@ private slots:
         tecla(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(shown(Frm_tributacao, QStringLiteral("Rct_propaganda")), kLongo);
         QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_produto")), seedProduct(kCafe).at(1));
-        QTRY_VERIFY_WITH_TIMEOUT(find<TFoto>(Frm_tributacao, QStringLiteral("Img_propaganda"))->mostraBitmap(), kLongo);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(QStringLiteral("GET /imagens/ZN4_PROPAGANDA_REZOVA/%1.png 200").arg(seedProduct(kCafe).at(10))), kLongo);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            find<TFoto>(Frm_tributacao, QStringLiteral("Img_propaganda"))->mostraBitmap(), kLongo);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server->logged(QStringLiteral("GET /imagens/ZN4_PROPAGANDA_REZOVA/%1.png 200")
+                                 .arg(seedProduct(kCafe).at(10))),
+            kLongo);
         QTRY_VERIFY_WITH_TIMEOUT(shown(Frm_tributacao, QStringLiteral("Img_propaganda_cancelar")), kLongo);
         foto(Frm_tributacao, QStringLiteral("anuncio"));
         QVERIFY(click(Frm_tributacao, QStringLiteral("Img_propaganda_cancelar")));
@@ -376,8 +391,8 @@ private slots:
         QVERIFY(!shown(Frm_tributacao, QStringLiteral("Lyt_inicialAco_ajuda")));
         // Photos arrive from the image store one after the other.
         QTRY_VERIFY_WITH_TIMEOUT(modelo->data(modelo->index(0), TCatalogModel::FotoStateRole).toInt()
-                                     == int(TCatalogItem::Foto::Foto),
-                                 kLongo);
+                == int(TCatalogItem::Foto::Foto),
+            kLongo);
         foto(Frm_tributacao, QStringLiteral("catalogo"));
 
         // Scrolling to the end asks for page 2; a short page ends the paging.
@@ -388,7 +403,7 @@ private slots:
         QVERIFY(!m_server->logged(QStringLiteral("/3/A/BOVIN")));
         for (int i = 0; i < modelo->count(); ++i)
             QVERIFY2(modelo->item(i).produto.contains(QStringLiteral("Bovin"), Qt::CaseInsensitive),
-                     qPrintable(modelo->item(i).produto));
+                qPrintable(modelo->item(i).produto));
 
         // Open an item without an advertisement.
         int linha = -1;
@@ -398,12 +413,14 @@ private slots:
         QVERIFY(linha >= 0);
         const TCatalogItem item = modelo->item(linha);
         lista->scrollTo(modelo->index(linha));
-        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->objectCentre(linha, int(TCatalogObject::Ok)));
+        QTest::mouseClick(
+            lista->viewport(), Qt::LeftButton, {}, lista->objectCentre(linha, int(TCatalogObject::Ok)));
         QTRY_VERIFY_WITH_TIMEOUT(Frm_produtos && Frm_produtos->isVisible(), kLongo);
         QCOMPARE(text(Frm_produtos, QStringLiteral("Lbl_produto")), item.produto);
         QCOMPARE(text(Frm_produtos, QStringLiteral("Lbl_barras")), item.barras);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(produtoPath(QStringLiteral("S000000"), QStringLiteral("A") + item.barras)),
-                                 kLongo);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server->logged(produtoPath(QStringLiteral("S000000"), QStringLiteral("A") + item.barras)),
+            kLongo);
         QTRY_VERIFY_WITH_TIMEOUT(!text(Frm_produtos, QStringLiteral("Lbl_aliq_icms")).isEmpty(), kLongo);
         QVERIFY(shown(Frm_produtos, QStringLiteral("Lyt_central")));
         QCOMPARE(text(Frm_produtos, QStringLiteral("Lbl_ncm")), seedProduct(item.barras).at(3));
@@ -413,13 +430,15 @@ private slots:
         QVERIFY(click(Frm_produtos, QStringLiteral("Rct_nota")));
         QTRY_COMPARE(Frm_produtos->tabControl()->currentIndex(), 1);
         QVERIFY(click(Frm_produtos, QStringLiteral("Rct_tipo_nota")));
-        for (const char *opcao : {"Saída", "Devolução de Compra (Revendedor)", "Simples Nacional"}) {
+        for (const char *opcao : { "Saída", "Devolução de Compra (Revendedor)", "Simples Nacional" }) {
             QTRY_VERIFY2(optionShown(Frm_produtos, QString::fromUtf8(opcao)), opcao);
             QVERIFY(pickOption(Frm_produtos, QString::fromUtf8(opcao)));
         }
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(produtoPath(QStringLiteral("S210201"), QStringLiteral("A") + item.barras)),
-                                 kLongo);
-        QTRY_COMPARE(text(Frm_produtos, QStringLiteral("Lbl_tit_produto_nota2")), QStringLiteral("Devolução de Compra"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server->logged(produtoPath(QStringLiteral("S210201"), QStringLiteral("A") + item.barras)),
+            kLongo);
+        QTRY_COMPARE(text(Frm_produtos, QStringLiteral("Lbl_tit_produto_nota2")),
+            QStringLiteral("Devolução de Compra"));
         QCOMPARE(Frm_produtos->invoiceCode(), QStringLiteral("S210201"));
         // The consultation window keeps its own choice.
         QCOMPARE(Frm_tributacao->invoiceCode(), QStringLiteral("S000000"));
@@ -445,8 +464,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Frm_produtos && Frm_produtos->isVisible(), kLongo);
         QCOMPARE(text(Frm_produtos, QStringLiteral("Lbl_produto")), modelo->item(atual).produto);
         QTRY_VERIFY_WITH_TIMEOUT(m_server->logged(produtoPath(QStringLiteral("S000000"),
-                                                              QStringLiteral("A") + modelo->item(atual).barras)),
-                                 kLongo);
+                                     QStringLiteral("A") + modelo->item(atual).barras)),
+            kLongo);
         QTRY_VERIFY_WITH_TIMEOUT(!text(Frm_produtos, QStringLiteral("Lbl_aliq_icms")).isEmpty(), kLongo);
         fecharAnuncioSeHouver(Frm_produtos);
         TPropaganda::setMsPorSegundo(20);
@@ -460,10 +479,12 @@ private slots:
         QTRY_COMPARE(Frm_tributacao->tabControl()->currentIndex(), 4);
         foto(Frm_tributacao, QStringLiteral("mais"));
         QVERIFY(click(Frm_tributacao, QStringLiteral("Img_tab5_pro_sim")));
-        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tab5_foto1")), QStringLiteral("Não Mostrar Foto dos Produtos"));
+        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tab5_foto1")),
+            QStringLiteral("Não Mostrar Foto dos Produtos"));
         QCOMPARE(settings().value(QStringLiteral("FOTO PRODUTO")), QStringLiteral("NAO"));
         QVERIFY(click(Frm_tributacao, QStringLiteral("Img_tab5_pro_nao")));
-        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tab5_foto1")), QStringLiteral("Mostrar Foto dos Produtos"));
+        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tab5_foto1")),
+            QStringLiteral("Mostrar Foto dos Produtos"));
         QCOMPARE(settings().value(QStringLiteral("FOTO PRODUTO")), QStringLiteral("SIM"));
         QVERIFY(click(Frm_tributacao, QStringLiteral("Lyt_menu_produto")));
     }
@@ -474,34 +495,43 @@ private slots:
         QTRY_COMPARE(Frm_inicio->tabAtual(), int(TFrm_inicio::TabConfiguracoes));
         QTRY_VERIFY_WITH_TIMEOUT(!Frm_inicio->ocupado(), kLongo);
         QCOMPARE(text(Frm_inicio, QStringLiteral("Lbl_tab3_titulo")), QStringLiteral("Configurações"));
-        QCOMPARE(find<QPushButton>(Frm_inicio, QStringLiteral("Sbt_tab3_gravar"))->text(), QStringLiteral("ATUALIZAR"));
+        QCOMPARE(find<QPushButton>(Frm_inicio, QStringLiteral("Sbt_tab3_gravar"))->text(),
+            QStringLiteral("ATUALIZAR"));
         QCOMPARE(text(Frm_inicio, QStringLiteral("Lbl_tab3_email")), kEmail);
         QVERIFY(!shown(Frm_inicio, QStringLiteral("Img_tab3_email")));
         QVERIFY(shown(Frm_inicio, QStringLiteral("Lyt_tab3_linha_senha")));
-        QCOMPARE(text(Frm_inicio, QStringLiteral("Lbl_tab3_senha")), QString(m_senha.size(), QLatin1Char('*')));
+        QCOMPARE(
+            text(Frm_inicio, QStringLiteral("Lbl_tab3_senha")), QString(m_senha.size(), QLatin1Char('*')));
         QVERIFY(shown(Frm_inicio, QStringLiteral("Lbl_tab3_desconectar")));
         foto(Frm_inicio, QStringLiteral("configuracoes"));
 
-        QVERIFY(editField(Frm_inicio, QStringLiteral("Img_tab3_empresa"), QStringLiteral("padaria do josé e filhos")));
+        QVERIFY(editField(
+            Frm_inicio, QStringLiteral("Img_tab3_empresa"), QStringLiteral("padaria do josé e filhos")));
         const int posts = m_server->count(QStringLiteral("POST /api/trib/usuario 200"));
         QVERIFY(click(Frm_inicio, QStringLiteral("Sbt_tab3_gravar")));
-        QTRY_VERIFY2(dialogShows(Frm_inicio, QStringLiteral("Confirmação"), QStringLiteral("Deseja atualizar as configurações feitas?")),
-                     qPrintable(dialogText(Frm_inicio)));
+        QTRY_VERIFY2(dialogShows(Frm_inicio, QStringLiteral("Confirmação"),
+                         QStringLiteral("Deseja atualizar as configurações feitas?")),
+            qPrintable(dialogText(Frm_inicio)));
         QVERIFY(pressDialog(Frm_inicio, 1));
-        QTRY_VERIFY2_WITH_TIMEOUT(dialogShows(Frm_inicio, QStringLiteral("Sucesso"), QStringLiteral("Configurações salvas com sucesso.")),
-                                  qPrintable(dialogText(Frm_inicio)), kLongo);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(QStringLiteral("POST /api/trib/usuario 200")), posts + 1, kLongo);
+        QTRY_VERIFY2_WITH_TIMEOUT(dialogShows(Frm_inicio, QStringLiteral("Sucesso"),
+                                      QStringLiteral("Configurações salvas com sucesso.")),
+            qPrintable(dialogText(Frm_inicio)), kLongo);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->count(QStringLiteral("POST /api/trib/usuario 200")), posts + 1, kLongo);
         QVERIFY(pressDialog(Frm_inicio, 1));
         QTRY_VERIFY_WITH_TIMEOUT(!Frm_inicio->ocupado(), kLongo);
         // What the refresh brought back from the server is the new name.
-        QCOMPARE(text(Frm_inicio, QStringLiteral("Lbl_tab3_empresa")), QStringLiteral("PADARIA DO JOSÉ E FILHOS"));
-        QCOMPARE(text(Frm_inicio, QStringLiteral("Lbl_tab3_senha")), QString(m_senha.size(), QLatin1Char('*')));
+        QCOMPARE(
+            text(Frm_inicio, QStringLiteral("Lbl_tab3_empresa")), QStringLiteral("PADARIA DO JOSÉ E FILHOS"));
+        QCOMPARE(
+            text(Frm_inicio, QStringLiteral("Lbl_tab3_senha")), QString(m_senha.size(), QLatin1Char('*')));
     }
 
     void desconecta()
     {
         QVERIFY(click(Frm_inicio, QStringLiteral("Lbl_tab3_desconectar")));
-        QTRY_VERIFY(dialogShows(Frm_inicio, QStringLiteral("Confirmação"), QStringLiteral("Deseja desconectar o usuário?")));
+        QTRY_VERIFY(dialogShows(
+            Frm_inicio, QStringLiteral("Confirmação"), QStringLiteral("Deseja desconectar o usuário?")));
         QVERIFY(pressDialog(Frm_inicio, 1));
         QTRY_COMPARE(Frm_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
         QCOMPARE(text(Frm_inicio, QStringLiteral("Edt_tab2_usuario")), QString());
@@ -517,8 +547,9 @@ private slots:
     {
         const qsizetype antes = mailsTo(m_server->outbox(), kEmail).size();
         entrar(kEmail, QStringLiteral("errada123"));
-        QTRY_VERIFY2_WITH_TIMEOUT(dialogShows(Frm_inicio, QStringLiteral("Erro"), QStringLiteral("ERRO(404) Senha Inválida.")),
-                                  qPrintable(dialogText(Frm_inicio)), kLongo);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            dialogShows(Frm_inicio, QStringLiteral("Erro"), QStringLiteral("ERRO(404) Senha Inválida.")),
+            qPrintable(dialogText(Frm_inicio)), kLongo);
         QVERIFY(pressDialog(Frm_inicio));
         QTRY_VERIFY(shown(Frm_inicio, QStringLiteral("Rct_senha")));
         QCOMPARE(text(Frm_inicio, QStringLiteral("Rct_senha_titulo")), QStringLiteral("Novo e-mail enviado"));
@@ -535,11 +566,13 @@ private slots:
     void emailDesconhecido()
     {
         entrar(QStringLiteral("ninguem@exemplo.com.br"), QStringLiteral("qualquer1"));
-        QTRY_VERIFY2_WITH_TIMEOUT(dialogShows(Frm_inicio, QStringLiteral("Erro"), QStringLiteral("ERRO(404) E-mail não cadastrado.")),
-                                  qPrintable(dialogText(Frm_inicio)), kLongo);
+        QTRY_VERIFY2_WITH_TIMEOUT(dialogShows(Frm_inicio, QStringLiteral("Erro"),
+                                      QStringLiteral("ERRO(404) E-mail não cadastrado.")),
+            qPrintable(dialogText(Frm_inicio)), kLongo);
         QVERIFY(pressDialog(Frm_inicio));
         QTRY_VERIFY(shown(Frm_inicio, QStringLiteral("Rct_email")));
-        QCOMPARE(text(Frm_inicio, QStringLiteral("Rct_email_titulo")), QStringLiteral("E-mail não cadastrado"));
+        QCOMPARE(
+            text(Frm_inicio, QStringLiteral("Rct_email_titulo")), QStringLiteral("E-mail não cadastrado"));
         foto(Frm_inicio, QStringLiteral("aviso_email"));
         QVERIFY(click(Frm_inicio, QStringLiteral("Rct_email_cadastrar")));
         QTRY_VERIFY(!shown(Frm_inicio, QStringLiteral("Rct_email")));
@@ -578,10 +611,12 @@ private slots:
 
         // Detail window of an item listed before.
         TCatalogListView *lista = padaria->listView();
-        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->objectCentre(0, int(TCatalogObject::Ok)));
+        QTest::mouseClick(
+            lista->viewport(), Qt::LeftButton, {}, lista->objectCentre(0, int(TCatalogObject::Ok)));
         QTRY_VERIFY_WITH_TIMEOUT(Frm_produtos && Frm_produtos->isVisible(), kLongo);
-        QTRY_VERIFY2_WITH_TIMEOUT(dialogShows(Frm_produtos, QStringLiteral("Erro Consulta Produtos"), kServidor),
-                                  qPrintable(dialogText(Frm_produtos)), kLongo);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            dialogShows(Frm_produtos, QStringLiteral("Erro Consulta Produtos"), kServidor),
+            qPrintable(dialogText(Frm_produtos)), kLongo);
         QVERIFY(!shown(Frm_produtos, QStringLiteral("Lyt_central")));
         QVERIFY(pressDialog(Frm_produtos));
         QVERIFY(click(Frm_produtos, QStringLiteral("Sbt_pro_voltar1")));
@@ -590,8 +625,9 @@ private slots:
         // Catalogue search.
         editPad->setText(QStringLiteral("bolo"));
         QTest::keyClick(editPad, Qt::Key_Return);
-        QTRY_VERIFY2_WITH_TIMEOUT(dialogShows(Frm_tributacao, QStringLiteral("Erro Consulta Produtos"), kServidor),
-                                  qPrintable(dialogText(Frm_tributacao)), kLongo);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            dialogShows(Frm_tributacao, QStringLiteral("Erro Consulta Produtos"), kServidor),
+            qPrintable(dialogText(Frm_tributacao)), kLongo);
         QVERIFY(shown(Frm_tributacao, QStringLiteral("Img_SemPadaria")));
         QVERIFY(!TLoading::isShown());
         QVERIFY(pressDialog(Frm_tributacao));
@@ -602,8 +638,9 @@ private slots:
         auto *busca = find<QLineEdit>(Frm_tributacao, QStringLiteral("Edt_pro_buscar"));
         busca->setText(kSuco);
         QTest::keyClick(busca, Qt::Key_Return);
-        QTRY_VERIFY2_WITH_TIMEOUT(dialogShows(Frm_tributacao, QStringLiteral("Erro Consulta Produtos"), kServidor),
-                                  qPrintable(dialogText(Frm_tributacao)), kLongo);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            dialogShows(Frm_tributacao, QStringLiteral("Erro Consulta Produtos"), kServidor),
+            qPrintable(dialogText(Frm_tributacao)), kLongo);
         QVERIFY(shown(Frm_tributacao, QStringLiteral("Img_SemProduto")));
         QVERIFY(!shown(Frm_tributacao, QStringLiteral("Lyt_central")));
         QVERIFY(!Frm_tributacao->consultando());
@@ -616,14 +653,15 @@ private slots:
         QTRY_COMPARE(Frm_inicio->tabAtual(), int(TFrm_inicio::TabConfiguracoes));
         QTRY_VERIFY_WITH_TIMEOUT(!Frm_inicio->ocupado(), kLongo);
         QVERIFY2(text(Frm_inicio, QStringLiteral("Lbl_tab3_erro")).contains(kServidor),
-                 qPrintable(text(Frm_inicio, QStringLiteral("Lbl_tab3_erro"))));
+            qPrintable(text(Frm_inicio, QStringLiteral("Lbl_tab3_erro"))));
         QVERIFY(click(Frm_inicio, QStringLiteral("Sbt_tab3_gravar")));
         QTRY_VERIFY(dialogShows(Frm_inicio, QStringLiteral("Confirmação")));
         QVERIFY(pressDialog(Frm_inicio, 1));
         // The failed refresh leaves the e-mail row empty, so the save stops there and
         // nothing is sent.
-        QTRY_VERIFY2(dialogShows(Frm_inicio, QStringLiteral("Erro"), QStringLiteral("Campo \"E-mail\" não foi preenchido.")),
-                     qPrintable(dialogText(Frm_inicio)));
+        QTRY_VERIFY2(dialogShows(Frm_inicio, QStringLiteral("Erro"),
+                         QStringLiteral("Campo \"E-mail\" não foi preenchido.")),
+            qPrintable(dialogText(Frm_inicio)));
         QVERIFY(pressDialog(Frm_inicio));
         QVERIFY(click(Frm_inicio, QStringLiteral("Sbt_tab3_voltar")));
         QTRY_COMPARE(Frm_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
@@ -631,8 +669,9 @@ private slots:
 
         // Login.
         entrar(kDemo, kDemoSenha);
-        QTRY_VERIFY2_WITH_TIMEOUT(dialogShows(Frm_inicio, QStringLiteral("Erro no Acesso ao Sistema"), kServidor),
-                                  qPrintable(dialogText(Frm_inicio)), kLongo);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            dialogShows(Frm_inicio, QStringLiteral("Erro no Acesso ao Sistema"), kServidor),
+            qPrintable(dialogText(Frm_inicio)), kLongo);
         QVERIFY(!TLoading::isShown());
         QVERIFY(pressDialog(Frm_inicio));
         QTRY_VERIFY(!Frm_inicio->fancy->isShown());
@@ -649,8 +688,9 @@ private slots:
 
         const int entradas = m_server->count(QStringLiteral("/api/trib/login/demo@zn4.com.br/***/402 200"));
         entrar(kDemo, kDemoSenha);
-        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(QStringLiteral("/api/trib/login/demo@zn4.com.br/***/402 200")),
-                                  entradas + 1, kLongo);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_server->count(QStringLiteral("/api/trib/login/demo@zn4.com.br/***/402 200")), entradas + 1,
+            kLongo);
         QTRY_VERIFY(!Frm_inicio->ocupado());
         QVERIFY2(!Frm_inicio->fancy->isShown(), qPrintable(dialogText(Frm_inicio)));
     }
@@ -660,11 +700,13 @@ private slots:
     void proximoInicioComVersaoNova()
     {
         m_program.destroy();
-        QVERIFY2(m_server->start({QStringLiteral("--version-answer"), QStringLiteral("1.11")}), qPrintable(m_server->log()));
+        QVERIFY2(m_server->start({ QStringLiteral("--version-answer"), QStringLiteral("1.11") }),
+            qPrintable(m_server->log()));
         m_program.create(m_docs, m_server->port(), m_internet->baseUrl());
         Frm_inicio->show();
         QTRY_VERIFY_WITH_TIMEOUT(shown(Frm_inicio, QStringLiteral("Rct_atualizacao")), kLongo);
-        QCOMPARE(text(Frm_inicio, QStringLiteral("Rct_atualizacao_titulo")), QStringLiteral("Nova versão disponível"));
+        QCOMPARE(text(Frm_inicio, QStringLiteral("Rct_atualizacao_titulo")),
+            QStringLiteral("Nova versão disponível"));
         QTRY_COMPARE_WITH_TIMEOUT(Frm_inicio->tabAtual(), int(TFrm_inicio::TabSenha), kLongo);
         QCOMPARE(text(Frm_inicio, QStringLiteral("Edt_tab2_usuario")), kDemo);
         QCOMPARE(text(Frm_inicio, QStringLiteral("Edt_tab2_senha")), kDemoSenha);

@@ -28,7 +28,7 @@ namespace {
 int boundLoopbackSocket(int *port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
@@ -41,7 +41,7 @@ int boundLoopbackSocket(int *port)
 
 QByteArray gzipOf(const QByteArray &chunk, qint64 repeat, int windowBits)
 {
-    z_stream zs{};
+    z_stream zs {};
     if (deflateInit2(&zs, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2");
     QByteArray out;
@@ -63,7 +63,8 @@ QByteArray gzipOf(const QByteArray &chunk, qint64 repeat, int windowBits)
 
 quint32 crc(const QByteArray &typeAndData)
 {
-    return quint32(crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()), uInt(typeAndData.size())));
+    return quint32(
+        crc32(0, reinterpret_cast<const Bytef *>(typeAndData.constData()), uInt(typeAndData.size())));
 }
 
 void appendBE(QByteArray &out, quint32 v)
@@ -115,9 +116,9 @@ QByteArray gzip(const QByteArray &data)
 
 QByteArray bigJsonArray(qint64 bytes)
 {
-    const QByteArray item =
-        R"({"nota":"CUPOM","produto":"PRODUTO DE TESTE COM NOME LONGO","barras":"7891000100103",)"
-        R"("ncm":"10063021","cest":"1702100","icms":"T18","aliq_icms":18,"cst":"000","reducao":"0"})";
+    const QByteArray item
+        = R"({"nota":"CUPOM","produto":"PRODUTO DE TESTE COM NOME LONGO","barras":"7891000100103",)"
+          R"("ncm":"10063021","cest":"1702100","icms":"T18","aliq_icms":18,"cst":"000","reducao":"0"})";
     QByteArray out;
     out.reserve(bytes + item.size() + 2);
     out.append('[');
@@ -144,7 +145,6 @@ QByteArray hugePng(int width, int height)
     appendChunk(png, "IEND", QByteArray());
     return png;
 }
-
 
 Heartbeat::Heartbeat()
 {
@@ -179,7 +179,8 @@ void preparaPrograma(const QString &pasta)
     TAnimations::setEnabled(false);
     FDM = new TFDM;
     FDM->setDocumentsFolder(pasta);
-    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
+    FDM->Grava_TabConfig(
+        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
 }
 
 void abreInicio(const ScriptedServer &server, TFrm_inicio *&janela)

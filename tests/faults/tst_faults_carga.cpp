@@ -4,8 +4,8 @@
 // the window keeps painting and answering (the UI thread's watchdog), and the program's
 // memory stays bounded and is given back afterwards.
 
-#include "Avisos.h"
 #include "ApiPaths.h"
+#include "Avisos.h"
 #include "FaultKit.h"
 #include "Imagens.h"
 #include "Respostas.h"
@@ -14,8 +14,8 @@
 #include "TFancyDialog.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
-#include "common/TPainelProduto.h"
 #include "Tasks.h"
+#include "common/TPainelProduto.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPage.h"
@@ -49,7 +49,9 @@ QByteArray registros(int n)
     for (int i = 0; i < n; ++i) {
         if (i)
             out.append(',');
-        out.append(R"({"barras":")").append(QByteArray::number(7891000000000LL + i)).append(R"(","produto":"P)");
+        out.append(R"({"barras":")")
+            .append(QByteArray::number(7891000000000LL + i))
+            .append(R"(","produto":"P)");
         out.append(QByteArray::number(i).rightJustified(6, '0')).append(R"("})");
     }
     out.append(']');
@@ -106,7 +108,8 @@ void TstFaultsCarga::initTestCase()
     pointFdmAt(FDM, *m_server);
     const QByteArray enorme = registros(kRegistros);
     m_enormeBytes = enorme.size();
-    QVERIFY2(m_enormeBytes > (15LL << 20) && m_enormeBytes < (16LL << 20), qPrintable(QString::number(m_enormeBytes)));
+    QVERIFY2(m_enormeBytes > (15LL << 20) && m_enormeBytes < (16LL << 20),
+        qPrintable(QString::number(m_enormeBytes)));
     m_enormeGzip = gzip(enorme);
 }
 
@@ -181,7 +184,8 @@ void TstFaultsCarga::respostaEnorme_data()
 void TstFaultsCarga::respostaEnorme()
 {
     QFETCH(bool, catalogo);
-    m_server->setReply(QStringLiteral("GET"), catalogo ? kCatalogo : kProduto, comGzip(registros(kRegistros)));
+    m_server->setReply(
+        QStringLiteral("GET"), catalogo ? kCatalogo : kProduto, comGzip(registros(kRegistros)));
     TFrm_tributacao *w = abreTributacao();
     TCatalogPage *p = acougue(w);
     QVERIFY(p);
@@ -211,8 +215,8 @@ void TstFaultsCarga::respostaEnorme()
     const qint64 resposta = relogio.elapsed();
     if (catalogo) // the photo walk over the list, one photo after another
         QTRY_VERIFY_WITH_TIMEOUT(p->model()->count() > 0
-                                     && p->model()->item(p->model()->count() - 1).foto != TCatalogItem::Foto::Pendente,
-                                 120000 * kLentidao);
+                && p->model()->item(p->model()->count() - 1).foto != TCatalogItem::Foto::Pendente,
+            120000 * kLentidao);
     const qint64 parada = pulso.longestGapMs();
     const qint64 picoKb = medePico ? memoriaPicoKb() : -1;
 
@@ -230,7 +234,8 @@ void TstFaultsCarga::respostaEnorme()
     } else {
         QVERIFY(!w->painelProduto()->isHidden());
         QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Lbl_produto"))->text(), QStringLiteral("P000000"));
-        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Lbl_barras"))->text(), QStringLiteral("7891000000000"));
+        QCOMPARE(
+            w->findChild<QLabel *>(QStringLiteral("Lbl_barras"))->text(), QStringLiteral("7891000000000"));
     }
 
     esperaTudo();
@@ -238,8 +243,8 @@ void TstFaultsCarga::respostaEnorme()
     const qint64 depoisKb = memoriaResidenteKb();
     qInfo("%d records, %lld bytes (%lld of gzip): answer on screen after %lld ms; longest UI stall %lld ms; "
           "resident memory %lld KiB before, peak %lld KiB (+%lld KiB), %lld KiB after",
-          kRegistros, m_enormeBytes, qint64(m_enormeGzip.size()), resposta, parada, antesKb, picoKb,
-          picoKb - antesKb, depoisKb);
+        kRegistros, m_enormeBytes, qint64(m_enormeGzip.size()), resposta, parada, antesKb, picoKb,
+        picoKb - antesKb, depoisKb);
 
     if (catalogo) {
         // Scrolling to the end asks for the next page, as after any full page.
@@ -248,7 +253,8 @@ void TstFaultsCarga::respostaEnorme()
         p->listView()->scrollToBottom();
         p->listView()->viewport()->update();
         QTRY_COMPARE(m_server->requestsTo(kCatalogo).size(), antes + 1);
-        QCOMPARE(m_server->requestsTo(kCatalogo).last().segmentsAfter(kCatalogo).value(2), QStringLiteral("2"));
+        QCOMPARE(
+            m_server->requestsTo(kCatalogo).last().segmentsAfter(kCatalogo).value(2), QStringLiteral("2"));
         QTRY_COMPARE(p->model()->count(), TFDM::kMaxLinhasCatalogo + 3);
         QTRY_COMPARE(p->listView()->tag(), -1);
     }
@@ -257,9 +263,11 @@ void TstFaultsCarga::respostaEnorme()
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers' shadow memory and quarantine make the figures meaningless there.
     if (medePico)
-        QVERIFY2(picoKb - antesKb < kMemoriaMaximaKb, qPrintable(QStringLiteral("peak +%1 KiB").arg(picoKb - antesKb)));
+        QVERIFY2(picoKb - antesKb < kMemoriaMaximaKb,
+            qPrintable(QStringLiteral("peak +%1 KiB").arg(picoKb - antesKb)));
     if (antesKb > 0 && depoisKb > 0)
-        QVERIFY2(depoisKb - antesKb < 20 * 1024, qPrintable(QStringLiteral("kept +%1 KiB").arg(depoisKb - antesKb)));
+        QVERIFY2(depoisKb - antesKb < 20 * 1024,
+            qPrintable(QStringLiteral("kept +%1 KiB").arg(depoisKb - antesKb)));
 #endif
 }
 
@@ -269,7 +277,8 @@ void TstFaultsCarga::lojaLentaCatalogo()
     // scrolls the list up and down (a short page: the scrolling asks for no other page).
     const int itens = 19;
     m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, registros(itens), kTipoJson));
-    m_server->setReply(QStringLiteral("GET"), kFotosCatalogo, resposta(200, jpeg(3000, 2000), "image/jpeg", 250));
+    m_server->setReply(
+        QStringLiteral("GET"), kFotosCatalogo, resposta(200, jpeg(3000, 2000), "image/jpeg", 250));
     TFrm_tributacao *w = abreTributacao();
     fotosLigadas(w);
     TCatalogPage *p = acougue(w);
@@ -284,14 +293,15 @@ void TstFaultsCarga::lojaLentaCatalogo()
     QElapsedTimer relogio;
     relogio.start();
     bool desce = true;
-    while (p->model()->item(itens - 1).foto == TCatalogItem::Foto::Pendente && relogio.elapsed() < 60000 * kLentidao) {
+    while (p->model()->item(itens - 1).foto == TCatalogItem::Foto::Pendente
+        && relogio.elapsed() < 60000 * kLentidao) {
         barra->setValue(desce ? barra->maximum() : barra->minimum());
         desce = !desce;
         QTest::qWait(40); // the user's pace: a scroll every 40 ms while the photos come in
     }
     const qint64 parada = pulso.longestGapMs();
     qInfo("%d photos of 3000 x 2000 at 250 ms each walked in %lld ms; longest UI stall %lld ms", itens,
-          relogio.elapsed(), parada);
+        relogio.elapsed(), parada);
 
     QCOMPARE(m_server->requestsTo(kFotosCatalogo).size(), itens);
     for (int i = 0; i < itens; ++i) {

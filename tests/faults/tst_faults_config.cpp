@@ -3,16 +3,16 @@
 // The user gets a message, can still sign in and look products up, and nothing stored
 // before is lost; the file itself is created readable by its owner only.
 
-#include "Avisos.h"
 #include "ApiPaths.h"
+#include "Avisos.h"
 #include "FaultKit.h"
 #include "Respostas.h"
-#include "Tasks.h"
 #include "ScriptedServer.h"
 #include "TAnimations.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TLoading.h"
+#include "Tasks.h"
 #include "inicio/TFrm_inicio.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TFrm_tributacao.h"
@@ -163,7 +163,8 @@ void TstFaultsConfig::entrar()
         QTRY_VERIFY(!m_inicio->fancy->isShown());
     }
     QTRY_COMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
-    m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))->setText(QStringLiteral("ana@loja.com.br"));
+    m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))
+        ->setText(QStringLiteral("ana@loja.com.br"));
     m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))->setText(QStringLiteral("segredo"));
     QTest::mouseClick(m_inicio->findChild<QPushButton *>(QStringLiteral("Sbt_tab2_acessar")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!m_inicio->ocupado() && !TLoading::isShown(), 20000);
@@ -188,7 +189,8 @@ void TstFaultsConfig::arquivoComProblema()
     const QString arquivo = QDir(docs).filePath(kArquivo);
     FDM->setDocumentsFolder(docs);
     // What an earlier run remembered.
-    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
+    FDM->Grava_TabConfig(
+        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
     FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
 
     std::unique_ptr<Trava> trava;
@@ -240,13 +242,14 @@ void TstFaultsConfig::arquivoComProblema()
     // The settings are a convenience: failing to remember them must not keep the user out,
     // and the user is told what was not kept.
     QVERIFY2(Frm_tributacao && Frm_tributacao->isVisible(),
-             qPrintable(m_inicio->fancy->isShown() ? m_inicio->fancy->mensagem() : QString()));
+        qPrintable(m_inicio->fancy->isShown() ? m_inicio->fancy->mensagem() : QString()));
     TFancyDialog *aviso = Frm_tributacao->fancyDialog();
     QVERIFY(aviso->isShown());
     QCOMPARE(aviso->icon(), TIconDialog::Error);
-    QVERIFY2(aviso->mensagem().startsWith(QStringLiteral("O acesso foi liberado, mas o e-mail e a senha não puderam ser "
-                                                         "gravados neste computador: ")),
-             qPrintable(aviso->mensagem()));
+    QVERIFY2(aviso->mensagem().startsWith(
+                 QStringLiteral("O acesso foi liberado, mas o e-mail e a senha não puderam ser "
+                                "gravados neste computador: ")),
+        qPrintable(aviso->mensagem()));
 
     // Nothing remembered before is lost, whatever the trouble was.
     trava.reset();
@@ -261,11 +264,13 @@ void TstFaultsConfig::arquivoComProblema()
         QCOMPARE(f.readAll(), conteudo); // kept as it was for whoever can repair it
     } else if (caso != QLatin1String("sem pasta")) {
         QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("NAO"));
-        QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()), QStringLiteral("ana@loja.com.br"));
+        QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()),
+            QStringLiteral("ana@loja.com.br"));
     }
     QVERIFY(!TLoading::isShown());
     // A locked file is waited for a moment from the UI thread, and not again right after.
-    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs,
+        qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 }
 
 void TstFaultsConfig::criadoSoParaODono()
@@ -279,7 +284,9 @@ void TstFaultsConfig::criadoSoParaODono()
     ::umask(antes);
     QVERIFY2(!m_inicio->fancy->isShown(), qPrintable(m_inicio->fancy->mensagem()));
     const QString arquivo = QDir(base.path()).filePath(kArquivo);
-    struct stat st {};
+    struct stat st
+    {
+    };
     QCOMPARE(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
     QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString()), QStringLiteral("segredo"));
@@ -293,7 +300,8 @@ void TstFaultsConfig::usoSimultaneo()
     // e-mail, every write lands (and ThreadSanitizer, in make test-tsan, sees no race).
     QTemporaryDir base;
     FDM->setDocumentsFolder(base.path());
-    FDM->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
+    FDM->Grava_TabConfig(
+        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("ana@loja.com.br"));
     m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtosJson(1), kTipoJson, 20));
     m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, produtosJson(1), kTipoJson, 20));
     m_server->clearRequests();
@@ -305,7 +313,7 @@ void TstFaultsConfig::usoSimultaneo()
     auto *buscar = w->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar"));
     w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(kBarras);
     QList<QPushButton *> catalogos;
-    for (const char *nome : {"Sbt_aco_buscar", "Sbt_hor_buscar", "Sbt_pad_buscar"}) {
+    for (const char *nome : { "Sbt_aco_buscar", "Sbt_hor_buscar", "Sbt_pad_buscar" }) {
         catalogos << w->findChild<QPushButton *>(QString::fromLatin1(nome));
         catalogos.last()->parentWidget()->findChild<QLineEdit *>()->setText(QStringLiteral("arroz"));
     }
@@ -329,7 +337,7 @@ void TstFaultsConfig::usoSimultaneo()
     const auto pedidos = m_server->requests();
     int consultas = 0;
     for (const Request &r : pedidos) {
-        for (const QString &caminho : {kProduto, kCatalogo}) {
+        for (const QString &caminho : { kProduto, kCatalogo }) {
             if (r.path.startsWith(caminho)) {
                 ++consultas;
                 QCOMPARE(r.segmentsAfter(caminho).value(0), QStringLiteral("ana@loja.com.br"));

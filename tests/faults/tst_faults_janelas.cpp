@@ -4,18 +4,18 @@
 // under AddressSanitizer), no late completion may reach a released window, one request
 // runs at a time per button, and pictures never cost the window its responsiveness.
 
-#include "Avisos.h"
 #include "ApiPaths.h"
+#include "Avisos.h"
 #include "FaultKit.h"
 #include "Imagens.h"
 #include "Respostas.h"
-#include "Tasks.h"
 #include "ScriptedServer.h"
 #include "TAnimations.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
+#include "Tasks.h"
 #include "common/TFoto.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
@@ -48,8 +48,9 @@ const int kAtraso = 300; // a slow server, in ms
 // `n` products whose answers name `anuncio` as their advertisement (none when empty).
 QByteArray produtos(int n, const QString &anuncio = {})
 {
-    return produtosJson(n, {{QStringLiteral("propaganda_img"), anuncio},
-                            {QStringLiteral("propaganda_tempo"), anuncio.isEmpty() ? 0 : 2}});
+    return produtosJson(n,
+        { { QStringLiteral("propaganda_img"), anuncio },
+            { QStringLiteral("propaganda_tempo"), anuncio.isEmpty() ? 0 : 2 } });
 }
 
 } // namespace
@@ -106,13 +107,17 @@ void TstFaultsJanelas::init()
     falhaEmAviso();
     m_server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro", "text/plain"));
     m_server->setReply(QStringLiteral("GET"), kVersao, resposta(200, "1.10", "text/plain"));
-    m_server->setReply(QStringLiteral("GET"), kLogin, resposta(200, "ACESSO LIBERADO", "text/plain", kAtraso));
+    m_server->setReply(
+        QStringLiteral("GET"), kLogin, resposta(200, "ACESSO LIBERADO", "text/plain", kAtraso));
     m_server->setReply(QStringLiteral("POST"), kUsuario, resposta(200, "OK", "text/plain", kAtraso));
     m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtos(1), kTipoJson, kAtraso));
     m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, produtos(20), kTipoJson, kAtraso));
-    m_server->setReply(QStringLiteral("GET"), kFotosProduto, resposta(200, pngDe(Qt::red), "image/png", kAtraso));
-    m_server->setReply(QStringLiteral("GET"), kFotosCatalogo, resposta(200, pngDe(Qt::green), "image/png", kAtraso / 3));
-    m_server->setReply(QStringLiteral("GET"), kAnuncios, resposta(200, pngDe(Qt::blue), "image/png", kAtraso));
+    m_server->setReply(
+        QStringLiteral("GET"), kFotosProduto, resposta(200, pngDe(Qt::red), "image/png", kAtraso));
+    m_server->setReply(
+        QStringLiteral("GET"), kFotosCatalogo, resposta(200, pngDe(Qt::green), "image/png", kAtraso / 3));
+    m_server->setReply(
+        QStringLiteral("GET"), kAnuncios, resposta(200, pngDe(Qt::blue), "image/png", kAtraso));
     m_server->clearRequests();
     FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
     FDM->dir_foto1.clear();
@@ -228,7 +233,8 @@ void TstFaultsJanelas::fechadaNoMeio()
     } else if (momento == QLatin1String("espera anuncio") || momento == QLatin1String("baixa anuncio")) {
         if (momento == QLatin1String("espera anuncio"))
             m_server->setReply(QStringLiteral("GET"), kAnuncios, resposta(200, pngDe(Qt::blue), "image/png"));
-        m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtos(1, QStringLiteral("promo")), kTipoJson));
+        m_server->setReply(
+            QStringLiteral("GET"), kProduto, resposta(200, produtos(1, QStringLiteral("promo")), kTipoJson));
         buscaProduto(w);
         QTRY_VERIFY(w->propaganda()->isVisible());
         QTRY_COMPARE(m_server->requestsTo(kAnuncios).size(), 1);
@@ -238,7 +244,8 @@ void TstFaultsJanelas::fechadaNoMeio()
         item.barras = kBarras;
         item.grupo = QStringLiteral("A");
         if (momento == QLatin1String("detalhe anuncio"))
-            m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtos(1, QStringLiteral("promo")), kTipoJson));
+            m_server->setReply(QStringLiteral("GET"), kProduto,
+                resposta(200, produtos(1, QStringLiteral("promo")), kTipoJson));
         janela = TFrm_produtos::Abre_Item(item);
         QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 1);
         if (momento == QLatin1String("detalhe anuncio")) {
@@ -269,7 +276,8 @@ void TstFaultsJanelas::entrarDeNovoJa()
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
-    m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))->setText(QStringLiteral("ana@loja.com.br"));
+    m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))
+        ->setText(QStringLiteral("ana@loja.com.br"));
     m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))->setText(QStringLiteral("segredo"));
     auto *acessar = m_inicio->findChild<QPushButton *>(QStringLiteral("Sbt_tab2_acessar"));
 
@@ -279,7 +287,7 @@ void TstFaultsJanelas::entrarDeNovoJa()
         QPointer<TFrm_tributacao> w = Frm_tributacao;
         // Straight to work, then out again and back in while that work still runs.
         m_server->setReply(QStringLiteral("GET"), kProduto,
-                           resposta(200, produtos(1, QStringLiteral("promo")), kTipoJson, kAtraso));
+            resposta(200, produtos(1, QStringLiteral("promo")), kTipoJson, kAtraso));
         buscaProduto(w);
         QTRY_COMPARE(m_server->requestsTo(kProduto).size(), vez + 1);
         w->close();
@@ -327,13 +335,16 @@ void TstFaultsJanelas::cliquesRepetidos()
             return;
         QCOMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
         janela = m_inicio;
-        m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))->setText(QStringLiteral("ana@loja.com.br"));
-        m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))->setText(QStringLiteral("segredo"));
+        m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))
+            ->setText(QStringLiteral("ana@loja.com.br"));
+        m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))
+            ->setText(QStringLiteral("segredo"));
         if (botao == QLatin1String("Sbt_tab3_gravar")) {
             m_inicio->Lbl_tab2_criarcontaClick();
             QTRY_COMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabConfiguracoes));
-            for (const char *nome : {"Lbl_tab3_email", "Lbl_tab3_usuario", "Lbl_tab3_celular", "Lbl_tab3_empresa",
-                                     "Lbl_tab3_ramo", "Lbl_tab3_regime", "Lbl_tab3_origem", "Lbl_tab3_cep"})
+            for (const char *nome :
+                { "Lbl_tab3_email", "Lbl_tab3_usuario", "Lbl_tab3_celular", "Lbl_tab3_empresa",
+                    "Lbl_tab3_ramo", "Lbl_tab3_regime", "Lbl_tab3_origem", "Lbl_tab3_cep" })
                 m_inicio->findChild<QLabel *>(QString::fromLatin1(nome))->setText(QStringLiteral("X"));
             QTest::mouseClick(m_inicio->findChild<QWidget *>(QStringLiteral("Lbl_aceito")), Qt::LeftButton);
         }
@@ -341,9 +352,9 @@ void TstFaultsJanelas::cliquesRepetidos()
         TFrm_tributacao *w = abreTributacao();
         janela = w;
         const int pagina = botao == QLatin1String("Sbt_pro_buscar") ? 0
-                           : botao == QLatin1String("Sbt_aco_buscar") ? 1
-                           : botao == QLatin1String("Sbt_hor_buscar") ? 2
-                                                                       : 3;
+            : botao == QLatin1String("Sbt_aco_buscar")              ? 1
+            : botao == QLatin1String("Sbt_hor_buscar")              ? 2
+                                                                    : 3;
         w->tabControl()->setCurrentIndex(pagina, false);
         QLineEdit *campo = w->tabControl()->currentPage()->findChild<QLineEdit *>();
         QVERIFY(campo);
@@ -372,9 +383,11 @@ void TstFaultsJanelas::fotoRuim_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("tipo");
-    QTest::newRow("a picture claiming 30000 x 30000 pixels") << hugePng(30000, 30000) << QByteArray("image/png");
+    QTest::newRow("a picture claiming 30000 x 30000 pixels")
+        << hugePng(30000, 30000) << QByteArray("image/png");
     QTest::newRow("a real 6000 x 4000 picture") << QByteArray() << QByteArray("image/jpeg");
-    QTest::newRow("an HTML page") << QByteArray("<html><body>not here</body></html>") << QByteArray("image/jpeg");
+    QTest::newRow("an HTML page") << QByteArray("<html><body>not here</body></html>")
+                                  << QByteArray("image/jpeg");
     QTest::newRow("random bytes") << QByteArray(300000, '\x7f') << QByteArray("image/jpeg");
     QTest::newRow("empty") << QByteArray() << QByteArray("image/png");
 }
@@ -388,7 +401,9 @@ void TstFaultsJanelas::fotoRuim()
         // The image reader refuses the claimed size, once per picture asked for: the
         // product's photo and the three catalogue items'.
         for (int i = 0; i < 4; ++i)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Rejecting image as it exceeds the current allocation limit")));
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(
+                    QStringLiteral("Rejecting image as it exceeds the current allocation limit")));
     }
     if (real) {
         QImage grande(6000, 4000, QImage::Format_RGB32);
@@ -435,7 +450,8 @@ void TstFaultsJanelas::fotoRuim()
 void TstFaultsJanelas::lojaLenta()
 {
     // Every photo takes 1.5 s; meanwhile the user looks another product up and browses.
-    m_server->setReply(QStringLiteral("GET"), kFotosProduto, resposta(200, pngDe(Qt::red), "image/png", 1500));
+    m_server->setReply(
+        QStringLiteral("GET"), kFotosProduto, resposta(200, pngDe(Qt::red), "image/png", 1500));
     m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtos(1), kTipoJson));
     TFrm_tributacao *w = abreTributacao();
     fotosLigadas(w);
@@ -448,10 +464,11 @@ void TstFaultsJanelas::lojaLenta()
     QElapsedTimer relogio;
     relogio.start();
     m_server->setReply(QStringLiteral("GET"), kProduto,
-                       resposta(200, produtos(1).replace(kBarras.toUtf8(), "7891000100110"), kTipoJson));
+        resposta(200, produtos(1).replace(kBarras.toUtf8(), "7891000100110"), kTipoJson));
     buscaProduto(w, QStringLiteral("7891000100110"));
     QTRY_VERIFY(!w->consultando());
-    QVERIFY2(relogio.elapsed() < 1000 * kLentidao, qPrintable(QStringLiteral("second lookup took %1 ms").arg(relogio.elapsed())));
+    QVERIFY2(relogio.elapsed() < 1000 * kLentidao,
+        qPrintable(QStringLiteral("second lookup took %1 ms").arg(relogio.elapsed())));
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Lbl_barras"))->text(), QStringLiteral("7891000100110"));
     w->tabControl()->setCurrentIndex(4, false);
     w->tabControl()->setCurrentIndex(0, false);
@@ -461,7 +478,8 @@ void TstFaultsJanelas::lojaLenta()
     auto *foto = w->painelProduto()->findChild<TFoto *>(QStringLiteral("Img_produto"));
     QTRY_VERIFY_WITH_TIMEOUT(foto->mostraBitmap(), 5000);
     w->grab();
-    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs,
+        qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
     QCOMPARE(w->findChild<QLabel *>(QStringLiteral("Lbl_barras"))->text(), QStringLiteral("7891000100110"));
 }
 

@@ -3,11 +3,10 @@
 // must end in a message the user can act on, with the overlay gone, the busy flag clear
 // and the window still answering (it then completes the same action against a sound server).
 
-#include "Avisos.h"
 #include "ApiPaths.h"
+#include "Avisos.h"
 #include "DripServer.h"
 #include "FaultKit.h"
-#include "Tasks.h"
 #include "RawServer.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
@@ -16,6 +15,7 @@
 #include "TFancyDialog.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
+#include "Tasks.h"
 #include "common/TFoto.h"
 #include "common/TPainelProduto.h"
 #include "inicio/TFrm_inicio.h"
@@ -25,10 +25,10 @@
 #include "tributacao/TCatalogPage.h"
 #include "tributacao/TFrm_tributacao.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
@@ -47,20 +47,20 @@ const int kTempoRecepcao = 400 * kLentidao; // the receive time-out while a serv
 
 enum class Op { Produto, Catalogo, Login, Salvar };
 enum class Falha {
-    Recusada,      // nothing listens on the API port
-    Muda,          // the connection is taken and nothing comes back
-    Cortada,       // the body stops half-way and the connection closes
-    Html500,       // 500 with an HTML page
+    Recusada, // nothing listens on the API port
+    Muda, // the connection is taken and nothing comes back
+    Cortada, // the body stops half-way and the connection closes
+    Html500, // 500 with an HTML page
     NaoAutorizado, // 401 on every attempt
-    Redirecao,     // a redirect to itself
-    BombaGzip,     // 64 MiB of zeros in a few KiB of gzip
+    Redirecao, // a redirect to itself
+    BombaGzip, // 64 MiB of zeros in a few KiB of gzip
     CodificacaoBr, // Content-Encoding: br
-    Utf8Invalido,  // bytes that are no UTF-8 inside a sound answer
-    Json50Mb,      // a 50 MB JSON array
-    TipoTexto,     // a text field given an object
-    TipoInteiro,   // an integer field given text
-    TipoReal,      // a float field given true
-    MilItens,      // a thousand products in one answer
+    Utf8Invalido, // bytes that are no UTF-8 inside a sound answer
+    Json50Mb, // a 50 MB JSON array
+    TipoTexto, // a text field given an object
+    TipoInteiro, // an integer field given text
+    TipoReal, // a float field given true
+    MilItens, // a thousand products in one answer
 };
 
 QString titulo(Op op)
@@ -79,7 +79,9 @@ QString titulo(Op op)
 
 QString prefixo(Op op)
 {
-    return op == Op::Login ? QStringLiteral("Erro API Login: ") : op == Op::Salvar ? QStringLiteral("Erro API Usuário: ") : QString();
+    return op == Op::Login ? QStringLiteral("Erro API Login: ")
+        : op == Op::Salvar ? QStringLiteral("Erro API Usuário: ")
+                           : QString();
 }
 
 } // namespace
@@ -224,12 +226,13 @@ void TstFaultsRede::matriz(Op op)
 {
     QTest::addColumn<Op>("op");
     QTest::addColumn<Falha>("falha");
-    QTest::addColumn<QString>("mensagem");  // the dialog's text; empty: the answer is used
+    QTest::addColumn<QString>("mensagem"); // the dialog's text; empty: the answer is used
 
     const QString p = prefixo(op);
     const bool consulta = op == Op::Produto || op == Op::Catalogo;
     const QString corpoInvalido = QStringLiteral("Invalid body");
-    auto linha = [&](const char *nome, Falha f, const QString &msg) { QTest::newRow(nome) << op << f << msg; };
+    auto linha
+        = [&](const char *nome, Falha f, const QString &msg) { QTest::newRow(nome) << op << f << msg; };
 
     linha("connection refused", Falha::Recusada, kServidor);
     linha("accepted, never answered", Falha::Muda, kServidor);
@@ -301,13 +304,18 @@ Reply TstFaultsRede::respostaMa(const Request &r)
             return resposta(200, "ACESSO LIBERADO\xff\xfe");
         if (post)
             return resposta(200, "OK \xc3\x28");
-        return resposta(200, produtosJson(1).replace("ARROZ", "ARR\xff\xc3\x28Z"), "application/json; charset=utf-8");
+        return resposta(
+            200, produtosJson(1).replace("ARROZ", "ARR\xff\xc3\x28Z"), "application/json; charset=utf-8");
     case Falha::TipoTexto:
-        return resposta(200, produtosJson(1, {{QStringLiteral("produto"), QJsonObject{{QStringLiteral("a"), 1}}}}), "application/json");
+        return resposta(200,
+            produtosJson(1, { { QStringLiteral("produto"), QJsonObject { { QStringLiteral("a"), 1 } } } }),
+            "application/json");
     case Falha::TipoInteiro:
-        return resposta(200, produtosJson(1, {{QStringLiteral("propaganda_tempo"), QStringLiteral("dez")}}), "application/json");
+        return resposta(200,
+            produtosJson(1, { { QStringLiteral("propaganda_tempo"), QStringLiteral("dez") } }),
+            "application/json");
     case Falha::TipoReal:
-        return resposta(200, produtosJson(1, {{QStringLiteral("aliq_icms"), true}}), "application/json");
+        return resposta(200, produtosJson(1, { { QStringLiteral("aliq_icms"), true } }), "application/json");
     case Falha::MilItens:
         return resposta(200, produtosJson(1000), "application/json");
     default:
@@ -393,9 +401,14 @@ void TstFaultsRede::preparaSalvar()
         QTRY_COMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabConfiguracoes));
     }
     const QList<QPair<const char *, const char *>> valores = {
-        {"Lbl_tab3_email", "nova@loja.com.br"}, {"Lbl_tab3_usuario", "JOAO"},         {"Lbl_tab3_celular", "(11) 91234-5678"},
-        {"Lbl_tab3_empresa", "PADARIA SOL"},   {"Lbl_tab3_ramo", "PADARIA"},          {"Lbl_tab3_regime", "SIMPLES NACIONAL"},
-        {"Lbl_tab3_origem", "FABRICANTE"},     {"Lbl_tab3_cep", "01001-000"},
+        { "Lbl_tab3_email", "nova@loja.com.br" },
+        { "Lbl_tab3_usuario", "JOAO" },
+        { "Lbl_tab3_celular", "(11) 91234-5678" },
+        { "Lbl_tab3_empresa", "PADARIA SOL" },
+        { "Lbl_tab3_ramo", "PADARIA" },
+        { "Lbl_tab3_regime", "SIMPLES NACIONAL" },
+        { "Lbl_tab3_origem", "FABRICANTE" },
+        { "Lbl_tab3_cep", "01001-000" },
     };
     for (const auto &[nome, valor] : valores)
         m_inicio->findChild<QLabel *>(QString::fromLatin1(nome))->setText(QString::fromUtf8(valor));
@@ -415,18 +428,24 @@ void TstFaultsRede::inicia(Op op)
     case Op::Catalogo:
         m_trib->tabControl()->setCurrentIndex(1, false);
         QTRY_VERIFY(m_catalogo->isVisible());
-        m_catalogo->findChild<QLineEdit *>(QStringLiteral("Edt_aco_buscar"))->setText(QStringLiteral("picanha"));
-        QTest::mouseClick(m_catalogo->findChild<QPushButton *>(QStringLiteral("Sbt_aco_buscar")), Qt::LeftButton);
+        m_catalogo->findChild<QLineEdit *>(QStringLiteral("Edt_aco_buscar"))
+            ->setText(QStringLiteral("picanha"));
+        QTest::mouseClick(
+            m_catalogo->findChild<QPushButton *>(QStringLiteral("Sbt_aco_buscar")), Qt::LeftButton);
         break;
     case Op::Login:
         QCOMPARE(m_inicio->tabAtual(), int(TFrm_inicio::TabSenha));
-        m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))->setText(QStringLiteral("ana@loja.com.br"));
-        m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))->setText(QStringLiteral("segredo"));
-        QTest::mouseClick(m_inicio->findChild<QPushButton *>(QStringLiteral("Sbt_tab2_acessar")), Qt::LeftButton);
+        m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_usuario"))
+            ->setText(QStringLiteral("ana@loja.com.br"));
+        m_inicio->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))
+            ->setText(QStringLiteral("segredo"));
+        QTest::mouseClick(
+            m_inicio->findChild<QPushButton *>(QStringLiteral("Sbt_tab2_acessar")), Qt::LeftButton);
         break;
     case Op::Salvar:
         preparaSalvar();
-        QTest::mouseClick(m_inicio->findChild<QPushButton *>(QStringLiteral("Sbt_tab3_gravar")), Qt::LeftButton);
+        QTest::mouseClick(
+            m_inicio->findChild<QPushButton *>(QStringLiteral("Sbt_tab3_gravar")), Qt::LeftButton);
         confirmaSim();
         break;
     }
@@ -455,7 +474,8 @@ void TstFaultsRede::executa()
     // UI thread that never stalled.
     QVERIFY2(duracao < 6000 * kLentidao, qPrintable(QStringLiteral("took %1 ms").arg(duracao)));
     QVERIFY(!TLoading::isShown());
-    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs,
+        qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 
     const bool campo = falha == Falha::TipoTexto || falha == Falha::TipoInteiro || falha == Falha::TipoReal;
     if (!mensagem.isEmpty()) {
@@ -463,7 +483,8 @@ void TstFaultsRede::executa()
         QCOMPARE(f->titulo(), titulo(op));
         QCOMPARE(f->icon(), TIconDialog::Error);
         if (campo) // the loader names the field that could not be read
-            QVERIFY2(f->mensagem().contains(QLatin1Char('"') + mensagem + QLatin1Char('"')), qPrintable(f->mensagem()));
+            QVERIFY2(f->mensagem().contains(QLatin1Char('"') + mensagem + QLatin1Char('"')),
+                qPrintable(f->mensagem()));
         else
             QCOMPARE(f->mensagem(), mensagem);
     } else {
@@ -475,7 +496,8 @@ void TstFaultsRede::executa()
             QCOMPARE(m_trib->findChild<QLabel *>(QStringLiteral("Lbl_barras"))->text(), kBarras);
             const QString descricao = m_trib->findChild<QLabel *>(QStringLiteral("Lbl_produto"))->text();
             if (falha == Falha::Utf8Invalido)
-                QVERIFY2(descricao.startsWith(QStringLiteral("ARR")) && descricao.contains(substituto), qPrintable(descricao));
+                QVERIFY2(descricao.startsWith(QStringLiteral("ARR")) && descricao.contains(substituto),
+                    qPrintable(descricao));
             else
                 QCOMPARE(descricao, QStringLiteral("ARROZ BRANCO TIPO 1 5KG 0")); // the first record only
             break;
@@ -496,7 +518,8 @@ void TstFaultsRede::executa()
             QVERIFY(f->isShown());
             QCOMPARE(f->titulo(), QStringLiteral("Erro"));
             QVERIFY(f->mensagem() != QStringLiteral("ACESSO LIBERADO"));
-            QVERIFY(FDM->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString()) != QStringLiteral("segredo"));
+            QVERIFY(FDM->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString())
+                != QStringLiteral("segredo"));
             break;
         case Op::Salvar:
             QVERIFY(f->isShown());
@@ -518,7 +541,8 @@ void TstFaultsRede::executa()
     QTRY_VERIFY(!TLoading::isShown());
     switch (op) {
     case Op::Produto:
-        QCOMPARE(m_trib->findChild<QLabel *>(QStringLiteral("Lbl_produto"))->text(), QStringLiteral("ARROZ BRANCO TIPO 1 5KG 0"));
+        QCOMPARE(m_trib->findChild<QLabel *>(QStringLiteral("Lbl_produto"))->text(),
+            QStringLiteral("ARROZ BRANCO TIPO 1 5KG 0"));
         QVERIFY(!m_trib->painelProduto()->isHidden());
         QVERIFY(!f->isShown());
         break;
@@ -549,7 +573,7 @@ void TstFaultsRede::voltaAoLogin()
 void TstFaultsRede::sondaPresa_data()
 {
     QTest::addColumn<Op>("naConsulta"); // an operation of the consultation window
-    QTest::addColumn<Op>("noInicio");   // and one of the start screen, at the same time
+    QTest::addColumn<Op>("noInicio"); // and one of the start screen, at the same time
     QTest::newRow("lookup and login") << Op::Produto << Op::Login;
     QTest::newRow("catalogue and account save") << Op::Catalogo << Op::Salvar;
 }
@@ -574,7 +598,7 @@ void TstFaultsRede::sondaPresa()
 
     QVERIFY2(duracao < 12000 * kLentidao, qPrintable(QStringLiteral("the wait took %1 ms").arg(duracao)));
     QVERIFY(!TLoading::isShown());
-    for (Op op : {naConsulta, noInicio}) {
+    for (Op op : { naConsulta, noInicio }) {
         TFancyDialog *f = dialogo(op);
         QVERIFY(f->isShown());
         QCOMPARE(f->titulo(), titulo(op));
@@ -584,7 +608,8 @@ void TstFaultsRede::sondaPresa()
 
     // Two waits would fill Qt's shared thread pool on a two-core machine, and the raster
     // painter uses that pool too: painting must not wait for the network.
-    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs,
+        qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 }
 
 // ---- slow servers ------------------------------------------------------------------------
@@ -600,7 +625,11 @@ const int kGota = 100; // ms between two drops of two bytes
 // Keeps the suite's deadlines for the length of a row, and puts the program's back after it.
 struct Prazos
 {
-    explicit Prazos(int ms) : antes(FDM->deadlines()) { FDM->setDeadlines({ms, ms, ms}); }
+    explicit Prazos(int ms)
+        : antes(FDM->deadlines())
+    {
+        FDM->setDeadlines({ ms, ms, ms });
+    }
     ~Prazos() { FDM->setDeadlines(antes); }
     TFDM::Deadlines antes;
 };
@@ -621,11 +650,12 @@ void TstFaultsRede::gotejamento_data()
     QTest::addColumn<Op>("op");
     QTest::addColumn<bool>("cabecalho"); // the headers drip; the body then comes at once
     QTest::addColumn<QString>("mensagem"); // the dialog's text; empty: the answer is used
-    const QList<QPair<const char *, Op>> ops = {
-        {"lookup", Op::Produto}, {"catalogue", Op::Catalogo}, {"login", Op::Login}, {"account save", Op::Salvar}};
+    const QList<QPair<const char *, Op>> ops = { { "lookup", Op::Produto }, { "catalogue", Op::Catalogo },
+        { "login", Op::Login }, { "account save", Op::Salvar } };
     // A body that never ends is given up at the deadline, with the server-not-answering message.
     for (const auto &[nome, op] : ops)
-        QTest::newRow(qPrintable(QStringLiteral("endless drip, ") + QLatin1String(nome))) << op << false << kServidor;
+        QTest::newRow(qPrintable(QStringLiteral("endless drip, ") + QLatin1String(nome)))
+            << op << false << kServidor;
     // Headers that come slowly but keep coming are not cut by the receive time-out.
     QTest::newRow("header drip, lookup") << Op::Produto << true << QString();
     QTest::newRow("header drip, login") << Op::Login << true << QString();
@@ -641,7 +671,7 @@ void TstFaultsRede::gotejamento()
     if (cabecalho) {
         const QByteArray corpo = op == Op::Produto ? produtosJson(1) : kRecusa.toUtf8();
         script.head = "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: "
-                      + QByteArray::number(corpo.size()) + "\r\n\r\n";
+            + QByteArray::number(corpo.size()) + "\r\n\r\n";
         script.body = corpo;
         script.dripHead = true;
         script.dripBody = false;
@@ -666,10 +696,12 @@ void TstFaultsRede::gotejamento()
     const qint64 duracao = relogio.elapsed();
     qInfo("ended after %lld ms, %lld bytes dripped", duracao, gotas.bytesSent());
     QVERIFY(!TLoading::isShown());
-    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
+    QVERIFY2(pulso.longestGapMs() < kPausaMaximaUiMs,
+        qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(pulso.longestGapMs())));
 
     if (!mensagem.isEmpty()) {
-        QVERIFY2(duracao >= kPrazo && duracao < kPrazo + 1500 * kLentidao, qPrintable(QString::number(duracao)));
+        QVERIFY2(
+            duracao >= kPrazo && duracao < kPrazo + 1500 * kLentidao, qPrintable(QString::number(duracao)));
         QVERIFY(f->isShown());
         QCOMPARE(f->titulo(), titulo(op));
         QCOMPARE(f->mensagem(), mensagem);
@@ -684,7 +716,8 @@ void TstFaultsRede::gotejamento()
     QVERIFY2(duracao >= cabecalhoMs - kGota, qPrintable(QString::number(duracao)));
     if (op == Op::Produto) {
         QVERIFY(!f->isShown());
-        QCOMPARE(m_trib->findChild<QLabel *>(QStringLiteral("Lbl_produto"))->text(), QStringLiteral("ARROZ BRANCO TIPO 1 5KG 0"));
+        QCOMPARE(m_trib->findChild<QLabel *>(QStringLiteral("Lbl_produto"))->text(),
+            QStringLiteral("ARROZ BRANCO TIPO 1 5KG 0"));
     } else {
         QTRY_VERIFY(f->isShown());
         QCOMPARE(f->mensagem(), kRecusa); // the server's answer, read whole
@@ -722,13 +755,15 @@ void TstFaultsRede::fechaNoMeio()
         QVERIFY(QTest::qWaitForWindowExposed(consulta));
         if (janela == QLatin1String("produto")) {
             consulta->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(kBarras);
-            QTest::mouseClick(consulta->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar")), Qt::LeftButton);
+            QTest::mouseClick(
+                consulta->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar")), Qt::LeftButton);
         } else {
             consulta->tabControl()->setCurrentIndex(1, false);
             QWidget *pagina = consulta->findChild<QLineEdit *>(QStringLiteral("Edt_aco_buscar"));
             QTRY_VERIFY(pagina && pagina->isVisible());
             static_cast<QLineEdit *>(pagina)->setText(QStringLiteral("picanha"));
-            QTest::mouseClick(consulta->findChild<QPushButton *>(QStringLiteral("Sbt_aco_buscar")), Qt::LeftButton);
+            QTest::mouseClick(
+                consulta->findChild<QPushButton *>(QStringLiteral("Sbt_aco_buscar")), Qt::LeftButton);
         }
     }
     QTRY_VERIFY_WITH_TIMEOUT(gotas.bytesSent() > 0, 5000 * kLentidao);

@@ -813,7 +813,8 @@ private slots:
         QTest::newRow("unknown advertisement")
             << QByteArray("/imagens/ZN4_PROPAGANDA_REZOVA/NADA.png") << 404 << 0;
         QTest::newRow("store root") << QByteArray("/imagens/") << 400 << 0;
-        QTest::newRow("dot-dot leaves the store") << QByteArray("/imagens/../server/data/contas.json") << 404 << 0;
+        QTest::newRow("dot-dot leaves the store")
+            << QByteArray("/imagens/../server/data/contas.json") << 404 << 0;
         QTest::newRow("dot-dot inside the store") << QByteArray("/imagens/JPG/../../x.jpg") << 404 << 0;
         QTest::newRow("encoded dot-dot")
             << QByteArray("/imagens/JPG/%2e%2e/%2E%2E/db/dev.sqlite") << 400 << 0;

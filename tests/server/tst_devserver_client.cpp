@@ -106,10 +106,11 @@ private slots:
         u.SENHA = text;
         QVERIFY(m_fdm->WebNovoUsuario(u));
         QCOMPARE(m_server->store().account(u.EMAIL)->codigo, text);
-        QCOMPARE(m_fdm->Weblogin({u.EMAIL, text}).value_or(QString()), QStringLiteral("ACESSO LIBERADO"));
+        QCOMPARE(m_fdm->Weblogin({ u.EMAIL, text }).value_or(QString()), QStringLiteral("ACESSO LIBERADO"));
         const QString twice = QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8()));
         if (twice != text)
-            QCOMPARE(m_fdm->Weblogin({u.EMAIL, twice}).value_or(QString()), QStringLiteral("ERRO(404) Senha Inválida."));
+            QCOMPARE(m_fdm->Weblogin({ u.EMAIL, twice }).value_or(QString()),
+                QStringLiteral("ERRO(404) Senha Inválida."));
     }
 
     // An account whose e-mail is the text: the login and the account-record query find it.
@@ -122,8 +123,8 @@ private slots:
         a.codigo = QStringLiteral("segura");
         a.usuario = QStringLiteral("CONTA ") + QTest::currentDataTag();
         QVERIFY(m_server->store().insertAccount(a, [] {}));
-        QCOMPARE(m_fdm->Weblogin({text, QStringLiteral("segura")}).value_or(QString()),
-                 QStringLiteral("ACESSO LIBERADO"));
+        QCOMPARE(m_fdm->Weblogin({ text, QStringLiteral("segura") }).value_or(QString()),
+            QStringLiteral("ACESSO LIBERADO"));
         m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), text);
         const std::optional<TMemTable> record = m_fdm->WebConsultaUsuario();
         QVERIFY(record);
@@ -137,16 +138,18 @@ private slots:
     void searchTextArrivesAsTyped()
     {
         QFETCH(QString, text);
-        m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"),
-                               QStringLiteral("demo@zn4.com.br"));
-        QVERIFY(m_fdm->WebConsultaProdutos(QStringLiteral("1"), QStringLiteral("A"), text, QStringLiteral("S000000")));
+        m_fdm->Grava_TabConfig(
+            QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
+        QVERIFY(m_fdm->WebConsultaProdutos(
+            QStringLiteral("1"), QStringLiteral("A"), text, QStringLiteral("S000000")));
         QTRY_COMPARE(lastParams("/api/trib/produtos"),
-                 (QStringList{QStringLiteral("demo@zn4.com.br"), QStringLiteral("402"), QStringLiteral("1"),
-                              QStringLiteral("A"), text}));
-        const std::optional<TMemTable> product = m_fdm->WebConsultaProduto(text, QStringLiteral("S000000"),
-                                                                           QStringLiteral("B"));
+            (QStringList { QStringLiteral("demo@zn4.com.br"), QStringLiteral("402"), QStringLiteral("1"),
+                QStringLiteral("A"), text }));
+        const std::optional<TMemTable> product
+            = m_fdm->WebConsultaProduto(text, QStringLiteral("S000000"), QStringLiteral("B"));
         QVERIFY(product);
-        QCOMPARE(product->RecordCount(), 0); // no barcode: the answer is "no record", not another route's data
+        QCOMPARE(
+            product->RecordCount(), 0); // no barcode: the answer is "no record", not another route's data
         QTRY_COMPARE(lastParams("/api/trib/v1/produto").value(3), text);
     }
 };

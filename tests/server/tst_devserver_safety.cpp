@@ -41,13 +41,16 @@ struct RawAnswer
     int status = 0; // 0: no answer
     QByteArray head;
     QByteArray body;
-    bool hasHeader(const QByteArray &prefix) const { return head.toLower().contains("\r\n" + prefix.toLower()); }
+    bool hasHeader(const QByteArray &prefix) const
+    {
+        return head.toLower().contains("\r\n" + prefix.toLower());
+    }
 };
 
 int connectTo(int port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(quint16(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -65,7 +68,7 @@ bool closedWithin(int fd, int ms)
     t.start();
     char buf[4096];
     while (t.elapsed() < ms) {
-        pollfd p{fd, POLLIN, 0};
+        pollfd p { fd, POLLIN, 0 };
         if (::poll(&p, 1, int(ms - t.elapsed())) <= 0)
             return false;
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
@@ -88,7 +91,7 @@ RawAnswer exchange(int port, const QByteArray &request)
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 10000) {
-        pollfd p{fd, POLLIN, 0};
+        pollfd p { fd, POLLIN, 0 };
         if (::poll(&p, 1, 500) < 0)
             break;
         if (!(p.revents & (POLLIN | POLLHUP)))
@@ -125,7 +128,8 @@ private:
     QString outboxDir() const { return m_dir.filePath(QStringLiteral("outbox")); }
     QStringList mailsTo(const QString &email) const
     {
-        return QDir(outboxDir()).entryList({QLatin1Char('*') + email + QStringLiteral("_*.eml")}, QDir::Files);
+        return QDir(outboxDir())
+            .entryList({ QLatin1Char('*') + email + QStringLiteral("_*.eml") }, QDir::Files);
     }
     QStringList log() const
     {
@@ -140,7 +144,7 @@ private:
 
     // A request as a browser or a script could write it; `host` empty sends no Host header.
     static QByteArray request(const QByteArray &method, const QByteArray &target, const QByteArray &host,
-                              const QByteArray &headers = {}, const QByteArray &body = {})
+        const QByteArray &headers = {}, const QByteArray &body = {})
     {
         QByteArray r = method + ' ' + target + " HTTP/1.1\r\n";
         if (!host.isEmpty())
@@ -190,15 +194,18 @@ private slots:
         auto get = [](const QByteArray &target, const QByteArray &headers = kAuth) {
             return request("GET", target, "{host}", headers);
         };
-        auto post = [](const QByteArray &target, const QByteArray &headers, const QByteArray &host = "{host}") {
-            return request("POST", target, host, headers, kTakeOver);
-        };
+        auto post
+            = [](const QByteArray &target, const QByteArray &headers, const QByteArray &host = "{host}") {
+                  return request("POST", target, host, headers, kTakeOver);
+              };
         // spellings of the API that must not skip the credentials
-        QTest::newRow("%61pi read, no credentials") << get("/%61pi/trib/usuario/demo@zn4.com.br/402", {}) << 401;
+        QTest::newRow("%61pi read, no credentials")
+            << get("/%61pi/trib/usuario/demo@zn4.com.br/402", {}) << 401;
         QTest::newRow("%61pi save, no credentials") << post("/%61pi/trib/usuario", json) << 401;
         QTest::newRow("encoded route name") << get("/api/trib/%75suario/demo@zn4.com.br/402", {}) << 401;
         QTest::newRow("/./api") << get("/./api/trib/usuario/demo@zn4.com.br/402", {}) << 401;
-        QTest::newRow("dot-dot into the api") << get("/imagens/../api/trib/usuario/demo@zn4.com.br/402", {}) << 401;
+        QTest::newRow("dot-dot into the api")
+            << get("/imagens/../api/trib/usuario/demo@zn4.com.br/402", {}) << 401;
         QTest::newRow("dot-dot above the root") << post("/../api/trib/usuario", json) << 401;
         QTest::newRow("query after the route") << get("/api/trib/usuario/demo@zn4.com.br/402?x=/", {}) << 401;
         // spellings that are no route at all, with or without credentials
@@ -220,11 +227,13 @@ private slots:
         QTest::newRow("authority-form CONNECT") << request("CONNECT", "{host}", "{host}") << 400;
         // a name pointed at 127.0.0.1 (DNS rebinding) or another port
         QTest::newRow("foreign Host reads") << request("GET", read, "evil.example:{port}", kAuth) << 403;
-        QTest::newRow("foreign Host saves") << post("/api/trib/usuario", kAuth + json, "evil.example:{port}") << 403;
+        QTest::newRow("foreign Host saves")
+            << post("/api/trib/usuario", kAuth + json, "evil.example:{port}") << 403;
         QTest::newRow("Host without port") << request("GET", read, "127.0.0.1", kAuth) << 403;
         QTest::newRow("Host of another port") << request("GET", read, "127.0.0.1:1", kAuth) << 403;
         QTest::newRow("Host that ends like ours") << request("GET", read, "x127.0.0.1:{port}", kAuth) << 403;
-        QTest::newRow("Host as subdomain") << request("GET", read, "localhost.evil.example:{port}", kAuth) << 403;
+        QTest::newRow("Host as subdomain")
+            << request("GET", read, "localhost.evil.example:{port}", kAuth) << 403;
         QTest::newRow("no Host") << request("GET", read, {}, kAuth) << 403;
         QTest::newRow("two Hosts") << request("GET", read, "{host}", "Host: evil.example\r\n" + kAuth) << 403;
         QTest::newRow("foreign Host, probe") << request("GET", "/", "evil.example") << 403;
@@ -239,14 +248,15 @@ private slots:
         QTest::newRow("Origin that begins like ours")
             << post("/api/trib/usuario", kAuth + json + "Origin: http://{host}.evil.example\r\n") << 403;
         QTest::newRow("foreign Origin reads") << get(read, kAuth + "Origin: http://evil.example\r\n") << 403;
-        QTest::newRow("all of a web page at once")
-            << post("/%61pi/trib/usuario", "Content-Type: text/plain\r\nOrigin: http://evil.example\r\n",
-                    "evil.example:{port}")
-            << 403;
+        QTest::newRow("all of a web page at once") << post("/%61pi/trib/usuario",
+            "Content-Type: text/plain\r\nOrigin: http://evil.example\r\n", "evil.example:{port}")
+                                                   << 403;
         // bodies a form or a plain fetch can send without a preflight
-        QTest::newRow("text/plain body") << post("/api/trib/usuario", kAuth + "Content-Type: text/plain\r\n") << 415;
-        QTest::newRow("form body")
-            << post("/api/trib/usuario", kAuth + "Content-Type: application/x-www-form-urlencoded\r\n") << 415;
+        QTest::newRow("text/plain body")
+            << post("/api/trib/usuario", kAuth + "Content-Type: text/plain\r\n") << 415;
+        QTest::newRow("form body") << post(
+            "/api/trib/usuario", kAuth + "Content-Type: application/x-www-form-urlencoded\r\n")
+                                   << 415;
         QTest::newRow("multipart body")
             << post("/api/trib/usuario", kAuth + "Content-Type: multipart/form-data; boundary=x\r\n") << 415;
         QTest::newRow("no Content-Type") << post("/api/trib/usuario", kAuth) << 415;
@@ -254,9 +264,10 @@ private slots:
             << post("/api/trib/usuario", kAuth + "Content-Type: text/plain; x=application/json\r\n") << 415;
         // methods
         QTest::newRow("preflight") << request("OPTIONS", "/api/trib/usuario", "{host}",
-                                              "Origin: http://{host}\r\nAccess-Control-Request-Method: POST\r\n")
+            "Origin: http://{host}\r\nAccess-Control-Request-Method: POST\r\n")
                                    << 401;
-        QTest::newRow("OPTIONS with credentials") << request("OPTIONS", "/api/trib/usuario", "{host}", kAuth) << 405;
+        QTest::newRow("OPTIONS with credentials")
+            << request("OPTIONS", "/api/trib/usuario", "{host}", kAuth) << 405;
         QTest::newRow("PUT") << request("PUT", "/api/trib/usuario", "{host}", kAuth + json, kTakeOver) << 405;
         QTest::newRow("POST to a read route") << post(read, kAuth + json) << 405;
         QTest::newRow("wrong credentials")
@@ -284,22 +295,21 @@ private slots:
         QTest::addColumn<int>("status");
         const QByteArray read = "/api/trib/usuario/demo@zn4.com.br/402";
         QTest::newRow("plain") << request("GET", read, "{host}", kAuth) << 200;
-        QTest::newRow("%61pi with credentials") << request("GET", "/%61pi/trib/usuario/demo@zn4.com.br/402",
-                                                           "{host}", kAuth)
-                                                << 200;
+        QTest::newRow("%61pi with credentials")
+            << request("GET", "/%61pi/trib/usuario/demo@zn4.com.br/402", "{host}", kAuth) << 200;
         QTest::newRow("localhost") << request("GET", read, "localhost:{port}", kAuth) << 200;
         QTest::newRow("LOCALHOST") << request("GET", read, "LOCALHOST:{port}", kAuth) << 200;
         QTest::newRow("[::1]") << request("GET", read, "[::1]:{port}", kAuth) << 200;
-        QTest::newRow("own Origin") << request("GET", read, "{host}", kAuth + "Origin: http://localhost:{port}\r\n")
+        QTest::newRow("own Origin") << request(
+            "GET", read, "{host}", kAuth + "Origin: http://localhost:{port}\r\n")
                                     << 200;
         const QByteArray same = R"({"email":"demo@zn4.com.br"})";
-        QTest::newRow("save, json with charset")
-            << request("POST", "/api/trib/usuario", "{host}",
-                       kAuth + "Content-Type: application/json; charset=utf-8\r\nOrigin: http://{host}\r\n", same)
-            << 200;
-        QTest::newRow("save, JSON in capitals")
-            << request("POST", "/api/trib/usuario", "{host}", kAuth + "Content-Type: Application/JSON\r\n", same)
-            << 200;
+        QTest::newRow("save, json with charset") << request("POST", "/api/trib/usuario", "{host}",
+            kAuth + "Content-Type: application/json; charset=utf-8\r\nOrigin: http://{host}\r\n", same)
+                                                 << 200;
+        QTest::newRow("save, JSON in capitals") << request(
+            "POST", "/api/trib/usuario", "{host}", kAuth + "Content-Type: Application/JSON\r\n", same)
+                                                << 200;
         QTest::newRow("probe HEAD") << request("HEAD", "/", "{host}") << 200;
     }
     void accepted()
@@ -333,7 +343,8 @@ private slots:
         QVERIFY(!target.isEmpty());
         const RawAnswer whole = exchange(port(), request("GET", target.toUtf8(), host()));
         QCOMPARE(whole.status, 200);
-        const RawAnswer a = exchange(port(), request("GET", target.toUtf8(), host(), "Range: " + range + "\r\n"));
+        const RawAnswer a
+            = exchange(port(), request("GET", target.toUtf8(), host(), "Range: " + range + "\r\n"));
         QCOMPARE(a.status, 200);
         QCOMPARE(a.body, whole.body);
         QVERIFY(!a.hasHeader("content-range"));
@@ -391,7 +402,7 @@ private slots:
         QVERIFY(m_server->store().insertAccount(a, [] {}));
         const QByteArray pw = "Cofre-Azul-77";
         const QByteArray enc = "%43%6F%66%72%65-Azul-77";
-        const QList<QByteArray> targets{
+        const QList<QByteArray> targets {
             "/api/trib/login/segredo@exemplo.com.br/" + pw + "/402",
             "/api/trib/login/segredo@exemplo.com.br/" + enc + "/402",
             "/%61pi/trib/login/segredo@exemplo.com.br/" + pw + "/402",
@@ -418,20 +429,24 @@ private slots:
         for (const QString &line : log()) {
             const QByteArray once = QByteArray::fromPercentEncoding(line.toUtf8());
             QVERIFY2(!line.contains(QLatin1String(pw)) && !once.contains(pw) && !once.contains("Cofre"),
-                     qPrintable(line));
+                qPrintable(line));
         }
-        QVERIFY(log().first().contains(QLatin1String("GET /api/trib/login/segredo@exemplo.com.br/***/402 200 ")));
+        QVERIFY(
+            log().first().contains(QLatin1String("GET /api/trib/login/segredo@exemplo.com.br/***/402 200 ")));
     }
 
     void filesAreTheOwnersOnly()
     {
         // a wrong password writes a mail
-        QVERIFY(exchange(port(), request("GET", "/api/trib/login/acougue@exemplo.com.br/errada/402", host(), kAuth))
+        QVERIFY(exchange(
+            port(), request("GET", "/api/trib/login/acougue@exemplo.com.br/errada/402", host(), kAuth))
                     .body.contains("Senha"));
         const QStringList mails = mailsTo(QStringLiteral("acougue@exemplo.com.br"));
         QVERIFY(!mails.isEmpty());
         auto mode = [](const QString &path) {
-            struct stat st{};
+            struct stat st
+            {
+            };
             return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
         };
         QCOMPARE(mode(m_dir.filePath(QStringLiteral("db/dev.sqlite"))), 0600);
@@ -465,7 +480,8 @@ private slots:
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 300; ++i) {
-            auto r = cli.Get(QStringLiteral("/api/trib/login/%1/tentativa%2/402").arg(email).arg(i).toStdString());
+            auto r = cli.Get(
+                QStringLiteral("/api/trib/login/%1/tentativa%2/402").arg(email).arg(i).toStdString());
             QVERIFY(r && r->body == "ERRO(404) Senha Inválida.");
         }
         qInfo("300 wrong passwords in %lld ms", t.elapsed());
@@ -475,7 +491,8 @@ private slots:
         QVERIFY(cli.Get("/api/trib/login/demo@zn4.com.br/errada/402"));
         QCOMPARE(mailsTo(kDemo).size(), otherBefore + 1);
         // the right password still opens the account
-        QCOMPARE(cli.Get("/api/trib/login/padaria@exemplo.com.br/pao2026/402")->body, std::string("ACESSO LIBERADO"));
+        QCOMPARE(cli.Get("/api/trib/login/padaria@exemplo.com.br/pao2026/402")->body,
+            std::string("ACESSO LIBERADO"));
     }
 
     void mailAllowanceComesBackAfterTheInterval()

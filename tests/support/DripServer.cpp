@@ -20,11 +20,11 @@ struct DripServer::Private
     Script script;
     int listenFd = -1;
     int port = 0;
-    std::atomic<bool> stop{false};
-    std::atomic<int> accepted{0};
-    std::atomic<int> closed{0};
-    std::atomic<qint64> sent{0};
-    std::atomic<qint64> lastCloseAt{-1};
+    std::atomic<bool> stop { false };
+    std::atomic<int> accepted { 0 };
+    std::atomic<int> closed { 0 };
+    std::atomic<qint64> sent { 0 };
+    std::atomic<qint64> lastCloseAt { -1 };
     std::thread acceptor;
     QMutex mutex;
     std::vector<std::thread> workers;
@@ -38,7 +38,7 @@ struct DripServer::Private
             const qint64 left = until - QDateTime::currentMSecsSinceEpoch();
             if (left <= 0)
                 return true;
-            pollfd p{fd, POLLIN | POLLRDHUP, 0};
+            pollfd p { fd, POLLIN | POLLRDHUP, 0 };
             const int n = ::poll(&p, 1, int(qMin<qint64>(left, 50)));
             if (n <= 0)
                 continue;
@@ -57,7 +57,7 @@ struct DripServer::Private
         char buf[4096];
         qsizetype need = -1;
         while (!stop) {
-            pollfd p{fd, POLLIN, 0};
+            pollfd p { fd, POLLIN, 0 };
             const int n = ::poll(&p, 1, 50);
             if (n < 0)
                 return false;
@@ -133,23 +133,25 @@ struct DripServer::Private
     }
 };
 
-DripServer::DripServer(Script script) : d(std::make_unique<Private>())
+DripServer::DripServer(Script script)
+    : d(std::make_unique<Private>())
 {
     if (script.bytesPerTick < 1)
         script.bytesPerTick = 1;
     d->script = std::move(script);
     d->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
     if (d->listenFd < 0 || ::bind(d->listenFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
-        || ::listen(d->listenFd, 8) != 0 || ::getsockname(d->listenFd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        || ::listen(d->listenFd, 8) != 0
+        || ::getsockname(d->listenFd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
         throw std::runtime_error("DripServer: cannot listen");
     d->port = ntohs(addr.sin_port);
     d->acceptor = std::thread([p = d.get()] {
         while (!p->stop) {
-            pollfd pfd{p->listenFd, POLLIN, 0};
+            pollfd pfd { p->listenFd, POLLIN, 0 };
             if (::poll(&pfd, 1, 50) <= 0)
                 continue;
             const int fd = ::accept4(p->listenFd, nullptr, nullptr, SOCK_CLOEXEC);

@@ -29,9 +29,9 @@ public:
     DripServer &operator=(const DripServer &) = delete;
 
     int port() const;
-    int connections() const;  // accepted so far
+    int connections() const; // accepted so far
     int closedByClient() const; // connections the client closed while the answer was under way
-    qint64 bytesSent() const;   // over all connections
+    qint64 bytesSent() const; // over all connections
     // Milliseconds from `sinceMs` (a QDateTime::currentMSecsSinceEpoch() value) to the moment
     // the last client close was seen; -1 when none was.
     qint64 lastCloseAfter(qint64 sinceMs) const;

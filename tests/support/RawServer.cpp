@@ -15,8 +15,8 @@ struct RawServer::Private
     QByteArray reply;
     int listenFd = -1;
     int port = 0;
-    std::atomic<bool> stop{false};
-    std::atomic<int> answered{0};
+    std::atomic<bool> stop { false };
+    std::atomic<int> answered { 0 };
     std::thread thread;
 
     void serve(int fd)
@@ -25,7 +25,7 @@ struct RawServer::Private
         char buf[4096];
         qsizetype need = -1;
         while (true) {
-            pollfd p{fd, POLLIN, 0};
+            pollfd p { fd, POLLIN, 0 };
             if (::poll(&p, 1, 2000) <= 0)
                 break;
             const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
@@ -60,22 +60,24 @@ struct RawServer::Private
     }
 };
 
-RawServer::RawServer(QByteArray reply) : d(std::make_unique<Private>())
+RawServer::RawServer(QByteArray reply)
+    : d(std::make_unique<Private>())
 {
     d->reply = std::move(reply);
     d->listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
+    sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
     if (d->listenFd < 0 || ::bind(d->listenFd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
-        || ::listen(d->listenFd, 8) != 0 || ::getsockname(d->listenFd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        || ::listen(d->listenFd, 8) != 0
+        || ::getsockname(d->listenFd, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
         throw std::runtime_error("RawServer: cannot listen");
     d->port = ntohs(addr.sin_port);
     d->thread = std::thread([p = d.get()] {
         while (!p->stop) {
-            pollfd pfd{p->listenFd, POLLIN, 0};
+            pollfd pfd { p->listenFd, POLLIN, 0 };
             if (::poll(&pfd, 1, 50) <= 0)
                 continue;
             const int fd = ::accept4(p->listenFd, nullptr, nullptr, SOCK_CLOEXEC);

@@ -113,7 +113,8 @@ struct ScriptedServer::Private
     }
 };
 
-ScriptedServer::ScriptedServer() : d(std::make_unique<Private>())
+ScriptedServer::ScriptedServer()
+    : d(std::make_unique<Private>())
 {
     auto handle = [this](const httplib::Request &req, httplib::Response &res) {
         d->answer(req, res);
@@ -171,7 +172,7 @@ void ScriptedServer::on(const QString &method, const QString &pathPrefix, Handle
             return;
         }
     }
-    d->routes.append({method.toUpper(), pathPrefix, std::move(handler)});
+    d->routes.append({ method.toUpper(), pathPrefix, std::move(handler) });
 }
 
 void ScriptedServer::setReply(const QString &method, const QString &pathPrefix, const Reply &reply)

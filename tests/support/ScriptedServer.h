@@ -32,9 +32,9 @@ public:
     struct Request
     {
         QString method;
-        QByteArray rawTarget;             // exactly as sent, e.g. "/api/trib/login/a%20b/c"
-        QString path;                     // the target without its query, percent-decoded
-        QStringList segments;             // every path segment of the raw target, decoded
+        QByteArray rawTarget; // exactly as sent, e.g. "/api/trib/login/a%20b/c"
+        QString path; // the target without its query, percent-decoded
+        QStringList segments; // every path segment of the raw target, decoded
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
 

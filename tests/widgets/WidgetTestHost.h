@@ -8,7 +8,8 @@
 #include <QTest>
 #include <QWidget>
 
-struct WidgetTestHost {
+struct WidgetTestHost
+{
     QWidget window;
     QPushButton *button = nullptr;
     QLineEdit *edit = nullptr;

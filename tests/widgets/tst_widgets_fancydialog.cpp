@@ -6,15 +6,14 @@
 #include "TRectangle.h"
 #include "WidgetTestHost.h"
 
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 Q_DECLARE_METATYPE(TIconDialog)
 
 namespace {
-template <typename T = QWidget>
-T *child(QWidget &host, const char *name)
+template <typename T = QWidget> T *child(QWidget &host, const char *name)
 {
     return host.findChild<T *>(QLatin1String(name));
 }
@@ -38,10 +37,14 @@ private slots:
         QTest::addColumn<QRect>("btn1"); // empty: hidden
         QTest::addColumn<QRect>("btn2");
         QTest::addColumn<QString>("caption1");
-        QTest::newRow("two side by side") << "Sim" << "Não" << QRect(0, 0, 124, 50) << QRect(136, 0, 124, 50) << "Sim";
-        QTest::newRow("one centred") << "OK" << "" << QRect(15, 0, 230, 50) << QRect() << "OK";
-        QTest::newRow("only the second, centred") << "" << "Fechar" << QRect() << QRect(15, 0, 230, 50) << "";
-        QTest::newRow("none: an OK button anyway") << "" << "" << QRect(15, 0, 230, 50) << QRect() << "OK";
+        QTest::newRow("two side by side") << "Sim"
+                                          << "Não" << QRect(0, 0, 124, 50) << QRect(136, 0, 124, 50) << "Sim";
+        QTest::newRow("one centred") << "OK"
+                                     << "" << QRect(15, 0, 230, 50) << QRect() << "OK";
+        QTest::newRow("only the second, centred") << ""
+                                                  << "Fechar" << QRect() << QRect(15, 0, 230, 50) << "";
+        QTest::newRow("none: an OK button anyway") << ""
+                                                   << "" << QRect(15, 0, 230, 50) << QRect() << "OK";
     }
     void buttonsLayout()
     {
@@ -92,7 +95,8 @@ private slots:
             return [&, n](QObject *s) {
                 ran.append(n);
                 sender = s;
-                veilUpDuringCallback = child(h.window, "Fundo")->isVisible() || child(h.window, "Layout")->isVisible();
+                veilUpDuringCallback
+                    = child(h.window, "Fundo")->isVisible() || child(h.window, "Layout")->isVisible();
             };
         };
         dlg.Show(TIconDialog::Question, "Confirmação", "Gravar?", "Sim", cb(1), "Não", cb(2));
@@ -103,7 +107,7 @@ private slots:
         QVERIFY(ran.isEmpty());
         QVERIFY(dlg.isShown());
         QTRY_VERIFY(!dlg.isShown());
-        QCOMPARE(ran, QList<int>{button});
+        QCOMPARE(ran, QList<int> { button });
         QCOMPARE(sender, &dlg);
         QVERIFY(!veilUpDuringCallback);
         QCOMPARE(child<TRectangle>(h.window, "RectMsg")->Tag(), button);
@@ -137,7 +141,7 @@ private slots:
         QCOMPARE(child<TArc>(h.window, "Arco")->strokeColor(), QColor(0x35, 0xBD, 0x27));
         h.click(child(h.window, "RectBtn1"));
         QTRY_VERIFY(!dlg.isShown());
-        QCOMPARE(ran, QStringList{"second"});
+        QCOMPARE(ran, QStringList { "second" });
     }
 
     void showDuringClosingFadeKeepsTheNewMessage()
@@ -150,7 +154,8 @@ private slots:
         QTRY_VERIFY(!dlg.isAnimating());
         h.click(child(h.window, "RectBtn1"));
         QVERIFY(dlg.isAnimating()); // closing fade
-        dlg.Show(TIconDialog::Error, "Erro", "Servidor não respondendo", "OK", [&](QObject *) { ran << "new"; });
+        dlg.Show(
+            TIconDialog::Error, "Erro", "Servidor não respondendo", "OK", [&](QObject *) { ran << "new"; });
         QTRY_VERIFY(!dlg.isAnimating());
         QVERIFY(dlg.isShown());
         QVERIFY(child(h.window, "Fundo")->isVisible());
@@ -158,7 +163,7 @@ private slots:
         QVERIFY(ran.isEmpty());
         h.click(child(h.window, "RectBtn1"));
         QTRY_VERIFY(!dlg.isShown());
-        QCOMPARE(ran, QStringList{"new"});
+        QCOMPARE(ran, QStringList { "new" });
     }
 
     void secondClickDuringFadeIsIgnored()
@@ -167,14 +172,15 @@ private slots:
         WidgetTestHost h;
         TFancyDialog dlg(&h.window);
         QStringList ran;
-        dlg.Show(TIconDialog::Question, "Confirmação", "?", "Sim", [&](QObject *) { ran << "1"; }, "Não",
-                 [&](QObject *) { ran << "2"; });
+        dlg.Show(
+            TIconDialog::Question, "Confirmação", "?", "Sim", [&](QObject *) { ran << "1"; }, "Não",
+            [&](QObject *) { ran << "2"; });
         QTRY_VERIFY(!dlg.isAnimating());
         h.click(child(h.window, "RectBtn1"));
         h.click(child(h.window, "RectBtn1"));
         h.click(child(h.window, "RectBtn2"));
         QTRY_VERIFY(!dlg.isShown());
-        QCOMPARE(ran, QStringList{"1"});
+        QCOMPARE(ran, QStringList { "1" });
     }
 
     void veilStopsAtBackgroundOpacity_data()
@@ -211,7 +217,8 @@ private slots:
         QTest::addColumn<qreal>("bar2");
         QTest::addColumn<QString>("mark");
         QTest::addColumn<QColor>("colour");
-        QTest::newRow("success: check mark") << TIconDialog::Success << 30.0 << 60.0 << "" << QColor(0x35, 0xBD, 0x27);
+        QTest::newRow("success: check mark")
+            << TIconDialog::Success << 30.0 << 60.0 << "" << QColor(0x35, 0xBD, 0x27);
         QTest::newRow("error: cross") << TIconDialog::Error << 60.0 << 60.0 << "" << QColor(0xE6, 0x4D, 0x4D);
         QTest::newRow("warning") << TIconDialog::Warning << 0.0 << 0.0 << "!" << QColor(0xF3, 0xA8, 0x67);
         QTest::newRow("info") << TIconDialog::Info << 0.0 << 0.0 << "i" << QColor(0x30, 0x85, 0xD6);
@@ -297,8 +304,9 @@ private slots:
         QVERIFY(h.edit->hasFocus());
         TFancyDialog dlg(&h.window);
         QString ran;
-        dlg.Show(TIconDialog::Question, "Confirmação", "?", "Sim", [&](QObject *) { ran += "1"; }, text2,
-                 [&](QObject *) { ran += "2"; });
+        dlg.Show(
+            TIconDialog::Question, "Confirmação", "?", "Sim", [&](QObject *) { ran += "1"; }, text2,
+            [&](QObject *) { ran += "2"; });
         QWidget *focused = QApplication::focusWidget();
         QCOMPARE(focused, child(h.window, "RectBtn1"));
         QTest::keyClick(focused, Qt::Key(key));
@@ -372,8 +380,8 @@ private slots:
         TFancyDialog dlg(&h.window);
         int second = 0;
         dlg.Show(TIconDialog::Question, "Confirmação", "Gravar?", "Sim", [&](QObject *s) {
-            static_cast<TFancyDialog *>(s)->Show(TIconDialog::Success, "Sucesso", "Gravado", "OK",
-                                                 [&](QObject *) { ++second; });
+            static_cast<TFancyDialog *>(s)->Show(
+                TIconDialog::Success, "Sucesso", "Gravado", "OK", [&](QObject *) { ++second; });
         });
         h.click(child(h.window, "RectBtn1"));
         QVERIFY(dlg.isShown());

@@ -94,7 +94,8 @@ private slots:
         WidgetTestHost h;
         h.edit->setFocus();
         TLoading::Show(&h.window, QStringLiteral("Verificando E-mail e Senha"));
-        const QPoint spots[] = {h.buttonCentre(), h.edit->geometry().center(), QPoint(200, 320), QPoint(200, 360)};
+        const QPoint spots[]
+            = { h.buttonCentre(), h.edit->geometry().center(), QPoint(200, 320), QPoint(200, 360) };
         for (const QPoint &p : spots)
             h.clickAt(p);
         QCOMPARE(h.buttonClicks, 0);

@@ -5,9 +5,9 @@
 #include "TRectangle.h"
 #include "WidgetTestHost.h"
 
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 
@@ -55,7 +55,7 @@ private slots:
         QFETCH(int, height);
         WidgetTestHost h;
         TActionSheet sheet(&h.window);
-        for (const char *t : {"C", "B", "A"})
+        for (const char *t : { "C", "B", "A" })
             sheet.AddItem(QString(), QLatin1String(t), {}, QColor(0x01, 0x8A, 0xBE), 17);
         sheet.setTitleMenuText(title);
         sheet.ShowMenu();
@@ -74,11 +74,12 @@ private slots:
         if (titleLbl->isVisible() && titleLbl->height() > 0)
             rows << titleLbl;
         QList<TLabel *> items = h.window.findChildren<TLabel *>(QStringLiteral("lblItem"));
-        std::sort(items.begin(), items.end(), [&](TLabel *a, TLabel *b) { return topOf(a, h.window) < topOf(b, h.window); });
+        std::sort(items.begin(), items.end(),
+            [&](TLabel *a, TLabel *b) { return topOf(a, h.window) < topOf(b, h.window); });
         QStringList read;
         for (TLabel *l : items)
             read << l->text();
-        QCOMPARE(read, (QStringList{"A", "B", "C"}));
+        QCOMPARE(read, (QStringList { "A", "B", "C" }));
         QCOMPARE(rows.isEmpty(), title.trimmed().isEmpty());
         QCOMPARE(topOf(items.first(), h.window) - topOf(menu, h.window), (rows.isEmpty() ? 0 : 40) + 1);
         QCOMPARE(items.first()->height(), 55);
@@ -90,12 +91,26 @@ private slots:
         TActionSheet sheet(&h.window);
         QStringList ran;
         QObject *sender = nullptr;
-        sheet.AddItem("S", "Saída", [&](QObject *s) { ran << "saida"; sender = s; sheet.HideMenu(); }, Qt::blue, 17);
-        sheet.AddItem("E", "Entrada", [&](QObject *s) { ran << "entrada"; sender = s; sheet.HideMenu(); }, Qt::blue, 17);
+        sheet.AddItem(
+            "S", "Saída",
+            [&](QObject *s) {
+                ran << "saida";
+                sender = s;
+                sheet.HideMenu();
+            },
+            Qt::blue, 17);
+        sheet.AddItem(
+            "E", "Entrada",
+            [&](QObject *s) {
+                ran << "entrada";
+                sender = s;
+                sheet.HideMenu();
+            },
+            Qt::blue, 17);
         sheet.ShowMenu();
         TLabel *entrada = itemWithText(h.window, "Entrada");
         h.click(entrada);
-        QCOMPARE(ran, QStringList{"entrada"});
+        QCOMPARE(ran, QStringList { "entrada" });
         QCOMPARE(sender, entrada);
         QCOMPARE(qobject_cast<TLabel *>(sender)->TagString(), QStringLiteral("E"));
         QVERIFY(!sheet.isMenuShown());
@@ -119,8 +134,9 @@ private slots:
         WidgetTestHost h;
         TActionSheet sheet(&h.window);
         int ran = 0;
-        for (const char *t : {"Simples Nacional", "Regime Normal"})
-            sheet.AddItem(QString(), QLatin1String(t), [&](QObject *) { ++ran; }, Qt::blue, 17);
+        for (const char *t : { "Simples Nacional", "Regime Normal" })
+            sheet.AddItem(
+                QString(), QLatin1String(t), [&](QObject *) { ++ran; }, Qt::blue, 17);
         sheet.ShowMenu();
         auto *veil = h.window.findChild<TRectangle *>(QStringLiteral("rectFundo"));
         QVERIFY(veil->isVisible());
@@ -151,7 +167,8 @@ private slots:
         sheet.ShowMenu();
         QCOMPARE(title->textColor(), QColor(0x6F, 0x6F, 0x6F));
         QCOMPARE(title->font().pixelSize(), 13);
-        QCOMPARE(h.window.findChild<TLabel *>(QStringLiteral("lblCanc"))->textColor(), QColor(0xEC, 0x0A, 0x0A));
+        QCOMPARE(
+            h.window.findChild<TLabel *>(QStringLiteral("lblCanc"))->textColor(), QColor(0xEC, 0x0A, 0x0A));
         auto *menu = h.window.findChild<QWidget *>(QStringLiteral("rectMenu"));
         QVERIFY(menu->y() >= 670); // starts out of sight
         QTRY_VERIFY(!sheet.isAnimating());
@@ -165,8 +182,20 @@ private slots:
         h.edit->setFocus();
         TActionSheet sheet(&h.window);
         QString picked;
-        sheet.AddItem("2", "Segunda", [&](QObject *s) { picked = qobject_cast<TLabel *>(s)->text(); sheet.HideMenu(); }, Qt::blue, 17);
-        sheet.AddItem("1", "Primeira", [&](QObject *s) { picked = qobject_cast<TLabel *>(s)->text(); sheet.HideMenu(); }, Qt::blue, 17);
+        sheet.AddItem(
+            "2", "Segunda",
+            [&](QObject *s) {
+                picked = qobject_cast<TLabel *>(s)->text();
+                sheet.HideMenu();
+            },
+            Qt::blue, 17);
+        sheet.AddItem(
+            "1", "Primeira",
+            [&](QObject *s) {
+                picked = qobject_cast<TLabel *>(s)->text();
+                sheet.HideMenu();
+            },
+            Qt::blue, 17);
         sheet.ShowMenu();
         QCOMPARE(QApplication::focusWidget(), itemWithText(h.window, "Primeira"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -234,7 +263,7 @@ private slots:
         cb.AddItem("1", "Um");
         cb.ShowMenu();
         h.clickAt(QPoint(200, 650)); // blank part of the panel, over the screen's edit
-        h.clickAt(QPoint(390, 40));  // blank part of the panel, over the screen's button
+        h.clickAt(QPoint(390, 40)); // blank part of the panel, over the screen's button
         QCOMPARE(h.buttonClicks, 0);
         QVERIFY(!h.edit->hasFocus());
         QVERIFY(cb.CodItem().isEmpty());
@@ -268,12 +297,15 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("subtitle");
-        QTest::addColumn<int>("titleTop");    // -1: collapsed
+        QTest::addColumn<int>("titleTop"); // -1: collapsed
         QTest::addColumn<int>("subtitleTop"); // -1: collapsed
         QTest::addColumn<int>("listTop");
-        QTest::newRow("subtitle, blank title") << " " << "Escolha" << -1 << 50 << 100;
-        QTest::newRow("title and subtitle") << "Finalidade" << "Escolha" << 50 << 120 << 170;
-        QTest::newRow("title only") << "Finalidade" << "" << 50 << -1 << 130;
+        QTest::newRow("subtitle, blank title") << " "
+                                               << "Escolha" << -1 << 50 << 100;
+        QTest::newRow("title and subtitle") << "Finalidade"
+                                            << "Escolha" << 50 << 120 << 170;
+        QTest::newRow("title only") << "Finalidade"
+                                    << "" << 50 << -1 << 130;
     }
     void chooserTitleRows()
     {

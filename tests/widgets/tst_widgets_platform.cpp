@@ -92,7 +92,8 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("openable");
         QTest::newRow("https") << "https://www.example.com.br/politica-de-privacidade/" << true;
-        QTest::newRow("http download") << "http://example.com/wp-content/uploads/2023/07/ZN4_Rezova_1.zip" << true;
+        QTest::newRow("http download")
+            << "http://example.com/wp-content/uploads/2023/07/ZN4_Rezova_1.zip" << true;
         QTest::newRow("mail") << "mailto:suporte@example.com" << true;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("local file") << "file:///usr/bin/xterm" << false;

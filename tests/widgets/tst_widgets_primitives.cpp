@@ -7,8 +7,8 @@
 #include "TSlideStack.h"
 #include "WidgetTestHost.h"
 
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 // A plain window of one colour for the painted shapes to sit on.
@@ -140,7 +140,7 @@ private slots:
         host.resize(400, 600);
         auto *stack = new TSlideStack(&host);
         stack->setGeometry(host.rect());
-        QWidget *pages[3] = {new QWidget, new QWidget, new QWidget};
+        QWidget *pages[3] = { new QWidget, new QWidget, new QWidget };
         for (QWidget *p : pages)
             stack->addPage(p);
         host.show();
@@ -210,8 +210,9 @@ private slots:
     void svgPictureFollowsSizeSourceAndOpacity()
     {
         const auto svg = [](const char *cor) {
-            return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
-                              "<rect width='10' height='5' fill='#ffffff'/><rect y='5' width='10' height='5' fill='")
+            return QByteArray(
+                       "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                       "<rect width='10' height='5' fill='#ffffff'/><rect y='5' width='10' height='5' fill='")
                 + cor + "'/></svg>";
         };
         QWidget host;

@@ -33,7 +33,8 @@
 
 namespace {
 
-struct Gallery {
+struct Gallery
+{
     QWidget window;
     TSlideStack *stack = nullptr;
     TFancyDialog *fancy = nullptr;
@@ -68,17 +69,18 @@ struct Gallery {
         edit->setPlaceholderText(QStringLiteral("Código de barras"));
         col->addWidget(edit);
         const QList<QPair<QString, std::function<void()>>> actions = {
-            {QStringLiteral("Sucesso"), [this] { showDialog(QStringLiteral("dialog-success")); }},
-            {QStringLiteral("Erro"), [this] { showDialog(QStringLiteral("dialog-error")); }},
-            {QStringLiteral("Aviso"), [this] { showDialog(QStringLiteral("dialog-warning")); }},
-            {QStringLiteral("Informação"), [this] { showDialog(QStringLiteral("dialog-info")); }},
-            {QStringLiteral("Confirmação"), [this] { showDialog(QStringLiteral("dialog-question")); }},
-            {QStringLiteral("Mensagem longa"), [this] { showDialog(QStringLiteral("dialog-long")); }},
-            {QStringLiteral("Carregando (2 s)"), [this] { showLoading(true); }},
-            {QStringLiteral("Menu de opções"), [this] { sheet->ShowMenu(); }},
-            {QStringLiteral("Lista de escolha"), [this] { chooser->ShowMenu(); }},
-            {QStringLiteral("Próxima página"), [this] { stack->setCurrentIndex(1); }},
-            {QStringLiteral("Abrir site"), [] { tUrlOpen::Open(QStringLiteral("https://www.example.com/")); }},
+            { QStringLiteral("Sucesso"), [this] { showDialog(QStringLiteral("dialog-success")); } },
+            { QStringLiteral("Erro"), [this] { showDialog(QStringLiteral("dialog-error")); } },
+            { QStringLiteral("Aviso"), [this] { showDialog(QStringLiteral("dialog-warning")); } },
+            { QStringLiteral("Informação"), [this] { showDialog(QStringLiteral("dialog-info")); } },
+            { QStringLiteral("Confirmação"), [this] { showDialog(QStringLiteral("dialog-question")); } },
+            { QStringLiteral("Mensagem longa"), [this] { showDialog(QStringLiteral("dialog-long")); } },
+            { QStringLiteral("Carregando (2 s)"), [this] { showLoading(true); } },
+            { QStringLiteral("Menu de opções"), [this] { sheet->ShowMenu(); } },
+            { QStringLiteral("Lista de escolha"), [this] { chooser->ShowMenu(); } },
+            { QStringLiteral("Próxima página"), [this] { stack->setCurrentIndex(1); } },
+            { QStringLiteral("Abrir site"),
+                [] { tUrlOpen::Open(QStringLiteral("https://www.example.com/")); } },
         };
         for (const auto &a : actions) {
             auto *b = new QPushButton(a.first);
@@ -119,10 +121,11 @@ struct Gallery {
         sheet->setTitleFontColor(QColor::fromRgba(Theme::Value));
         sheet->setCancelFontColor(QColor::fromRgba(Theme::MenuCancel));
         sheet->setBackgroundOpacity(0.4);
-        const QStringList opts = {QStringLiteral("Inf. Adicionais"), QStringLiteral("Saída"), QStringLiteral("Entrada")};
+        const QStringList opts
+            = { QStringLiteral("Inf. Adicionais"), QStringLiteral("Saída"), QStringLiteral("Entrada") };
         for (const QString &o : opts)
-            sheet->AddItem(QString(), o, [this](QObject *) { sheet->HideMenu(); },
-                           QColor::fromRgba(Theme::Brand), 17);
+            sheet->AddItem(
+                QString(), o, [this](QObject *) { sheet->HideMenu(); }, QColor::fromRgba(Theme::Brand), 17);
 
         chooser = new TCustomCombobox(&window);
         chooser->setItemBackgroundColor(QColor::fromRgba(Theme::ChooserItem));
@@ -137,7 +140,8 @@ struct Gallery {
             QStringLiteral("Venda de mercadoria adquirida de terceiros"),
             QStringLiteral("Venda de produção do estabelecimento"),
             QStringLiteral("Devolução de compra para comercialização"),
-            QStringLiteral("Transferência de mercadoria adquirida de terceiros para outro estabelecimento da mesma empresa"),
+            QStringLiteral("Transferência de mercadoria adquirida de terceiros para outro estabelecimento da "
+                           "mesma empresa"),
             QStringLiteral("Remessa em bonificação, doação ou brinde"),
             QStringLiteral("Remessa para conserto"),
             QStringLiteral("Venda para entrega futura"),
@@ -151,26 +155,28 @@ struct Gallery {
     void showDialog(const QString &scene)
     {
         if (scene == QLatin1String("dialog-success"))
-            fancy->Show(TIconDialog::Success, QStringLiteral("Sucesso"), QStringLiteral("Usuário gravado com sucesso."));
+            fancy->Show(TIconDialog::Success, QStringLiteral("Sucesso"),
+                QStringLiteral("Usuário gravado com sucesso."));
         else if (scene == QLatin1String("dialog-error"))
             fancy->Show(TIconDialog::Error, QStringLiteral("Erro Consulta Produtos"),
-                        QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet."));
+                QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet."));
         else if (scene == QLatin1String("dialog-warning"))
-            fancy->Show(TIconDialog::Warning, QStringLiteral("Atenção"), QStringLiteral("Informe o código de barras."));
+            fancy->Show(TIconDialog::Warning, QStringLiteral("Atenção"),
+                QStringLiteral("Informe o código de barras."));
         else if (scene == QLatin1String("dialog-info"))
             fancy->Show(TIconDialog::Info, QStringLiteral("Informação"),
-                        QStringLiteral("Há uma nova versão do programa disponível."));
+                QStringLiteral("Há uma nova versão do programa disponível."));
         else if (scene == QLatin1String("dialog-question"))
             fancy->Show(TIconDialog::Question, QStringLiteral("Confirmação"),
-                        QStringLiteral("Deseja desconectar este usuário?"), QStringLiteral("Sim"), {},
-                        QStringLiteral("Não"));
+                QStringLiteral("Deseja desconectar este usuário?"), QStringLiteral("Sim"), {},
+                QStringLiteral("Não"));
         else if (scene == QLatin1String("dialog-long"))
             fancy->Show(TIconDialog::Error, QStringLiteral("Erro"),
-                        QStringLiteral("ERRO: a consulta não pôde ser concluída porque o servidor devolveu uma "
-                                       "resposta que não corresponde ao formato esperado. Tente novamente em "
-                                       "alguns minutos; se o problema continuar, entre em contato com o suporte "
-                                       "informando o código de barras consultado e o horário da consulta. "
-                                       "Esta linha a mais não cabe na caixa e termina em reticências."));
+                QStringLiteral("ERRO: a consulta não pôde ser concluída porque o servidor devolveu uma "
+                               "resposta que não corresponde ao formato esperado. Tente novamente em "
+                               "alguns minutos; se o problema continuar, entre em contato com o suporte "
+                               "informando o código de barras consultado e o horário da consulta. "
+                               "Esta linha a mais não cabe na caixa e termina em reticências."));
     }
 
     void showLoading(bool timed)
@@ -200,27 +206,43 @@ int bench(int n)
         return QPair<double, double>(ns.at(ns.size() / 2) / 1e6, ns.at(int(ns.size() * 0.95)) / 1e6);
     };
     const auto fancy = measure(
-        [&] { g.fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), QStringLiteral("Erro (API). Servidor não respondendo.")); },
-        [&] { if (auto *b = g.window.findChild<TRectangle *>(QStringLiteral("RectBtn1"))) emit b->clicked(); TAnimations::setEnabled(false); TAnimations::setEnabled(true); });
-    const auto loading = measure([&] { TLoading::Show(&g.window, QStringLiteral("Consultando Produtos")); },
-                                 [] { TLoading::Hide(); });
+        [&] {
+            g.fancy->Show(TIconDialog::Error, QStringLiteral("Erro"),
+                QStringLiteral("Erro (API). Servidor não respondendo."));
+        },
+        [&] {
+            if (auto *b = g.window.findChild<TRectangle *>(QStringLiteral("RectBtn1")))
+                emit b->clicked();
+            TAnimations::setEnabled(false);
+            TAnimations::setEnabled(true);
+        });
+    const auto loading = measure(
+        [&] { TLoading::Show(&g.window, QStringLiteral("Consultando Produtos")); }, [] { TLoading::Hide(); });
     // The call and the first frame it causes, painted at once.
     const auto fancyPaint = measure(
         [&] {
-            g.fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), QStringLiteral("Erro (API). Servidor não respondendo."));
+            g.fancy->Show(TIconDialog::Error, QStringLiteral("Erro"),
+                QStringLiteral("Erro (API). Servidor não respondendo."));
             g.window.repaint();
         },
-        [&] { if (auto *b = g.window.findChild<TRectangle *>(QStringLiteral("RectBtn1"))) emit b->clicked(); TAnimations::setEnabled(false); TAnimations::setEnabled(true); });
+        [&] {
+            if (auto *b = g.window.findChild<TRectangle *>(QStringLiteral("RectBtn1")))
+                emit b->clicked();
+            TAnimations::setEnabled(false);
+            TAnimations::setEnabled(true);
+        });
     const auto loadingPaint = measure(
         [&] {
             TLoading::Show(&g.window, QStringLiteral("Consultando Produtos"));
             g.window.repaint();
         },
         [] { TLoading::Hide(); });
-    std::printf("TFancyDialog.Show: median %.3f ms, p95 %.3f ms; with its first frame: median %.3f ms, p95 %.3f ms (%d runs)\n",
-                fancy.first, fancy.second, fancyPaint.first, fancyPaint.second, n);
-    std::printf("TLoading.Show:     median %.3f ms, p95 %.3f ms; with its first frame: median %.3f ms, p95 %.3f ms (%d runs)\n",
-                loading.first, loading.second, loadingPaint.first, loadingPaint.second, n);
+    std::printf("TFancyDialog.Show: median %.3f ms, p95 %.3f ms; with its first frame: median %.3f ms, p95 "
+                "%.3f ms (%d runs)\n",
+        fancy.first, fancy.second, fancyPaint.first, fancyPaint.second, n);
+    std::printf("TLoading.Show:     median %.3f ms, p95 %.3f ms; with its first frame: median %.3f ms, p95 "
+                "%.3f ms (%d runs)\n",
+        loading.first, loading.second, loadingPaint.first, loadingPaint.second, n);
     return 0;
 }
 
@@ -230,11 +252,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QStringList scenes = {QStringLiteral("home"), QStringLiteral("dialog-success"), QStringLiteral("dialog-error"),
-                                QStringLiteral("dialog-warning"), QStringLiteral("dialog-info"),
-                                QStringLiteral("dialog-question"), QStringLiteral("dialog-long"),
-                                QStringLiteral("loading"), QStringLiteral("sheet"), QStringLiteral("chooser"),
-                                QStringLiteral("page2")};
+    const QStringList scenes = { QStringLiteral("home"), QStringLiteral("dialog-success"),
+        QStringLiteral("dialog-error"), QStringLiteral("dialog-warning"), QStringLiteral("dialog-info"),
+        QStringLiteral("dialog-question"), QStringLiteral("dialog-long"), QStringLiteral("loading"),
+        QStringLiteral("sheet"), QStringLiteral("chooser"), QStringLiteral("page2") };
     if (args.contains(QStringLiteral("--list"))) {
         for (const QString &s : scenes)
             std::printf("%s\n", qPrintable(s));

@@ -37,13 +37,14 @@ namespace {
 // CPU time of the calling thread, in ms: other processes on the machine do not count.
 double cpuMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 // Times the delivery of task ends to one object (the catalogue page).
-class TimingApp : public QApplication {
+class TimingApp : public QApplication
+{
 public:
     using QApplication::QApplication;
     QObject *alvo = nullptr;
@@ -91,7 +92,8 @@ int main(int argc, char **argv)
     QJsonArray arr;
     for (int i = 0; i < 20; ++i) {
         QJsonObject o;
-        o.insert(QStringLiteral("produto"), QStringLiteral("PRODUTO DE TESTE COM NOME LONGO NUMERO %1 KG").arg(i));
+        o.insert(
+            QStringLiteral("produto"), QStringLiteral("PRODUTO DE TESTE COM NOME LONGO NUMERO %1 KG").arg(i));
         o.insert(QStringLiteral("barras"), QStringLiteral("7891000%1").arg(i, 6, 10, QLatin1Char('0')));
         o.insert(QStringLiteral("ncm"), QStringLiteral("02013000"));
         o.insert(QStringLiteral("cest"), QStringLiteral("1707700"));
@@ -99,7 +101,7 @@ int main(int argc, char **argv)
         arr.append(o);
     }
     server.setReply(QStringLiteral("GET"), QStringLiteral("/api/trib/produtos"),
-                    Reply{200, QJsonDocument(arr).toJson(QJsonDocument::Compact), "application/json", {}, 0});
+        Reply { 200, QJsonDocument(arr).toJson(QJsonDocument::Compact), "application/json", {}, 0 });
 
     // ---- 1. A page of 20 items ----
     auto *janela = new TFrm_tributacao;
@@ -121,7 +123,8 @@ int main(int argc, char **argv)
         page->Sbt_buscarClick();
         QElapsedTimer espera;
         espera.start();
-        while (!(app.tempos.size() > antes && page->listView()->tagString().isEmpty()) && espera.elapsed() < 5000)
+        while (!(app.tempos.size() > antes && page->listView()->tagString().isEmpty())
+            && espera.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         double completion = 0;
         for (qsizetype k = antes; k < app.tempos.size(); ++k)
@@ -136,9 +139,10 @@ int main(int argc, char **argv)
             total.append(completion + l);
         }
     }
-    std::printf("(UI-thread CPU time)\npage of 20 items: completion median %.3f ms; layout+repaint median %.3f ms; total median %.3f ms, "
+    std::printf("(UI-thread CPU time)\npage of 20 items: completion median %.3f ms; layout+repaint median "
+                "%.3f ms; total median %.3f ms, "
                 "max %.3f ms (%d rounds)\n",
-                mediana(completions), mediana(layout), mediana(total), percentil(total, 1.0), rounds);
+        mediana(completions), mediana(layout), mediana(total), percentil(total, 1.0), rounds);
     janela->close();
     QTest::qWait(20);
 
@@ -166,7 +170,8 @@ int main(int argc, char **argv)
         buf.open(QIODevice::WriteOnly);
         img.save(&buf, "JPEG", 90);
         bytes.append(jpeg);
-        QImage thumb = img.scaled(int(70 * dpr), int(70 * dpr), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QImage thumb
+            = img.scaled(int(70 * dpr), int(70 * dpr), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         thumb.setDevicePixelRatio(dpr);
         fotos.append(QPixmap::fromImage(thumb));
     }
@@ -208,15 +213,17 @@ int main(int argc, char **argv)
     double soma = 0;
     for (double q : quadros)
         soma += q;
-    std::printf("scrolling 500 items with photos: %lld frames, full repaint per frame (wall clock) mean %.3f ms, median %.3f ms, "
+    std::printf("scrolling 500 items with photos: %lld frames, full repaint per frame (wall clock) mean %.3f "
+                "ms, median %.3f ms, "
                 "p95 %.3f ms, max %.3f ms (budget 16.7 ms)\n",
-                static_cast<long long>(quadros.size()), soma / quadros.size(), mediana(quadros), percentil(quadros, 0.95),
-                percentil(quadros, 1.0));
+        static_cast<long long>(quadros.size()), soma / quadros.size(), mediana(quadros),
+        percentil(quadros, 0.95), percentil(quadros, 1.0));
     double somaCpu = 0;
     for (double q : quadrosCpu)
         somaCpu += q;
-    std::printf("  same frames in UI-thread CPU time: mean %.3f ms, median %.3f ms, p95 %.3f ms, p99 %.3f ms, max %.3f ms\n",
-                somaCpu / quadrosCpu.size(), mediana(quadrosCpu), percentil(quadrosCpu, 0.95), percentil(quadrosCpu, 0.99),
-                percentil(quadrosCpu, 1.0));
+    std::printf("  same frames in UI-thread CPU time: mean %.3f ms, median %.3f ms, p95 %.3f ms, p99 %.3f "
+                "ms, max %.3f ms\n",
+        somaCpu / quadrosCpu.size(), mediana(quadrosCpu), percentil(quadrosCpu, 0.95),
+        percentil(quadrosCpu, 0.99), percentil(quadrosCpu, 1.0));
     return 0;
 }

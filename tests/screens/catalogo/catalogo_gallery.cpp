@@ -8,10 +8,10 @@
 #include "TSlideStack.h"
 #include "common/TPainelProduto.h"
 #include "produtos/TFrm_produtos.h"
+#include "tributacao/TCatalogDelegate.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPage.h"
-#include "tributacao/TCatalogDelegate.h"
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QApplication>
@@ -32,7 +32,8 @@
 
 namespace {
 
-struct Amostra {
+struct Amostra
+{
     const char *produto;
     const char *ncm;
     const char *cest;
@@ -40,41 +41,42 @@ struct Amostra {
 };
 
 const QList<Amostra> kAcougue = {
-    {"CARNE BOVINA PATINHO KG", "02013000", "", "ISENTO"},
-    {"FRANGO INTEIRO CONGELADO KG", "02071200", "", "T7"},
-    {"LINGUICA TOSCANA SUINA KG", "16010000", "1707700", "T12"},
-    {"COSTELA BOVINA JANELA KG", "02012020", "", "ISENTO"},
-    {"PICANHA BOVINA RESFRIADA KG", "02013000", "", "ISENTO"},
-    {"FILE DE PEITO DE FRANGO KG", "02071400", "", "T7"},
-    {"CARNE MOIDA DE PRIMEIRA KG", "02013000", "", "ISENTO"},
-    {"BISTECA SUINA KG", "02031900", "", "T7"},
+    { "CARNE BOVINA PATINHO KG", "02013000", "", "ISENTO" },
+    { "FRANGO INTEIRO CONGELADO KG", "02071200", "", "T7" },
+    { "LINGUICA TOSCANA SUINA KG", "16010000", "1707700", "T12" },
+    { "COSTELA BOVINA JANELA KG", "02012020", "", "ISENTO" },
+    { "PICANHA BOVINA RESFRIADA KG", "02013000", "", "ISENTO" },
+    { "FILE DE PEITO DE FRANGO KG", "02071400", "", "T7" },
+    { "CARNE MOIDA DE PRIMEIRA KG", "02013000", "", "ISENTO" },
+    { "BISTECA SUINA KG", "02031900", "", "T7" },
 };
 const QList<Amostra> kHorti = {
-    {"BANANA NANICA KG", "08039000", "", "ISENTO"},
-    {"TOMATE ITALIANO KG", "07020000", "", "ISENTO"},
-    {"ALFACE CRESPA UN", "07051900", "", "ISENTO"},
-    {"BATATA LAVADA KG", "07019000", "", "ISENTO"},
-    {"MACA FUJI KG", "08081000", "", "ISENTO"},
-    {"CEBOLA NACIONAL KG", "07031019", "", "ISENTO"},
-    {"LARANJA PERA KG", "08051000", "", "ISENTO"},
-    {"CENOURA KG", "07061000", "", "ISENTO"},
+    { "BANANA NANICA KG", "08039000", "", "ISENTO" },
+    { "TOMATE ITALIANO KG", "07020000", "", "ISENTO" },
+    { "ALFACE CRESPA UN", "07051900", "", "ISENTO" },
+    { "BATATA LAVADA KG", "07019000", "", "ISENTO" },
+    { "MACA FUJI KG", "08081000", "", "ISENTO" },
+    { "CEBOLA NACIONAL KG", "07031019", "", "ISENTO" },
+    { "LARANJA PERA KG", "08051000", "", "ISENTO" },
+    { "CENOURA KG", "07061000", "", "ISENTO" },
 };
 const QList<Amostra> kPadaria = {
-    {"PAO FRANCES KG", "19059090", "1706200", "T7"},
-    {"PAO DE QUEIJO CONGELADO KG", "19022000", "1706700", "T12"},
-    {"BOLO DE CENOURA COM CHOCOLATE UN", "19059090", "1706500", "T12"},
-    {"SONHO DE CREME UN", "19059090", "1706200", "T12"},
-    {"PAO DE FORMA INTEGRAL 500G", "19059010", "1706100", "T12"},
-    {"BISNAGUINHA 300G", "19059090", "1706200", "T12"},
-    {"BROA DE MILHO UN", "19059090", "1706200", "T12"},
-    {"ROSCA DOCE COCO UN", "19059090", "1706300", "T12"},
+    { "PAO FRANCES KG", "19059090", "1706200", "T7" },
+    { "PAO DE QUEIJO CONGELADO KG", "19022000", "1706700", "T12" },
+    { "BOLO DE CENOURA COM CHOCOLATE UN", "19059090", "1706500", "T12" },
+    { "SONHO DE CREME UN", "19059090", "1706200", "T12" },
+    { "PAO DE FORMA INTEGRAL 500G", "19059010", "1706100", "T12" },
+    { "BISNAGUINHA 300G", "19059090", "1706200", "T12" },
+    { "BROA DE MILHO UN", "19059090", "1706200", "T12" },
+    { "ROSCA DOCE COCO UN", "19059090", "1706300", "T12" },
 };
 
 QByteArray fotoDe(int semente)
 {
     // A simple drawn "product photo": a soft background and a rounded object.
-    static const QColor cores[] = {QColor(0xC8, 0x4B, 0x31), QColor(0xE9, 0xB9, 0x3B), QColor(0x5B, 0x9A, 0x3C),
-                                   QColor(0xD9, 0x7A, 0x2B), QColor(0x9C, 0x3D, 0x54), QColor(0xB5, 0x83, 0x4E)};
+    static const QColor cores[]
+        = { QColor(0xC8, 0x4B, 0x31), QColor(0xE9, 0xB9, 0x3B), QColor(0x5B, 0x9A, 0x3C),
+              QColor(0xD9, 0x7A, 0x2B), QColor(0x9C, 0x3D, 0x54), QColor(0xB5, 0x83, 0x4E) };
     QImage img(240, 240, QImage::Format_RGB32);
     img.fill(QColor(0xF4, 0xF1, 0xEC));
     QPainter p(&img);
@@ -120,7 +122,8 @@ int main(int argc, char **argv)
     fdm.setDeviceIdentifier(QStringLiteral("ZN4"));
     ScriptedServer server;
     pointFdmAt(&fdm, server);
-    fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("loja@exemplo.com.br"));
+    fdm.Grava_TabConfig(
+        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("loja@exemplo.com.br"));
     fdm.Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("SIM"));
     fdm.dir_foto2 = server.baseUrl() + QStringLiteral("/imagens/CAT/");
     const bool devServer = argc > 3;
@@ -132,7 +135,8 @@ int main(int argc, char **argv)
         fdm.setProbeUrl(base.toString() + QStringLiteral("/"));
         fdm.setImageBaseUrl(base.toString() + QStringLiteral("/imagens/"));
         fdm.dir_foto2 = base.toString() + QStringLiteral("/imagens/CATALOGO/");
-        fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QString::fromLocal8Bit(argv[3]));
+        fdm.Grava_TabConfig(
+            QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QString::fromLocal8Bit(argv[3]));
     }
 
     server.on(QStringLiteral("GET"), QStringLiteral("/api/trib/produtos"), [](const Request &r) {
@@ -143,13 +147,16 @@ int main(int argc, char **argv)
             nada.body = "Sem Registro";
             return nada;
         }
-        const QList<Amostra> &lista = grupo == QLatin1String("A") ? kAcougue : grupo == QLatin1String("H") ? kHorti : kPadaria;
+        const QList<Amostra> &lista = grupo == QLatin1String("A") ? kAcougue
+            : grupo == QLatin1String("H")                         ? kHorti
+                                                                  : kPadaria;
         QJsonArray arr;
         int i = 0;
         for (const Amostra &a : lista) {
             QJsonObject o;
             o.insert(QStringLiteral("produto"), QString::fromUtf8(a.produto));
-            o.insert(QStringLiteral("barras"), QStringLiteral("78910%1%2").arg(grupo.at(0).unicode()).arg(i++, 6, 10, QLatin1Char('0')));
+            o.insert(QStringLiteral("barras"),
+                QStringLiteral("78910%1%2").arg(grupo.at(0).unicode()).arg(i++, 6, 10, QLatin1Char('0')));
             o.insert(QStringLiteral("ncm"), QString::fromUtf8(a.ncm));
             o.insert(QStringLiteral("cest"), QString::fromUtf8(a.cest));
             o.insert(QStringLiteral("icms"), QString::fromUtf8(a.icms));
@@ -194,7 +201,7 @@ int main(int argc, char **argv)
         o.insert(QStringLiteral("nat_rec"), QString());
         o.insert(QStringLiteral("desc_pis_cof"), QStringLiteral("Tributação normal de PIS e COFINS"));
         Reply rep;
-        rep.body = QJsonDocument(QJsonArray{o}).toJson(QJsonDocument::Compact);
+        rep.body = QJsonDocument(QJsonArray { o }).toJson(QJsonDocument::Compact);
         rep.contentType = "application/json";
         return rep;
     });
@@ -205,18 +212,18 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(janela))
         return 1;
 
-    const struct {
+    const struct
+    {
         TCatalogKind kind;
         int indice;
         const char *busca;
         const char *nome;
-    } paginas[] = {{TCatalogKind::Acougue, 1, "carne", "acougue"},
-                   {TCatalogKind::Horti, 2, "fruta", "horti"},
-                   {TCatalogKind::Padaria, 3, "pão", "padaria"}};
-    const char *buscasDev[] = {"carne", "a", "pao"};
+    } paginas[] = { { TCatalogKind::Acougue, 1, "carne", "acougue" },
+        { TCatalogKind::Horti, 2, "fruta", "horti" }, { TCatalogKind::Padaria, 3, "pão", "padaria" } };
+    const char *buscasDev[] = { "carne", "a", "pao" };
     TCatalogPage *padaria = nullptr;
     for (const auto &pg : paginas) {
-        const char *entradas[] = {"", "Lyt_menu_acougue", "Lyt_menu_horti", "Lyt_menu_padaria"};
+        const char *entradas[] = { "", "Lyt_menu_acougue", "Lyt_menu_horti", "Lyt_menu_padaria" };
         if (QWidget *entrada = janela->findChild<QWidget *>(QLatin1String(entradas[pg.indice])))
             QTest::mouseClick(entrada, Qt::LeftButton);
         else
@@ -263,7 +270,10 @@ int main(int argc, char **argv)
     // Detail window for the second bakery item.
     TCatalogListView *list = padaria->listView();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->objectCentre(1, int(TCatalogObject::Ok)));
-    espera([] { return Frm_produtos && Frm_produtos->isVisible() && Frm_produtos->painelProduto()->Lbl_aliq_icms->text().size() > 0; });
+    espera([] {
+        return Frm_produtos && Frm_produtos->isVisible()
+            && Frm_produtos->painelProduto()->Lbl_aliq_icms->text().size() > 0;
+    });
     QTest::qWait(100);
     Frm_produtos->grab().save(saida + QStringLiteral("/produto_pagina0.png"));
     Frm_produtos->Img_notaClick(); // "SAT / NFCe"

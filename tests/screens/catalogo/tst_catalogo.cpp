@@ -1,26 +1,26 @@
 // Catalogue pages and the product detail window, against a scripted server.
 
-#include "Avisos.h"
 #include "ApiPaths.h"
+#include "Avisos.h"
 #include "Imagens.h"
 #include "ScriptedServer.h"
-#include "Tasks.h"
 #include "TAnimations.h"
-#include "tributacao/TCatalogDelegate.h"
-#include "tributacao/TCatalogListView.h"
-#include "tributacao/TCatalogModel.h"
-#include "tributacao/TCatalogPage.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
-#include "tributacao/TFrm_tributacao.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
+#include "Tasks.h"
 #include "common/TEscolhaNota.h"
 #include "common/TFoto.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
 #include "produtos/TFrm_produtos.h"
+#include "tributacao/TCatalogDelegate.h"
+#include "tributacao/TCatalogListView.h"
+#include "tributacao/TCatalogModel.h"
+#include "tributacao/TCatalogPage.h"
+#include "tributacao/TFrm_tributacao.h"
 
 #include <QAbstractItemModelTester>
 #include <QBuffer>
@@ -35,11 +35,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <functional>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 Q_DECLARE_METATYPE(TCatalogKind)
 
@@ -49,12 +49,16 @@ QString barrasDe(const QString &grupo, int pagina, int i)
 {
     // 13 digits, unique per group, page and position.
     const int g = grupo == QLatin1String("A") ? 1 : grupo == QLatin1String("H") ? 2 : 3;
-    return QStringLiteral("789%1%2%3").arg(g).arg(pagina, 3, 10, QLatin1Char('0')).arg(i, 6, 10, QLatin1Char('0'));
+    return QStringLiteral("789%1%2%3")
+        .arg(g)
+        .arg(pagina, 3, 10, QLatin1Char('0'))
+        .arg(i, 6, 10, QLatin1Char('0'));
 }
 
 } // namespace
 
-class tst_Catalogo : public QObject {
+class tst_Catalogo : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -91,7 +95,8 @@ private:
     void busca(TCatalogPage *page, const QString &texto);
     QList<Request> pedidosCatalogo() const { return m_server.requestsTo(kCatalogo); }
     static void rolaPara(TCatalogListView *list, int valor);
-    static bool rolaAte(TCatalogListView *list, const std::function<int()> &valor, const std::function<bool()> &feito);
+    static bool rolaAte(
+        TCatalogListView *list, const std::function<int()> &valor, const std::function<bool()> &feito);
     static int alturaVisivel(TCatalogListView *list) { return list->viewport()->height(); }
     void clicaObjeto(TCatalogListView *list, int row, TCatalogObject o);
     void fechaDialogo(QWidget *host);
@@ -108,13 +113,13 @@ private:
 
     // Script of the server (read on its thread).
     mutable QMutex m_mutex;
-    QMap<int, int> m_tamanhos;      // page -> products; -1 an error answer
+    QMap<int, int> m_tamanhos; // page -> products; -1 an error answer
     int m_atrasoCatalogo = 0;
     int m_atrasoFoto = 0;
     int m_atrasoProduto = 0;
     bool m_produtoSemRegistro = false;
-    QByteArray m_produtoErro;       // body of an error answer to product lookups
-    QString m_propaganda;           // advertisement named by product answers
+    QByteArray m_produtoErro; // body of an error answer to product lookups
+    QString m_propaganda; // advertisement named by product answers
     QSet<QString> m_fotosAusentes; // barcodes without a photo in the store
     QByteArray m_png;
 };
@@ -128,7 +133,8 @@ void tst_Catalogo::initTestCase()
     m_fdm->setDocumentsFolder(m_dir.path());
     m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
     pointFdmAt(m_fdm.get(), m_server);
-    m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("loja@exemplo.com.br"));
+    m_fdm->Grava_TabConfig(
+        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("loja@exemplo.com.br"));
     m_png = pngDe(QColor(0xE0, 0x60, 0x30), QSize(120, 90));
 
     m_server.on(QStringLiteral("GET"), kCatalogo, [this](const Request &r) {
@@ -151,7 +157,8 @@ void tst_Catalogo::initTestCase()
         for (int i = 0; i < n; ++i) {
             QJsonObject o;
             o.insert(QStringLiteral("nota"), QStringLiteral("S000000"));
-            o.insert(QStringLiteral("produto"), QStringLiteral("%1 ITEM %2-%3").arg(seg.value(4)).arg(pagina).arg(i));
+            o.insert(QStringLiteral("produto"),
+                QStringLiteral("%1 ITEM %2-%3").arg(seg.value(4)).arg(pagina).arg(i));
             o.insert(QStringLiteral("barras"), barrasDe(grupo, pagina, i));
             o.insert(QStringLiteral("ncm"), QStringLiteral("0207%1").arg(i, 4, 10, QLatin1Char('0')));
             o.insert(QStringLiteral("cest"), QStringLiteral("17%1").arg(i, 5, 10, QLatin1Char('0')));
@@ -216,7 +223,7 @@ void tst_Catalogo::initTestCase()
         o.insert(QStringLiteral("desc_pis_cof"), QStringLiteral("Tributado"));
         o.insert(QStringLiteral("propaganda_img"), m_propaganda);
         o.insert(QStringLiteral("propaganda_tempo"), m_propaganda.isEmpty() ? 0 : 2);
-        rep.body = QJsonDocument(QJsonArray{o}).toJson(QJsonDocument::Compact);
+        rep.body = QJsonDocument(QJsonArray { o }).toJson(QJsonDocument::Compact);
         rep.contentType = "application/json; charset=utf-8";
         return rep;
     });
@@ -258,7 +265,7 @@ TCatalogPage *tst_Catalogo::abre(TCatalogKind kind, bool fotos)
 {
     // The photo option is read from the settings store when the window is shown.
     m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"),
-                           fotos ? QStringLiteral("SIM") : QStringLiteral("NAO"));
+        fotos ? QStringLiteral("SIM") : QStringLiteral("NAO"));
     m_janela = new TFrm_tributacao;
     Frm_tributacao = m_janela;
     m_janela->show();
@@ -298,12 +305,15 @@ void tst_Catalogo::rolaPara(TCatalogListView *list, int valor)
 // can come while the list is still settling after its batch, so the scroll is repeated, as a
 // user's wheel would, until the expected state is reached (a second request cannot follow:
 // the busy flag and the page marker guard it).
-bool tst_Catalogo::rolaAte(TCatalogListView *list, const std::function<int()> &valor, const std::function<bool()> &feito)
+bool tst_Catalogo::rolaAte(
+    TCatalogListView *list, const std::function<int()> &valor, const std::function<bool()> &feito)
 {
-    return QTest::qWaitFor([&] {
-        rolaPara(list, valor());
-        return feito();
-    }, 10000);
+    return QTest::qWaitFor(
+        [&] {
+            rolaPara(list, valor());
+            return feito();
+        },
+        10000);
 }
 
 void tst_Catalogo::clicaObjeto(TCatalogListView *list, int row, TCatalogObject o)
@@ -334,7 +344,7 @@ void tst_Catalogo::pagingAsksForTheNextPageWhenTheFifthLastItemIsWhollyVisible()
 {
     QFETCH(TCatalogKind, kind);
     QFETCH(QString, grupo);
-    setTamanhos({{1, 20}, {2, 7}});
+    setTamanhos({ { 1, 20 }, { 2, 7 } });
     TCatalogPage *page = abre(kind);
     QVERIFY(page);
     TCatalogListView *list = page->listView();
@@ -359,14 +369,15 @@ void tst_Catalogo::pagingAsksForTheNextPageWhenTheFifthLastItemIsWhollyVisible()
     QVERIFY(list->tagString().isEmpty());
 
     // Wholly visible: exactly one request for page 2 of the same group and search.
-    QVERIFY(rolaAte(list, [&] { return fundo16 - alturaVisivel(list); },
-                    [&] { return page->model()->count() == 27; }));
+    QVERIFY(rolaAte(
+        list, [&] { return fundo16 - alturaVisivel(list); }, [&] { return page->model()->count() == 27; }));
     QTRY_VERIFY(list->tagString().isEmpty());
     const QList<Request> pedidos = pedidosCatalogo();
     QCOMPARE(pedidos.size(), 2);
     const QStringList seg = pedidos.at(1).segmentsAfter(kCatalogo);
-    QCOMPARE(seg, (QStringList{QStringLiteral("loja@exemplo.com.br"), QStringLiteral("402"), QStringLiteral("2"), grupo,
-                                QStringLiteral("FRANGO")}));
+    QCOMPARE(seg,
+        (QStringList { QStringLiteral("loja@exemplo.com.br"), QStringLiteral("402"), QStringLiteral("2"),
+            grupo, QStringLiteral("FRANGO") }));
     QCOMPARE(page->model()->item(20).barras, barrasDe(grupo, 2, 0));
     // Page 2 was short: paging has ended, scrolling to the end asks for nothing.
     QCOMPARE(list->tag(), -1);
@@ -376,7 +387,7 @@ void tst_Catalogo::pagingAsksForTheNextPageWhenTheFifthLastItemIsWhollyVisible()
 
 void tst_Catalogo::shortFirstPageNeverPages()
 {
-    setTamanhos({{1, 19}, {2, 20}});
+    setTamanhos({ { 1, 19 }, { 2, 20 } });
     TCatalogPage *page = abre(TCatalogKind::Acougue);
     QVERIFY(page);
     busca(page, QStringLiteral("boi"));
@@ -389,13 +400,14 @@ void tst_Catalogo::shortFirstPageNeverPages()
 
 void tst_Catalogo::failedFollowUpKeepsItemsAndStopsPagingUntilANewSearch()
 {
-    setTamanhos({{1, 20}, {2, -1}});
+    setTamanhos({ { 1, 20 }, { 2, -1 } });
     TCatalogPage *page = abre(TCatalogKind::Padaria);
     QVERIFY(page);
     TCatalogListView *list = page->listView();
     busca(page, QStringLiteral("pão"));
-    QVERIFY(rolaAte(list, [&] { return list->verticalScrollBar()->maximum(); },
-                    [&] { return m_janela->fancyDialog()->isShown(); }));
+    QVERIFY(rolaAte(
+        list, [&] { return list->verticalScrollBar()->maximum(); },
+        [&] { return m_janela->fancyDialog()->isShown(); }));
     QTRY_VERIFY(list->tagString().isEmpty());
     QCOMPARE(m_janela->fancyDialog()->titulo(), QStringLiteral("Erro Consulta Produtos"));
     QCOMPARE(m_janela->fancyDialog()->mensagem(), QStringLiteral("ERRO(500) Falha ao consultar o catálogo."));
@@ -410,24 +422,26 @@ void tst_Catalogo::failedFollowUpKeepsItemsAndStopsPagingUntilANewSearch()
     QCOMPARE(pedidosCatalogo().size(), 2);
 
     // A new search starts paging again from page 1.
-    setTamanhos({{1, 20}, {2, 3}});
+    setTamanhos({ { 1, 20 }, { 2, 3 } });
     busca(page, QStringLiteral("pão"));
     QCOMPARE(list->tag(), 1);
     QCOMPARE(page->model()->count(), 20);
     QCOMPARE(list->verticalScrollBar()->value(), 0);
-    QVERIFY(rolaAte(list, [&] { return list->verticalScrollBar()->maximum(); },
-                    [&] { return page->model()->count() == 23; }));
+    QVERIFY(rolaAte(
+        list, [&] { return list->verticalScrollBar()->maximum(); },
+        [&] { return page->model()->count() == 23; }));
 }
 
 void tst_Catalogo::followUpPagesUseTheSearchTextOfTheirSearch()
 {
-    setTamanhos({{1, 20}, {2, 20}});
+    setTamanhos({ { 1, 20 }, { 2, 20 } });
     TCatalogPage *page = abre(TCatalogKind::Horti);
     QVERIFY(page);
     busca(page, QStringLiteral("alface"));
     page->findChild<QLineEdit *>(page->names().searchEdit)->setText(QStringLiteral("tomate"));
-    QVERIFY(rolaAte(page->listView(), [&] { return page->listView()->verticalScrollBar()->maximum(); },
-                    [&] { return page->model()->count() == 40; }));
+    QVERIFY(rolaAte(
+        page->listView(), [&] { return page->listView()->verticalScrollBar()->maximum(); },
+        [&] { return page->model()->count() == 40; }));
     const QList<Request> pedidos = pedidosCatalogo();
     QCOMPARE(pedidos.size(), 2);
     QCOMPARE(pedidos.at(1).segmentsAfter(kCatalogo).value(4), QStringLiteral("ALFACE"));
@@ -448,7 +462,7 @@ void tst_Catalogo::searchTextIsSentWithAsciiLettersUpperCased()
 {
     QFETCH(QString, digitado);
     QFETCH(QString, enviado);
-    setTamanhos({{1, 2}});
+    setTamanhos({ { 1, 2 } });
     TCatalogPage *page = abre(TCatalogKind::Acougue);
     QVERIFY(page);
     auto *edit = page->findChild<QLineEdit *>(page->names().searchEdit);
@@ -468,7 +482,7 @@ void tst_Catalogo::searchTextIsSentWithAsciiLettersUpperCased()
 
 void tst_Catalogo::searchWhileOneRunsIsDropped()
 {
-    setTamanhos({{1, 20}});
+    setTamanhos({ { 1, 20 } });
     {
         QMutexLocker l(&m_mutex);
         m_atrasoCatalogo = 300;
@@ -504,12 +518,13 @@ void tst_Catalogo::emptyAnswerShowsNothingFoundAndRefusedProbeIsAnError()
 
     // The connectivity check answering 400 or more means the server was never asked: the
     // user is told so instead of seeing "nothing found".
-    setTamanhos({{1, 5}});
+    setTamanhos({ { 1, 5 } });
     m_server.setProbeStatus(503);
     busca(page, QStringLiteral("inexistente"));
     QTRY_VERIFY(m_janela->fancyDialog()->isShown());
     QCOMPARE(m_janela->fancyDialog()->titulo(), QStringLiteral("Erro Consulta Produtos"));
-    QCOMPARE(m_janela->fancyDialog()->mensagem(), QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet."));
+    QCOMPARE(m_janela->fancyDialog()->mensagem(),
+        QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet."));
     QCOMPARE(pedidosCatalogo().size(), 1);
     QCOMPARE(page->listView()->tag(), -1);
     QVERIFY(page->listView()->tagString().isEmpty());
@@ -530,7 +545,7 @@ void tst_Catalogo::photos()
 {
     QFETCH(bool, opcao);
     QFETCH(bool, comBase);
-    setTamanhos({{1, 20}, {2, 4}});
+    setTamanhos({ { 1, 20 }, { 2, 4 } });
     {
         QMutexLocker l(&m_mutex);
         m_fotosAusentes.insert(barrasDe(QStringLiteral("A"), 1, 3));
@@ -566,8 +581,9 @@ void tst_Catalogo::photos()
     QVERIFY(!model->thumb(0, page->devicePixelRatioF()).isNull());
 
     // The next page's walk fetches only its own pending photos.
-    QVERIFY(rolaAte(page->listView(), [&] { return page->listView()->verticalScrollBar()->maximum(); },
-                    [&] { return model->count() == 24; }));
+    QVERIFY(rolaAte(
+        page->listView(), [&] { return page->listView()->verticalScrollBar()->maximum(); },
+        [&] { return model->count() == 24; }));
     QTRY_VERIFY(todasResolvidas());
     const QList<Request> fotos = m_server.requestsTo(kFotosCatalogo);
     QCOMPARE(fotos.size(), 24);
@@ -575,12 +591,13 @@ void tst_Catalogo::photos()
     for (const Request &r : fotos)
         alvos.insert(r.rawTarget);
     QCOMPARE(alvos.size(), 24);
-    QVERIFY(alvos.contains((kFotosCatalogo + barrasDe(QStringLiteral("A"), 2, 3) + QStringLiteral(".jpg")).toUtf8()));
+    QVERIFY(alvos.contains(
+        (kFotosCatalogo + barrasDe(QStringLiteral("A"), 2, 3) + QStringLiteral(".jpg")).toUtf8()));
 }
 
 void tst_Catalogo::newSearchDuringPhotoWalkIsSafe()
 {
-    setTamanhos({{1, 20}});
+    setTamanhos({ { 1, 20 } });
     {
         QMutexLocker l(&m_mutex);
         m_atrasoFoto = 40;
@@ -593,7 +610,7 @@ void tst_Catalogo::newSearchDuringPhotoWalkIsSafe()
     QTRY_VERIFY(m_server.requestsTo(kFotosCatalogo).size() >= 2);
 
     // A new search empties the list while the walk is on its way.
-    setTamanhos({{1, 3}});
+    setTamanhos({ { 1, 3 } });
     busca(page, QStringLiteral("uva"));
     QCOMPARE(model->count(), 3);
     auto resolvidas = [model] {
@@ -627,7 +644,7 @@ void tst_Catalogo::itemClickOnlyOnTheArrowOpensTheDetail()
 {
     QFETCH(TCatalogKind, kind);
     QFETCH(QString, grupo);
-    setTamanhos({{1, 4}});
+    setTamanhos({ { 1, 4 } });
     m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
     TCatalogPage *page = abre(kind, true);
     QVERIFY(page);
@@ -671,12 +688,13 @@ void tst_Catalogo::itemClickOnlyOnTheArrowOpensTheDetail()
     list->setCurrentIndex(model->index(3, 0));
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 2);
-    QCOMPARE(m_server.requestsTo(kProduto).at(1).segmentsAfter(kProduto).value(3), grupo + barrasDe(grupo, 1, 3));
+    QCOMPARE(
+        m_server.requestsTo(kProduto).at(1).segmentsAfter(kProduto).value(3), grupo + barrasDe(grupo, 1, 3));
 }
 
 void tst_Catalogo::detailStartsAtDefaultCodeAndQueriesIncomingConsumption()
 {
-    setTamanhos({{1, 3}});
+    setTamanhos({ { 1, 3 } });
     TCatalogPage *page = abre(TCatalogKind::Horti);
     QVERIFY(page);
     // Another invoice type chosen on the consultation window before the catalogue query.
@@ -719,7 +737,7 @@ void tst_Catalogo::detailStartsAtDefaultCodeAndQueriesIncomingConsumption()
 
 void tst_Catalogo::detailWithoutRecordsLeavesToolbarAndBackCloses()
 {
-    setTamanhos({{1, 2}});
+    setTamanhos({ { 1, 2 } });
     {
         QMutexLocker l(&m_mutex);
         m_produtoSemRegistro = true;
@@ -756,15 +774,15 @@ void tst_Catalogo::detailFailuresEndTheLookupAndTellTheUser_data()
     QTest::addColumn<int>("probe");
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("error answer") << 200 << QStringLiteral("ERRO(500) Produto indisponível.");
-    QTest::newRow("connectivity check refused") << 404
-                                                << QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet.");
+    QTest::newRow("connectivity check refused")
+        << 404 << QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet.");
 }
 
 void tst_Catalogo::detailFailuresEndTheLookupAndTellTheUser()
 {
     QFETCH(int, probe);
     QFETCH(QString, mensagem);
-    setTamanhos({{1, 2}});
+    setTamanhos({ { 1, 2 } });
     TCatalogPage *page = abre(TCatalogKind::Acougue);
     QVERIFY(page);
     busca(page, QStringLiteral("cupim"));
@@ -787,7 +805,7 @@ void tst_Catalogo::detailFailuresEndTheLookupAndTellTheUser()
 
 void tst_Catalogo::detailShowsTheAnswersAdvertisement()
 {
-    setTamanhos({{1, 2}});
+    setTamanhos({ { 1, 2 } });
     {
         QMutexLocker l(&m_mutex);
         m_propaganda = QStringLiteral("OFERTA_PADARIA");
@@ -810,7 +828,7 @@ void tst_Catalogo::detailShowsTheAnswersAdvertisement()
 
 void tst_Catalogo::detailClosedDuringLookupIgnoresTheAnswer()
 {
-    setTamanhos({{1, 2}});
+    setTamanhos({ { 1, 2 } });
     {
         QMutexLocker l(&m_mutex);
         m_atrasoProduto = 200;
@@ -836,7 +854,7 @@ void tst_Catalogo::detailClosedDuringLookupIgnoresTheAnswer()
 
 void tst_Catalogo::secondItemWhileDetailOpenIsLookedUp()
 {
-    setTamanhos({{1, 3}});
+    setTamanhos({ { 1, 3 } });
     {
         QMutexLocker l(&m_mutex);
         m_atrasoProduto = 150;
@@ -867,7 +885,8 @@ void tst_Catalogo::secondItemWhileDetailOpenIsLookedUp()
     const qsizetype antes = m_server.requestsTo(kProduto).size();
     clicaObjeto(page->listView(), 2, TCatalogObject::Ok);
     QTRY_COMPARE(m_server.requestsTo(kProduto).size(), antes + 1);
-    QTRY_COMPARE(det->painelProduto()->Lbl_produto->text(), QStringLiteral("DETALHE H") + barrasDe(QStringLiteral("H"), 1, 2));
+    QTRY_COMPARE(det->painelProduto()->Lbl_produto->text(),
+        QStringLiteral("DETALHE H") + barrasDe(QStringLiteral("H"), 1, 2));
 }
 
 QTEST_MAIN(tst_Catalogo)

@@ -35,7 +35,8 @@ int maxDifference(const QImage &a, const QImage &b)
     for (int r = 0; r < x.height(); ++r) {
         for (int c = 0; c < x.width(); ++c) {
             const QRgb p = x.pixel(c, r), q = y.pixel(c, r);
-            worst = std::max({worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q))});
+            worst = std::max(
+                { worst, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)), qAbs(qBlue(p) - qBlue(q)) });
         }
     }
     return worst;
@@ -43,7 +44,8 @@ int maxDifference(const QImage &a, const QImage &b)
 
 } // namespace
 
-class tst_CatalogoFotos : public QObject {
+class tst_CatalogoFotos : public QObject
+{
     Q_OBJECT
 private slots:
     void init() { falhaEmAviso(); }
@@ -93,13 +95,13 @@ void tst_CatalogoFotos::thumbnailsAreBoundedAndComeBack()
     QVERIFY(model.thumbPixelsHeld() <= qint64(zn4::catalog::kThumbCacheRows) * 70 * 70);
 
     // Rows scrolled back into view show their photo again, as it was.
-    for (const int row : {0, 1, n / 2, n - 1}) {
+    for (const int row : { 0, 1, n / 2, n - 1 }) {
         const QPixmap pm = model.thumb(row, dpr);
         QVERIFY2(!pm.isNull(), qPrintable(QString::number(row)));
         QCOMPARE(pm.toImage().size(), thumbs.at(row).size());
         QCOMPARE(maxDifference(pm.toImage(), thumbs.at(row)), 0);
         QCOMPARE(model.data(model.index(row), TCatalogModel::ThumbRole).value<QPixmap>().toImage().size(),
-                 thumbs.at(row).size());
+            thumbs.at(row).size());
     }
     QVERIFY(model.thumbsHeld() <= zn4::catalog::kThumbCacheRows);
     // The detail window still gets the whole picture.
@@ -130,11 +132,12 @@ void tst_CatalogoFotos::photoWithoutBytesKeepsItsThumbnail()
     TCatalogModel model;
     QList<quint64> ids;
     for (int i = 0; i <= zn4::catalog::kThumbCacheRows; ++i)
-        ids.append(model.append(TCatalogItem{}));
+        ids.append(model.append(TCatalogItem {}));
     const QImage t = TCatalogModel::thumbFrom(photo(1), 1.0);
     model.setFoto(ids.at(0), QByteArray(), QPixmap::fromImage(t));
     for (int i = 1; i < ids.size(); ++i)
-        model.setFoto(ids.at(i), imagemCodificada(photo(i), "JPEG", 90), QPixmap::fromImage(TCatalogModel::thumbFrom(photo(i), 1.0)));
+        model.setFoto(ids.at(i), imagemCodificada(photo(i), "JPEG", 90),
+            QPixmap::fromImage(TCatalogModel::thumbFrom(photo(i), 1.0)));
     // Evicted, then shown again from what was kept.
     const QPixmap back = model.thumb(0, 1.0);
     QVERIFY(!back.isNull());
@@ -148,7 +151,7 @@ void tst_CatalogoFotos::copiedPictureShowsWhatTheSourceShows()
     auto *semFoto = new TFoto(&host);
     auto *comFoto = new TFoto(&host);
     auto *alvo = new TFoto(&host);
-    for (TFoto *f : {semFoto, comFoto, alvo})
+    for (TFoto *f : { semFoto, comFoto, alvo })
         f->setFixedSize(90, 90);
     semFoto->move(0, 0);
     comFoto->move(100, 0);
@@ -162,7 +165,7 @@ void tst_CatalogoFotos::copiedPictureShowsWhatTheSourceShows()
     QVERIFY(imgSem != imgCom);
 
     // Photo, no photo, the same again, photo again: each copy shows its source.
-    for (TFoto *fonte : {comFoto, semFoto, semFoto, comFoto, semFoto}) {
+    for (TFoto *fonte : { comFoto, semFoto, semFoto, comFoto, semFoto }) {
         alvo->copiaDe(*fonte);
         QCOMPARE(alvo->recurso(), fonte->recurso());
         QCOMPARE(alvo->mostraBitmap(), fonte->mostraBitmap());

@@ -1,12 +1,12 @@
 // Saves pictures of the start screen's tabs, notice panels, menus and dialog, and of every
 // kind of the field editor, against a scripted server. For looking at, not a test.
 #include "ScriptedServer.h"
-#include "Tasks.h"
 #include "TActionSheet.h"
 #include "TAnimations.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TLoading.h"
+#include "Tasks.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
 

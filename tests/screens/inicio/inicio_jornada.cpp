@@ -3,9 +3,9 @@
 // outbox, sign-in from the keyboard, the consultation window. Prints each step; exit code 0
 // when the whole journey worked. Not a test: it needs a running zn4-devserver.
 #include "TFDM.h"
-#include "Tasks.h"
 #include "TFancyDialog.h"
 #include "TLoading.h"
+#include "Tasks.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
 #include "tributacao/TFrm_tributacao.h"

@@ -1,7 +1,7 @@
 #include "Avisos.h"
 #include "TAnimations.h"
-#include "TFancyDialog.h"
 #include "TClickLabel.h"
+#include "TFancyDialog.h"
 #include "edicao/TFrm_edicao.h"
 
 #include <QCalendarWidget>
@@ -268,8 +268,9 @@ private slots:
         QStringList noves(17, QStringLiteral("9"));
         QStringList cheio { QStringLiteral("0,00") };
         for (int i = 1; i <= 15; ++i)
-            cheio << (i < 3 ? QStringLiteral("0,") + QString(2 - i, QLatin1Char('0')) + QString(i, QLatin1Char('9'))
-                            : QString(i - 2, QLatin1Char('9')) + QStringLiteral(",99"));
+            cheio << (i < 3
+                    ? QStringLiteral("0,") + QString(2 - i, QLatin1Char('0')) + QString(i, QLatin1Char('9'))
+                    : QString(i - 2, QLatin1Char('9')) + QStringLiteral(",99"));
         cheio << cheio.last() << cheio.last();
         QTest::newRow("money stops at fifteen digits") << int(TTipoCampo::Moeda) << "0" << noves << cheio;
         QStringList teclas, visor { QStringLiteral("0") };
@@ -381,15 +382,16 @@ private slots:
                                                                   << "5"
                                                                   << "0,05"
                                                                   << "Preco: R$ 0,00";
-        QTest::newRow("* a price that is not a finite number counts as zero") << int(TTipoCampo::Inteiro) << "*Qtd"
-                                                                       << "nan"
-                                                                       << "2"
-                                                                       << "2"
-                                                                       << "Preço: nan"
-                                                                       << "Total: R$ 0,00"
-                                                                       << "3"
-                                                                       << "3"
-                                                                       << "Total: R$ 0,00";
+        QTest::newRow("* a price that is not a finite number counts as zero")
+            << int(TTipoCampo::Inteiro) << "*Qtd"
+            << "nan"
+            << "2"
+            << "2"
+            << "Preço: nan"
+            << "Total: R$ 0,00"
+            << "3"
+            << "3"
+            << "Total: R$ 0,00";
     }
     void marcadores()
     {

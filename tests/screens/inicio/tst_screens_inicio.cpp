@@ -1,13 +1,13 @@
-#include "Avisos.h"
 #include "ApiPaths.h"
+#include "Avisos.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
-#include "Tasks.h"
 #include "TActionSheet.h"
 #include "TAnimations.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TLoading.h"
+#include "Tasks.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
 #include "tributacao/TFrm_tributacao.h"
@@ -106,8 +106,8 @@ private:
     }
     void usuarioCarregado()
     {
-        server->setReply(QStringLiteral("GET"), kUsuario,
-            resposta(200, kUsuarioJson, "application/json; charset=utf-8"));
+        server->setReply(
+            QStringLiteral("GET"), kUsuario, resposta(200, kUsuarioJson, "application/json; charset=utf-8"));
     }
     void preencherConta()
     {
@@ -167,10 +167,8 @@ private slots:
         navegador.abertos.clear();
         server = new ScriptedServer;
         // By default: no account for the remembered e-mail, the program is up to date.
-        server->setReply(QStringLiteral("GET"), kUsuario,
-            resposta(200, "Sem Registro"));
-        server->setReply(QStringLiteral("GET"), kVersao,
-            resposta(200, "1.10"));
+        server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro"));
+        server->setReply(QStringLiteral("GET"), kVersao, resposta(200, "1.10"));
     }
     void cleanup()
     {
@@ -310,8 +308,8 @@ private slots:
         // An answer with an error status names no version, whatever its body says.
         QTest::newRow("500 page") << 500 << QByteArray("falhou") << false << "0.0";
         QTest::newRow("500 with a newer number") << 500 << QByteArray("1.11") << false << "0.0";
-        QTest::newRow("404 HTML page") << 404 << QByteArray("<html><body>1.99 Not Found</body></html>") << false
-                                       << "0.0";
+        QTest::newRow("404 HTML page")
+            << 404 << QByteArray("<html><body>1.99 Not Found</body></html>") << false << "0.0";
         QTest::newRow("401 page") << 401 << QByteArray("2.0") << false << "0.0";
     }
     void versao()
@@ -320,8 +318,7 @@ private slots:
         QFETCH(QByteArray, corpo);
         QFETCH(bool, aviso);
         QFETCH(QString, versaoSvr);
-        server->setReply(QStringLiteral("GET"), kVersao,
-            resposta(status, corpo));
+        server->setReply(QStringLiteral("GET"), kVersao, resposta(status, corpo));
         abrir();
         QCOMPARE(frm->versao_svr, versaoSvr);
         QCOMPARE(!filho("Rct_atualizacao")->isHidden(), aviso);
@@ -423,8 +420,7 @@ private slots:
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
 
         // An answer without a record hides the button and keeps the photo bases.
-        server->setReply(QStringLiteral("GET"), kUsuario,
-            resposta(200, "Sem Registro"));
+        server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro"));
         clicar("Sbt_tab3_voltar");
         QTRY_VERIFY(!frm->ocupado());
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
@@ -433,8 +429,7 @@ private slots:
         QCOMPARE(texto("Lbl_tab3_email"), QString());
 
         // An ERRO answer goes into the error line only.
-        server->setReply(QStringLiteral("GET"), kUsuario,
-            resposta(200, "ERRO(404) E-mail não cadastrado."));
+        server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "ERRO(404) E-mail não cadastrado."));
         frm->Atualiza_Conta();
         QTRY_VERIFY(!frm->ocupado());
         QCOMPARE(texto("Lbl_tab3_erro"), QStringLiteral("ERRO(404) E-mail não cadastrado."));
@@ -498,8 +493,7 @@ private slots:
     void logoETeclas()
     {
         // A slow account answer keeps the welcome tab up.
-        server->setReply(QStringLiteral("GET"), kUsuario,
-            resposta(200, "Sem Registro", kTipoTexto, 400));
+        server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro", kTipoTexto, 400));
         gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("ze@loja.com.br"));
         frm = new TFrm_inicio;
         Frm_inicio = frm;
@@ -552,8 +546,7 @@ private slots:
     {
         // The user reaches the account form while the first refresh still runs: the automatic
         // move to the login tab does not pull them away from it.
-        server->setReply(QStringLiteral("GET"), kUsuario,
-            resposta(200, "Sem Registro", kTipoTexto, 300));
+        server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro", kTipoTexto, 300));
         frm = new TFrm_inicio;
         Frm_inicio = frm;
         pointFdmAt(FDM, *server);
@@ -602,8 +595,7 @@ private slots:
         QFETCH(QString, titulo);
         QFETCH(QString, painel);
         QFETCH(int, atraso);
-        server->setReply(QStringLiteral("GET"), kLogin,
-            resposta(status, corpo, kTipoTexto, atraso));
+        server->setReply(QStringLiteral("GET"), kLogin, resposta(status, corpo, kTipoTexto, atraso));
         gravar(QStringLiteral("FOTO PRODUTO"), QStringLiteral("NAO"));
         abrir();
         if (atraso > 0)
@@ -630,8 +622,9 @@ private slots:
         QCOMPARE(frm->fancy->icon(), TIconDialog::Error);
         QCOMPARE(frm->fancy->titulo(), titulo);
         if (painel == QLatin1String("-")) {
-            QCOMPARE(frm->fancy->mensagem(), status >= 500 ? QStringLiteral("Erro API Login: Internal Server Error")
-                                                           : QStringLiteral("Erro (API). Servidor não respondendo."));
+            QCOMPARE(frm->fancy->mensagem(),
+                status >= 500 ? QStringLiteral("Erro API Login: Internal Server Error")
+                              : QStringLiteral("Erro (API). Servidor não respondendo."));
             botaoDialogo(1);
             QVERIFY(filho("Rct_senha")->isHidden());
             QVERIFY(filho("Rct_email")->isHidden());
@@ -663,11 +656,9 @@ private slots:
     {
         QFETCH(QString, lembrado);
         QFETCH(int, pedidosAposEntrar);
-        server->setReply(QStringLiteral("GET"), kLogin,
-            resposta(200, "ACESSO LIBERADO"));
+        server->setReply(QStringLiteral("GET"), kLogin, resposta(200, "ACESSO LIBERADO"));
         if (lembrado.isEmpty()) {
-            server->setReply(QStringLiteral("GET"), kUsuario,
-                resposta(200, "Sem Registro"));
+            server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro"));
         } else {
             gravar(QStringLiteral("USUARIO EMAIL"), lembrado);
             usuarioCarregado();
@@ -683,8 +674,7 @@ private slots:
         const auto pedidos = server->requestsTo(kUsuario);
         QCOMPARE(pedidos.size() - antes, pedidosAposEntrar);
         if (pedidosAposEntrar)
-            QCOMPARE(pedidos.last().segmentsAfter(kUsuario).value(0),
-                QStringLiteral("maria@loja.com.br"));
+            QCOMPARE(pedidos.last().segmentsAfter(kUsuario).value(0), QStringLiteral("maria@loja.com.br"));
         QCOMPARE(FDM->dir_foto1, QStringLiteral("JPG/"));
         QCOMPARE(FDM->dir_foto2, QStringLiteral("CAT/"));
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
@@ -694,8 +684,7 @@ private slots:
 
     void paineisDoLogin()
     {
-        server->setReply(QStringLiteral("GET"), kLogin,
-            resposta(200, "ERRO(404) Senha Inválida."));
+        server->setReply(QStringLiteral("GET"), kLogin, resposta(200, "ERRO(404) Senha Inválida."));
         abrir();
         entrar(QStringLiteral("ana@loja.com.br"), QStringLiteral("x"));
         botaoDialogo(1);
@@ -707,8 +696,7 @@ private slots:
         QVERIFY(filho("Rct_senha")->isHidden());
         QCOMPARE(filho("Rct_senha")->y(), 720);
 
-        server->setReply(QStringLiteral("GET"), kLogin,
-            resposta(200, "ERRO(404) E-mail não cadastrado."));
+        server->setReply(QStringLiteral("GET"), kLogin, resposta(200, "ERRO(404) E-mail não cadastrado."));
         entrar(QStringLiteral("ana@loja.com.br"), QStringLiteral("x"));
         botaoDialogo(1);
         QTRY_VERIFY(!filho("Rct_email")->isHidden());
@@ -728,8 +716,7 @@ private slots:
 
     void segundaTentativaSemRede()
     {
-        server->setReply(QStringLiteral("GET"), kLogin,
-            resposta(200, "ACESSO LIBERADO"));
+        server->setReply(QStringLiteral("GET"), kLogin, resposta(200, "ACESSO LIBERADO"));
         abrir();
         entrar(QStringLiteral("ana@loja.com.br"), QStringLiteral("certa"));
         QVERIFY(Frm_tributacao);
@@ -773,8 +760,7 @@ private slots:
 
     void tecladoNoLogin()
     {
-        server->setReply(QStringLiteral("GET"), kLogin,
-            resposta(200, "ACESSO LIBERADO"));
+        server->setReply(QStringLiteral("GET"), kLogin, resposta(200, "ACESSO LIBERADO"));
         abrir();
         frm->activateWindow();
         auto *email = filho<QLineEdit>("Edt_tab2_usuario");
@@ -818,7 +804,6 @@ private slots:
         clicar("Img_tab2_conectado_nao");
         QCOMPARE(config(QStringLiteral("USUARIO SENHA")), QString());
         QCOMPARE(config(QStringLiteral("USUARIO CONECTADO")), QStringLiteral("SIM"));
-
     }
 
     // The toggle writes the e-mail of the account shown; with none shown (no account for
@@ -831,7 +816,7 @@ private slots:
         QTest::newRow("account shown: its e-mail") << kUsuarioJson << "antigo@loja.com.br"
                                                    << "maria@loja.com.br";
         QTest::newRow("no account: remembered e-mail kept") << QByteArray("Sem Registro") << "ana@loja.com.br"
-                                                           << "ana@loja.com.br";
+                                                            << "ana@loja.com.br";
         QTest::newRow("refresh failed: remembered e-mail kept")
             << QByteArray("ERRO(404) E-mail não cadastrado.") << "ana@loja.com.br"
             << "ana@loja.com.br";
@@ -842,8 +827,8 @@ private slots:
         QFETCH(QString, lembrado);
         QFETCH(QString, esperado);
         gravar(QStringLiteral("USUARIO EMAIL"), lembrado);
-        server->setReply(QStringLiteral("GET"), kUsuario,
-            ::resposta(200, resposta, "application/json; charset=utf-8"));
+        server->setReply(
+            QStringLiteral("GET"), kUsuario, ::resposta(200, resposta, "application/json; charset=utf-8"));
         abrir();
         filho<QLineEdit>("Edt_tab2_senha")->setText(QStringLiteral("pw1"));
         // On, then off: each click writes the settings.
@@ -928,8 +913,7 @@ private slots:
 
     void primeiroCadastro()
     {
-        server->setReply(QStringLiteral("POST"), kUsuario,
-            resposta(200, "OK"));
+        server->setReply(QStringLiteral("POST"), kUsuario, resposta(200, "OK"));
         abrir();
         QCOMPARE(config(QStringLiteral("USUARIO EMAIL")), QStringLiteral("<nada>"));
         clicar("Lbl_tab2_criarconta");
@@ -971,8 +955,10 @@ private slots:
         QTest::addColumn<bool>("criar");
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("senha");
-        QTest::newRow("create mode after an account was shown") << true << "nova@loja.com.br" << "";
-        QTest::newRow("update mode") << false << "maria@loja.com.br" << "s3nh4x";
+        QTest::newRow("create mode after an account was shown") << true << "nova@loja.com.br"
+                                                                << "";
+        QTest::newRow("update mode") << false << "maria@loja.com.br"
+                                     << "s3nh4x";
     }
     void senhaDoRegistro()
     {
@@ -981,8 +967,7 @@ private slots:
         QFETCH(QString, senha);
         gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("maria@loja.com.br"));
         usuarioCarregado();
-        server->setReply(QStringLiteral("POST"), kUsuario,
-            resposta(200, "OK"));
+        server->setReply(QStringLiteral("POST"), kUsuario, resposta(200, "OK"));
         abrir();
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
         if (criar) {
@@ -1025,8 +1010,7 @@ private slots:
         QFETCH(int, probe);
         QFETCH(QByteArray, corpo);
         QFETCH(QString, mensagem);
-        server->setReply(QStringLiteral("POST"), kUsuario,
-            resposta(200, corpo));
+        server->setReply(QStringLiteral("POST"), kUsuario, resposta(200, corpo));
         abrir();
         clicar("Lbl_tab2_criarconta");
         preencherConta();
@@ -1153,8 +1137,7 @@ private slots:
     {
         gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("maria@loja.com.br"));
         usuarioCarregado();
-        server->setReply(QStringLiteral("POST"), kUsuario,
-            resposta(200, "OK"));
+        server->setReply(QStringLiteral("POST"), kUsuario, resposta(200, "OK"));
         abrir();
         clicar("Sbt_tab2_configuracoes");
         QTRY_VERIFY(!frm->ocupado());
@@ -1241,7 +1224,8 @@ private slots:
         clicar("Lbl_contrato");
         QCOMPARE(navegador.abertos.size(), 1);
         QCOMPARE(navegador.abertos[0].scheme(), QStringLiteral("https"));
-        QVERIFY2(navegador.abertos[0].path() == QLatin1String("/2023/06/privacy-policy-para-idioma-portugues.html"),
+        QVERIFY2(navegador.abertos[0].path()
+                == QLatin1String("/2023/06/privacy-policy-para-idioma-portugues.html"),
             qPrintable(navegador.abertos[0].toString()));
     }
 
@@ -1256,8 +1240,7 @@ private slots:
         QVERIFY(!filho("Img_tab2_conectado_sim")->isHidden());
         clicar("Sbt_tab2_configuracoes");
         QTRY_VERIFY(!frm->ocupado());
-        server->setReply(QStringLiteral("GET"), kUsuario,
-            resposta(200, "Sem Registro"));
+        server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, "Sem Registro"));
         clicar("Lbl_tab3_desconectar");
         QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Deseja desconectar o usuário?"));
         botaoDialogo(1);
@@ -1272,15 +1255,13 @@ private slots:
         QVERIFY(filho("Sbt_tab2_configuracoes")->isHidden());
         // The refresh after it asks with the placeholder e-mail.
         const auto pedidos = server->requestsTo(kUsuario);
-        QCOMPARE(pedidos.last().segmentsAfter(kUsuario).value(0),
-            QStringLiteral("XYZ"));
+        QCOMPARE(pedidos.last().segmentsAfter(kUsuario).value(0), QStringLiteral("XYZ"));
     }
 
     void janelaFechadaDuranteTarefa()
     {
         // A slow login: the window goes away before the answer comes.
-        server->setReply(QStringLiteral("GET"), kLogin,
-            resposta(200, "ACESSO LIBERADO", kTipoTexto, 300));
+        server->setReply(QStringLiteral("GET"), kLogin, resposta(200, "ACESSO LIBERADO", kTipoTexto, 300));
         abrir();
         filho<QLineEdit>("Edt_tab2_usuario")->setText(QStringLiteral("a@b.com"));
         filho<QLineEdit>("Edt_tab2_senha")->setText(QStringLiteral("x"));

@@ -44,7 +44,8 @@ int main(int argc, char **argv)
     TFDM fdm;
     fdm.setDocumentsFolder(docs.path());
     fdm.setDeviceIdentifier(QStringLiteral("ZN4"));
-    fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
+    fdm.Grava_TabConfig(
+        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     const int porta = QString::fromLocal8Bit(argv[2]).toInt();
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(porta);
     fdm.IpServidor2 = QStringLiteral("127.0.0.1");

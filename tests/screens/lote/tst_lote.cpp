@@ -4,6 +4,7 @@
 // "Mais" row that opens it. Every test runs the table's models under QAbstractItemModelTester.
 
 #include "ScriptedServer.h"
+#include "TActionSheet.h"
 #include "TAnimations.h"
 #include "TExecucaoLote.h"
 #include "TFDM.h"
@@ -16,7 +17,6 @@
 #include "lote/TModeloLote.h"
 #include "lote/TVisaoLote.h"
 #include "tributacao/TFrm_tributacao.h"
-#include "TActionSheet.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
@@ -89,7 +89,7 @@ private:
 
     QMutex m_lock;
     QHash<QString, Comportamento> m_comportamento; // by barcode; found when absent
-    QHash<QString, QString> m_ncm;                  // NCM answered, by barcode
+    QHash<QString, QString> m_ncm; // NCM answered, by barcode
     int m_atraso = 0;
 };
 
@@ -101,7 +101,8 @@ void TstLote::initTestCase()
     m_fdm = new TFDM;
     m_fdm->setDocumentsFolder(m_docs.path());
     m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-    m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
+    m_fdm->Grava_TabConfig(
+        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     m_server = new ScriptedServer;
     pointFdmAt(m_fdm, *m_server);
     m_server->on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
@@ -121,25 +122,25 @@ void TstLote::initTestCase()
         case Comportamento::Acha:
             break;
         }
-        const QJsonObject o{
-            {QStringLiteral("nota"), QStringLiteral("CUPOM FISCAL (SAT/NFCe)")},
-            {QStringLiteral("produto"), QStringLiteral("PRODUTO ") + barras},
-            {QStringLiteral("barras"), barras},
-            {QStringLiteral("ncm"), m_ncm.value(barras, QStringLiteral("10063021"))},
-            {QStringLiteral("cest"), QStringLiteral("")},
-            {QStringLiteral("icms"), QStringLiteral("T18")},
-            {QStringLiteral("aliq_icms"), 18},
-            {QStringLiteral("cst"), QStringLiteral("000")},
-            {QStringLiteral("reducao"), QStringLiteral("0")},
-            {QStringLiteral("cfop_nota"), QStringLiteral("5102")},
-            {QStringLiteral("aliq_icms_nota"), QStringLiteral("18,00")},
-            {QStringLiteral("cst_nota"), QStringLiteral("000")},
-            {QStringLiteral("aliq_pis"), QStringLiteral("1,65")},
-            {QStringLiteral("aliq_cofins"), QStringLiteral("7,60")},
-            {QStringLiteral("cst_sai"), QStringLiteral("01")},
-            {QStringLiteral("cst_ent"), QStringLiteral("50")},
+        const QJsonObject o {
+            { QStringLiteral("nota"), QStringLiteral("CUPOM FISCAL (SAT/NFCe)") },
+            { QStringLiteral("produto"), QStringLiteral("PRODUTO ") + barras },
+            { QStringLiteral("barras"), barras },
+            { QStringLiteral("ncm"), m_ncm.value(barras, QStringLiteral("10063021")) },
+            { QStringLiteral("cest"), QStringLiteral("") },
+            { QStringLiteral("icms"), QStringLiteral("T18") },
+            { QStringLiteral("aliq_icms"), 18 },
+            { QStringLiteral("cst"), QStringLiteral("000") },
+            { QStringLiteral("reducao"), QStringLiteral("0") },
+            { QStringLiteral("cfop_nota"), QStringLiteral("5102") },
+            { QStringLiteral("aliq_icms_nota"), QStringLiteral("18,00") },
+            { QStringLiteral("cst_nota"), QStringLiteral("000") },
+            { QStringLiteral("aliq_pis"), QStringLiteral("1,65") },
+            { QStringLiteral("aliq_cofins"), QStringLiteral("7,60") },
+            { QStringLiteral("cst_sai"), QStringLiteral("01") },
+            { QStringLiteral("cst_ent"), QStringLiteral("50") },
         };
-        resposta.body = QJsonDocument(QJsonArray{o}).toJson(QJsonDocument::Compact);
+        resposta.body = QJsonDocument(QJsonArray { o }).toJson(QJsonDocument::Compact);
         resposta.contentType = "application/json; charset=utf-8";
         return resposta;
     });
@@ -185,10 +186,10 @@ TFrm_lote *TstLote::novaJanela()
     o.pausaInicialMs = 5;
     o.pausaMaximaMs = 10;
     j->setOpcoes(o);
-    m_testaModelo = std::make_unique<QAbstractItemModelTester>(j->modelo(),
-                                                               QAbstractItemModelTester::FailureReportingMode::QtTest);
-    m_testaVisao = std::make_unique<QAbstractItemModelTester>(j->visao(),
-                                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_testaModelo = std::make_unique<QAbstractItemModelTester>(
+        j->modelo(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_testaVisao = std::make_unique<QAbstractItemModelTester>(
+        j->visao(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     j->show();
     return j;
 }
@@ -249,7 +250,7 @@ void TstLote::verificacao()
     const QString b = ean(QStringLiteral("789100010020"));
     const QString c = ean(QStringLiteral("789100010030"));
     // Line 3 has a wrong check digit, line 4 repeats line 1.
-    cola(QStringList{a, b, errado(a), a, c}.join(QLatin1Char('\n')));
+    cola(QStringList { a, b, errado(a), a, c }.join(QLatin1Char('\n')));
 
     const TLote *lote = w->loteVerificado();
     QCOMPARE(lote->consultas().size(), 3);
@@ -257,9 +258,10 @@ void TstLote::verificacao()
     QVERIFY(invalidos->isVisible());
     QCOMPARE(invalidos->count(), 1);
     QVERIFY2(invalidos->item(0)->text().startsWith(QStringLiteral("Linha 3: ") + errado(a)),
-             qPrintable(invalidos->item(0)->text()));
+        qPrintable(invalidos->item(0)->text()));
     auto *verificacao = w->findChild<QLabel *>(QStringLiteral("Lbl_lote_verificacao"));
-    QVERIFY2(verificacao->text().contains(QStringLiteral("3 códigos serão consultados")), qPrintable(verificacao->text()));
+    QVERIFY2(verificacao->text().contains(QStringLiteral("3 códigos serão consultados")),
+        qPrintable(verificacao->text()));
     QVERIFY(verificacao->text().contains(QStringLiteral("S000000")));
     QVERIFY(verificacao->text().contains(QStringLiteral("1 repetida")));
     QVERIFY(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar"))->isEnabled());
@@ -274,7 +276,8 @@ void TstLote::verificacao()
     QCOMPARE(w->loteVerificado()->nota(), QStringLiteral("E0100"));
     QCOMPARE(w->loteVerificado()->consultas().size(), 3);
     QVERIFY2(verificacao->text().contains(QStringLiteral("E0100")), qPrintable(verificacao->text()));
-    QVERIFY(w->findChild<QLabel *>(QStringLiteral("Lbl_lote_nota"))->text().startsWith(QStringLiteral("E0100")));
+    QVERIFY(
+        w->findChild<QLabel *>(QStringLiteral("Lbl_lote_nota"))->text().startsWith(QStringLiteral("E0100")));
 
     // Before the run nothing is sent; the table previews every line.
     QVERIFY(m_server->requestsTo(kProduto).isEmpty());
@@ -313,7 +316,7 @@ void TstLote::execucaoEFiltros()
     QCOMPARE(pedidos.count(falha), 2);
     pedidos.removeAll(falha);
     pedidos.sort();
-    QStringList esperados{igual, diverge, ausente};
+    QStringList esperados { igual, diverge, ausente };
     esperados.sort();
     QCOMPARE(pedidos, esperados);
 
@@ -321,10 +324,12 @@ void TstLote::execucaoEFiltros()
     QCOMPARE(barra->maximum(), 4);
     QCOMPARE(barra->value(), 4);
     const QString contagem = w->findChild<QLabel *>(QStringLiteral("Lbl_lote_progresso"))->text();
-    QVERIFY2(contagem.contains(QStringLiteral("encontrados: 2 · não encontrados: 1 · com falha: 1")), qPrintable(contagem));
+    QVERIFY2(contagem.contains(QStringLiteral("encontrados: 2 · não encontrados: 1 · com falha: 1")),
+        qPrintable(contagem));
     QTRY_VERIFY(w->findChild<QLabel *>(QStringLiteral("Lbl_lote_resumo"))
                     ->text()
-                    .startsWith(QStringLiteral("5 linhas: 2 encontradas · 1 divergente · 1 não encontrada · 1 com falha")));
+                    .startsWith(QStringLiteral(
+                        "5 linhas: 2 encontradas · 1 divergente · 1 não encontrada · 1 com falha")));
 
     struct Caso
     {
@@ -332,10 +337,10 @@ void TstLote::execucaoEFiltros()
         QStringList codigos;
     };
     const Caso casos[] = {
-        {"Sbt_lote_filtro_divergentes", {diverge}},
-        {"Sbt_lote_filtro_nao_encontrados", {ausente}},
-        {"Sbt_lote_filtro_falha", {falha}},
-        {"Sbt_lote_filtro_todos", {igual, diverge, ausente, falha, errado(igual)}},
+        { "Sbt_lote_filtro_divergentes", { diverge } },
+        { "Sbt_lote_filtro_nao_encontrados", { ausente } },
+        { "Sbt_lote_filtro_falha", { falha } },
+        { "Sbt_lote_filtro_todos", { igual, diverge, ausente, falha, errado(igual) } },
     };
     for (const Caso &c : casos) {
         QTest::mouseClick(w->findChild<QPushButton *>(QString::fromLatin1(c.botao)), Qt::LeftButton);
@@ -360,7 +365,7 @@ void TstLote::execucaoEFiltros()
 
     // Sorting by a column reorders the rows; the list's line numbers sort as numbers.
     w->visao()->sort(0, Qt::DescendingOrder);
-    QCOMPARE(coluna(QStringLiteral("Linha")), (QStringList{"6", "5", "4", "3", "2"}));
+    QCOMPARE(coluna(QStringLiteral("Linha")), (QStringList { "6", "5", "4", "3", "2" }));
 
     // The export is the run's results.
     const QString saida = m_docs.filePath(QStringLiteral("resultado.csv"));
@@ -427,7 +432,8 @@ void TstLote::pausaFechaEContinua()
     cola(lista);
     QTRY_VERIFY(w->fancyDialog()->isShown());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Question);
-    QVERIFY2(w->fancyDialog()->mensagem().contains(QStringLiteral(" de 12 códigos")), qPrintable(w->fancyDialog()->mensagem()));
+    QVERIFY2(w->fancyDialog()->mensagem().contains(QStringLiteral(" de 12 códigos")),
+        qPrintable(w->fancyDialog()->mensagem()));
     QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("RectBtn1")), Qt::LeftButton);
     QTRY_VERIFY(w->execucao() != nullptr);
     QTRY_COMPARE(w->execucao()->estado(), TExecucaoLote::Concluido);
@@ -464,7 +470,7 @@ void TstLote::abreDoMais()
     auto *icone = Frm_tributacao->findChild<TFoto *>(QStringLiteral("Img_tab5_lote"));
     QVERIFY(icone);
     QCOMPARE(Frm_tributacao->findChild<QLabel *>(QStringLiteral("Lbl_tab5_lote"))->text(),
-             QStringLiteral("Consulta em Lote"));
+        QStringLiteral("Consulta em Lote"));
     // The offscreen platform cannot raise a window; it says so each time one is opened or shown.
     QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
     emit icone->clicked();

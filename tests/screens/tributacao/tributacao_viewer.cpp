@@ -9,13 +9,13 @@
 #include "Imagens.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
-#include "Tasks.h"
 #include "TActionSheet.h"
 #include "TAnimations.h"
 #include "TCustomCombobox.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TSlideStack.h"
+#include "Tasks.h"
 #include "common/TEscolhaNota.h"
 #include "common/TPropaganda.h"
 #include "tributacao/TFrm_tributacao.h"
@@ -62,7 +62,7 @@ QByteArray png(int w, int h, QColor a, QColor b, const QString &texto)
 // CPU time of the calling thread: what the UI thread itself spends, whatever the machine's load.
 double cpuMs()
 {
-    timespec ts{};
+    timespec ts {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
@@ -89,46 +89,58 @@ int main(int argc, char **argv)
     TFDM fdm;
     fdm.setDocumentsFolder(docs.path());
     fdm.setDeviceIdentifier(QStringLiteral("ZN4"));
-    fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
+    fdm.Grava_TabConfig(
+        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     fdm.Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("SIM"));
     ScriptedServer server;
     pointFdmAt(&fdm, server);
     fdm.dir_foto1 = QStringLiteral("JPG/");
 
     bool comPropaganda = false;
-    server.on(QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), [&comPropaganda](const Request &r) {
-        const QStringList seg = r.segmentsAfter(QStringLiteral("/api/trib/v1/produto"));
-        QJsonObject o{
-            {QStringLiteral("nota"), seg.value(2) == QLatin1String("S000000") ? QStringLiteral("CUPOM FISCAL (SAT/NFCe)")
-                                                                              : QStringLiteral("VENDA PROD. PRÓPRIA/TERCEIRO")},
-            {QStringLiteral("produto"), QStringLiteral("ARROZ BRANCO TIPO 1 CAMIL PACOTE 5KG")},
-            {QStringLiteral("barras"), seg.value(3)},
-            {QStringLiteral("ncm"), QStringLiteral("10063021")},
-            {QStringLiteral("cest"), QStringLiteral("")},
-            {QStringLiteral("icms"), QStringLiteral("Tributado")},
-            {QStringLiteral("aliq_icms"), 7},
-            {QStringLiteral("cst"), QStringLiteral("020")},
-            {QStringLiteral("reducao"), QStringLiteral("61.11")},
-            {QStringLiteral("icms_nota"), QStringLiteral("Tributado")},
-            {QStringLiteral("cfop_nota"), QStringLiteral("5102 - Venda de mercadoria adquirida ou recebida de terceiros")},
-            {QStringLiteral("aliq_icms_nota"), QStringLiteral("7,00")},
-            {QStringLiteral("cst_nota"), QStringLiteral("020")},
-            {QStringLiteral("reducao_nota"), QStringLiteral("61,11")},
-            {QStringLiteral("aliq_pis"), QStringLiteral("0,00")},
-            {QStringLiteral("aliq_cofins"), QStringLiteral("0,00")},
-            {QStringLiteral("cst_sai"), QStringLiteral("06")},
-            {QStringLiteral("cst_ent"), QStringLiteral("73")},
-            {QStringLiteral("nat_rec"), QStringLiteral("105")},
-            {QStringLiteral("desc_pis_cof"), QStringLiteral("Alíquota zero - produtos da cesta básica (Lei 10.925/2004)")},
-            {QStringLiteral("propaganda_img"), comPropaganda ? QStringLiteral("oferta") : QString()},
-            {QStringLiteral("propaganda_tempo"), comPropaganda ? 1 : 0},
-        };
-        return resposta(200, QJsonDocument(QJsonArray{o}).toJson(QJsonDocument::Compact), "application/json");
-    });
+    server.on(
+        QStringLiteral("GET"), QStringLiteral("/api/trib/v1/produto"), [&comPropaganda](const Request &r) {
+            const QStringList seg = r.segmentsAfter(QStringLiteral("/api/trib/v1/produto"));
+            QJsonObject o {
+                { QStringLiteral("nota"),
+                    seg.value(2) == QLatin1String("S000000")
+                        ? QStringLiteral("CUPOM FISCAL (SAT/NFCe)")
+                        : QStringLiteral("VENDA PROD. PRÓPRIA/TERCEIRO") },
+                { QStringLiteral("produto"), QStringLiteral("ARROZ BRANCO TIPO 1 CAMIL PACOTE 5KG") },
+                { QStringLiteral("barras"), seg.value(3) },
+                { QStringLiteral("ncm"), QStringLiteral("10063021") },
+                { QStringLiteral("cest"), QStringLiteral("") },
+                { QStringLiteral("icms"), QStringLiteral("Tributado") },
+                { QStringLiteral("aliq_icms"), 7 },
+                { QStringLiteral("cst"), QStringLiteral("020") },
+                { QStringLiteral("reducao"), QStringLiteral("61.11") },
+                { QStringLiteral("icms_nota"), QStringLiteral("Tributado") },
+                { QStringLiteral("cfop_nota"),
+                    QStringLiteral("5102 - Venda de mercadoria adquirida ou recebida de terceiros") },
+                { QStringLiteral("aliq_icms_nota"), QStringLiteral("7,00") },
+                { QStringLiteral("cst_nota"), QStringLiteral("020") },
+                { QStringLiteral("reducao_nota"), QStringLiteral("61,11") },
+                { QStringLiteral("aliq_pis"), QStringLiteral("0,00") },
+                { QStringLiteral("aliq_cofins"), QStringLiteral("0,00") },
+                { QStringLiteral("cst_sai"), QStringLiteral("06") },
+                { QStringLiteral("cst_ent"), QStringLiteral("73") },
+                { QStringLiteral("nat_rec"), QStringLiteral("105") },
+                { QStringLiteral("desc_pis_cof"),
+                    QStringLiteral("Alíquota zero - produtos da cesta básica (Lei 10.925/2004)") },
+                { QStringLiteral("propaganda_img"), comPropaganda ? QStringLiteral("oferta") : QString() },
+                { QStringLiteral("propaganda_tempo"), comPropaganda ? 1 : 0 },
+            };
+            return resposta(
+                200, QJsonDocument(QJsonArray { o }).toJson(QJsonDocument::Compact), "application/json");
+        });
     server.setReply(QStringLiteral("GET"), QStringLiteral("/imagens/JPG/"),
-                    resposta(200, png(400, 400, QColor(0xF2, 0xE6, 0xC8), QColor(0xC9, 0xA2, 0x5B), QStringLiteral("ARROZ 5KG")), "image/png"));
+        resposta(200,
+            png(400, 400, QColor(0xF2, 0xE6, 0xC8), QColor(0xC9, 0xA2, 0x5B), QStringLiteral("ARROZ 5KG")),
+            "image/png"));
     server.setReply(QStringLiteral("GET"), QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA/"),
-                    resposta(200, png(600, 900, QColor(0x01, 0x8A, 0xBE), QColor(0x02, 0x45, 0x7A), QStringLiteral("OFERTA\nDA SEMANA")), "image/png"));
+        resposta(200,
+            png(600, 900, QColor(0x01, 0x8A, 0xBE), QColor(0x02, 0x45, 0x7A),
+                QStringLiteral("OFERTA\nDA SEMANA")),
+            "image/png"));
 
     if (argc > 3) {
         // Against the development server instead of the script.
@@ -161,8 +173,9 @@ int main(int argc, char **argv)
         espera(100);
         w->grab().save(saida + QStringLiteral("/dev_02_nota.png"));
         int n = 3;
-        for (const auto &[tipo, rotulo] : {std::pair{QStringLiteral("Entrada"), QStringLiteral("Produtos para Revenda")},
-                                           std::pair{QStringLiteral("Saída"), QStringLiteral("Devolução de Compra (Revendedor)")}}) {
+        for (const auto &[tipo, rotulo] :
+            { std::pair { QStringLiteral("Entrada"), QStringLiteral("Produtos para Revenda") },
+                std::pair { QStringLiteral("Saída"), QStringLiteral("Devolução de Compra (Revendedor)") } }) {
             w->escolhaNota()->Escolhe_Tipo_Nota(tipo);
             for (QLabel *l : w->findChildren<QLabel *>(QStringLiteral("lblItem")))
                 if (l->text() == rotulo && l->isVisible()) {
@@ -173,7 +186,8 @@ int main(int argc, char **argv)
                 w->escolhaNota()->Escolhe_Regime(QStringLiteral("2"));
             espera2();
             w->propaganda()->Img_propaganda_cancelarClick();
-            std::printf("%s %s -> code %s\n", qPrintable(tipo), qPrintable(rotulo), qPrintable(w->invoiceCode()));
+            std::printf(
+                "%s %s -> code %s\n", qPrintable(tipo), qPrintable(rotulo), qPrintable(w->invoiceCode()));
             w->grab().save(saida + QStringLiteral("/dev_0%1_nota.png").arg(n++));
         }
         delete w;
@@ -250,7 +264,8 @@ int main(int argc, char **argv)
     fdm.dir_foto1.clear();
     QList<double> clique, termino, total, ida;
     for (int i = 0; i < 60; ++i) {
-        w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(QStringLiteral("78960067111%1").arg(10 + i));
+        w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))
+            ->setText(QStringLiteral("78960067111%1").arg(10 + i));
         QElapsedTimer t;
         t.start();
         const double c0 = cpuMs();
@@ -266,7 +281,8 @@ int main(int argc, char **argv)
         total.append(t.nsecsElapsed() / 1e6);
         QElapsedTimer d;
         d.start();
-        (void)fdm.WebConsultaProduto(QStringLiteral("7896006711117"), QStringLiteral("S000000"), QStringLiteral("B"));
+        (void)fdm.WebConsultaProduto(
+            QStringLiteral("7896006711117"), QStringLiteral("S000000"), QStringLiteral("B"));
         ida.append(d.nsecsElapsed() / 1e6);
     }
     auto mediana = [](QList<double> v) {
@@ -281,11 +297,13 @@ int main(int argc, char **argv)
     }
     std::printf("UI-thread CPU time:\n");
     std::printf("click handler: median %.3f ms\n", mediana(clique));
-    std::printf("one full repaint of the window (part of the completion pass): median %.3f ms\n", mediana(pintura));
+    std::printf(
+        "one full repaint of the window (part of the completion pass): median %.3f ms\n", mediana(pintura));
     std::printf("completion:    median %.3f ms\n", mediana(termino));
     std::printf("own work:      median %.3f ms\n", mediana(clique) + mediana(termino));
-    std::printf("wall clock: Buscar -> filled panel: median %.3f ms; bare server round trip: median %.3f ms\n", mediana(total),
-                mediana(ida));
+    std::printf(
+        "wall clock: Buscar -> filled panel: median %.3f ms; bare server round trip: median %.3f ms\n",
+        mediana(total), mediana(ida));
 
     delete w;
     zn4::waitForTasks();

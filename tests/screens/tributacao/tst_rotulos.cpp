@@ -42,7 +42,8 @@ private slots:
         QCOMPARE(rotulo.heightForWidth(largura), referencia.heightForWidth(largura));
         const int antes = rotulo.heightForWidth(largura);
 
-        const QString longo = QStringLiteral("Suco de Laranja Integral sem adição de açúcar, garrafa de vidro 1 L");
+        const QString longo
+            = QStringLiteral("Suco de Laranja Integral sem adição de açúcar, garrafa de vidro 1 L");
         if (mudanca == QLatin1String("texto"))
             ambos([&](QLabel &l) { l.setText(longo); });
         else if (mudanca == QLatin1String("largura"))

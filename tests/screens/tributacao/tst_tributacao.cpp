@@ -6,13 +6,15 @@
 #include "Imagens.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
-#include "Tasks.h"
+#include "TActionSheet.h"
 #include "TAnimations.h"
+#include "TCustomCombobox.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TLoading.h"
 #include "TRectangle.h"
 #include "TSlideStack.h"
+#include "Tasks.h"
 #include "common/TEscolhaNota.h"
 #include "common/TFoto.h"
 #include "common/TPainelNota.h"
@@ -20,8 +22,6 @@
 #include "common/TPropaganda.h"
 #include "common/TRotuloAjustado.h"
 #include "tributacao/TFrm_tributacao.h"
-#include "TActionSheet.h"
-#include "TCustomCombobox.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -112,7 +112,8 @@ void TstTributacao::initTestCase()
     m_fdm = new TFDM;
     m_fdm->setDocumentsFolder(m_docs.path());
     m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-    m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
+    m_fdm->Grava_TabConfig(
+        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     m_server = new ScriptedServer;
     pointFdmAt(m_fdm, *m_server);
 
@@ -128,8 +129,8 @@ void TstTributacao::initTestCase()
         for (auto it = m_mudancas.begin(); it != m_mudancas.end(); ++it)
             if (it.key() != QLatin1String("__atraso"))
                 o.insert(it.key(), it.value());
-        return resposta(200, QJsonDocument(QJsonArray{o}).toJson(QJsonDocument::Compact), "application/json; charset=utf-8",
-                        m_mudancas.value(QStringLiteral("__atraso")).toInt());
+        return resposta(200, QJsonDocument(QJsonArray { o }).toJson(QJsonDocument::Compact),
+            "application/json; charset=utf-8", m_mudancas.value(QStringLiteral("__atraso")).toInt());
     });
     m_server->on(QStringLiteral("GET"), kFotosProduto, [this](const Request &r) {
         QMutexLocker lock(&m_lock);
@@ -140,7 +141,7 @@ void TstTributacao::initTestCase()
         return resposta(200, m_fotos.value(barras).first, "image/png", m_fotos.value(barras).second);
     });
     m_server->setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("promo.png"),
-                       resposta(200, pngDe(Qt::green), "image/png"));
+        resposta(200, pngDe(Qt::green), "image/png"));
 }
 
 void TstTributacao::cleanupTestCase()
@@ -191,7 +192,7 @@ void TstTributacao::scriptProduto(const QJsonObject &mudancas, int atraso)
 void TstTributacao::scriptFoto(const QString &barras, QColor cor, int atraso)
 {
     QMutexLocker lock(&m_lock);
-    m_fotos.insert(barras, {pngDe(cor), atraso});
+    m_fotos.insert(barras, { pngDe(cor), atraso });
 }
 
 void TstTributacao::busca(const QString &texto)
@@ -261,15 +262,22 @@ void TstTributacao::validacao_data()
 
     const QString naoNumerico = QStringLiteral("Consulta por código de barras, digite somente números.");
     const QString curto = QStringLiteral("Código de barras com menos de 8 carácteres.");
-    QTest::newRow("blanks around digits") << QStringLiteral("  \t78910001\r\n ") << false << QString() << QStringLiteral("78910001");
-    QTest::newRow("enter acts as Buscar") << QStringLiteral("7891000100103") << true << QString() << QStringLiteral("7891000100103");
-    QTest::newRow("hyphen among digits") << QStringLiteral("7891-0001") << false << naoNumerico << QStringLiteral("7891-0001");
-    QTest::newRow("short with hyphen is non-numeric first") << QStringLiteral("12-3") << false << naoNumerico << QStringLiteral("12-3");
-    QTest::newRow("letters") << QStringLiteral("abcdefgh") << true << naoNumerico << QStringLiteral("abcdefgh");
-    QTest::newRow("seven digits") << QStringLiteral(" 1234567 ") << false << curto << QStringLiteral("1234567");
+    QTest::newRow("blanks around digits")
+        << QStringLiteral("  \t78910001\r\n ") << false << QString() << QStringLiteral("78910001");
+    QTest::newRow("enter acts as Buscar")
+        << QStringLiteral("7891000100103") << true << QString() << QStringLiteral("7891000100103");
+    QTest::newRow("hyphen among digits")
+        << QStringLiteral("7891-0001") << false << naoNumerico << QStringLiteral("7891-0001");
+    QTest::newRow("short with hyphen is non-numeric first")
+        << QStringLiteral("12-3") << false << naoNumerico << QStringLiteral("12-3");
+    QTest::newRow("letters") << QStringLiteral("abcdefgh") << true << naoNumerico
+                             << QStringLiteral("abcdefgh");
+    QTest::newRow("seven digits") << QStringLiteral(" 1234567 ") << false << curto
+                                  << QStringLiteral("1234567");
     QTest::newRow("empty") << QString() << false << curto << QString();
     QTest::newRow("only blanks") << QStringLiteral("   ") << true << curto << QString();
-    QTest::newRow("eight digits") << QStringLiteral("12345678") << false << QString() << QStringLiteral("12345678");
+    QTest::newRow("eight digits") << QStringLiteral("12345678") << false << QString()
+                                  << QStringLiteral("12345678");
 }
 
 void TstTributacao::validacao()
@@ -290,8 +298,9 @@ void TstTributacao::validacao()
     if (mensagem.isEmpty()) {
         QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 1);
         const QStringList seg = ultimaConsulta();
-        QCOMPARE(seg, (QStringList{QStringLiteral("demo@zn4.com.br"), QString::number(m_fdm->deviceCode()),
-                                   QStringLiteral("S000000"), noCampo}));
+        QCOMPARE(seg,
+            (QStringList { QStringLiteral("demo@zn4.com.br"), QString::number(m_fdm->deviceCode()),
+                QStringLiteral("S000000"), noCampo }));
         QTRY_VERIFY(!w->consultando());
         QVERIFY(!w->fancyDialog()->isShown());
         QCOMPARE(rotulo(QStringLiteral("Lbl_barras"))->text(), noCampo);
@@ -315,62 +324,76 @@ void TstTributacao::mapeamento_data()
     QTest::addColumn<QStringList>("rotulos");
     QTest::addColumn<QStringList>("esperados");
 
-    const QStringList todos = {QStringLiteral("Lbl_produto"), QStringLiteral("Lbl_barras"), QStringLiteral("Lbl_ncm"),
-                               QStringLiteral("Lbl_cest"), QStringLiteral("Lbl_icms"), QStringLiteral("Lbl_aliq_icms"),
-                               QStringLiteral("Lbl_cst"), QStringLiteral("Lbl_reducao"), QStringLiteral("Lbl_pis"),
-                               QStringLiteral("Lbl_cst_ent_sai"), QStringLiteral("Lbl_receita"), QStringLiteral("Lbl_pis_cof"),
-                               QStringLiteral("Lbl_produto_nota"), QStringLiteral("Lbl_barras_nota"), QStringLiteral("Lbl_ncm_nota"),
-                               QStringLiteral("Lbl_cest_nota"), QStringLiteral("Lbl_icms_nota"), QStringLiteral("Lbl_tit_produto_nota1"),
-                               QStringLiteral("Lbl_tit_produto_nota2"), QStringLiteral("Lbl_cfop_nota"),
-                               QStringLiteral("Lbl_aliq_icms_nota"), QStringLiteral("Lbl_cst_nota"), QStringLiteral("Lbl_reducao_nota")};
-    QTest::newRow("every row")
-        << QJsonObject{{QStringLiteral("reducao_nota"), QStringLiteral("33,33")}, {QStringLiteral("nat_rec"), QStringLiteral("101")}}
-        << todos
-        << QStringList{QStringLiteral("ARROZ BRANCO TIPO 1 5KG"), kBarras, QStringLiteral("10063021"),
-                       QStringLiteral("1702100"), QStringLiteral("T18"), QStringLiteral("18,00"), QStringLiteral("000"),
-                       QStringLiteral("0,00"), QStringLiteral("1,65 / 7,60"), QStringLiteral("01 / 50"),
-                       QStringLiteral("101"), QStringLiteral("Tributado PIS/COFINS alíquota básica"),
-                       QStringLiteral("ARROZ BRANCO TIPO 1 5KG"), kBarras, QStringLiteral("10063021"),
-                       QStringLiteral("1702100"), QStringLiteral("T18"), QStringLiteral("Informações para Nota ( SAÍDA )"),
-                       QStringLiteral("CUPOM FISCAL (SAT/NFCe)"), QStringLiteral("5102"), QStringLiteral("18,00"),
-                       QStringLiteral("000"), QStringLiteral("33,33")};
+    const QStringList todos = { QStringLiteral("Lbl_produto"), QStringLiteral("Lbl_barras"),
+        QStringLiteral("Lbl_ncm"), QStringLiteral("Lbl_cest"), QStringLiteral("Lbl_icms"),
+        QStringLiteral("Lbl_aliq_icms"), QStringLiteral("Lbl_cst"), QStringLiteral("Lbl_reducao"),
+        QStringLiteral("Lbl_pis"), QStringLiteral("Lbl_cst_ent_sai"), QStringLiteral("Lbl_receita"),
+        QStringLiteral("Lbl_pis_cof"), QStringLiteral("Lbl_produto_nota"), QStringLiteral("Lbl_barras_nota"),
+        QStringLiteral("Lbl_ncm_nota"), QStringLiteral("Lbl_cest_nota"), QStringLiteral("Lbl_icms_nota"),
+        QStringLiteral("Lbl_tit_produto_nota1"), QStringLiteral("Lbl_tit_produto_nota2"),
+        QStringLiteral("Lbl_cfop_nota"), QStringLiteral("Lbl_aliq_icms_nota"), QStringLiteral("Lbl_cst_nota"),
+        QStringLiteral("Lbl_reducao_nota") };
+    QTest::newRow("every row") << QJsonObject { { QStringLiteral("reducao_nota"), QStringLiteral("33,33") },
+        { QStringLiteral("nat_rec"), QStringLiteral("101") } }
+                               << todos
+                               << QStringList { QStringLiteral("ARROZ BRANCO TIPO 1 5KG"), kBarras,
+                                      QStringLiteral("10063021"), QStringLiteral("1702100"),
+                                      QStringLiteral("T18"), QStringLiteral("18,00"), QStringLiteral("000"),
+                                      QStringLiteral("0,00"), QStringLiteral("1,65 / 7,60"),
+                                      QStringLiteral("01 / 50"), QStringLiteral("101"),
+                                      QStringLiteral("Tributado PIS/COFINS alíquota básica"),
+                                      QStringLiteral("ARROZ BRANCO TIPO 1 5KG"), kBarras,
+                                      QStringLiteral("10063021"), QStringLiteral("1702100"),
+                                      QStringLiteral("T18"),
+                                      QStringLiteral("Informações para Nota ( SAÍDA )"),
+                                      QStringLiteral("CUPOM FISCAL (SAT/NFCe)"), QStringLiteral("5102"),
+                                      QStringLiteral("18,00"), QStringLiteral("000"),
+                                      QStringLiteral("33,33") };
     QTest::newRow("empty cest on both pages")
-        << QJsonObject{{QStringLiteral("cest"), QStringLiteral("")}}
-        << QStringList{QStringLiteral("Lbl_cest"), QStringLiteral("Lbl_cest_nota")}
-        << QStringList{QStringLiteral("0000000"), QStringLiteral("0000000")};
-    QTest::newRow("null cest") << QJsonObject{{QStringLiteral("cest"), QJsonValue::Null}}
-                               << QStringList{QStringLiteral("Lbl_cest")} << QStringList{QStringLiteral("0000000")};
+        << QJsonObject { { QStringLiteral("cest"), QStringLiteral("") } }
+        << QStringList { QStringLiteral("Lbl_cest"), QStringLiteral("Lbl_cest_nota") }
+        << QStringList { QStringLiteral("0000000"), QStringLiteral("0000000") };
+    QTest::newRow("null cest") << QJsonObject { { QStringLiteral("cest"), QJsonValue::Null } }
+                               << QStringList { QStringLiteral("Lbl_cest") }
+                               << QStringList { QStringLiteral("0000000") };
     QTest::newRow("cfop with text after the code")
-        << QJsonObject{{QStringLiteral("cfop_nota"), QStringLiteral("5405 - Venda de mercadoria sujeita a ST")}}
-        << QStringList{QStringLiteral("Lbl_cfop_nota")} << QStringList{QStringLiteral("5405")};
+        << QJsonObject { { QStringLiteral("cfop_nota"),
+               QStringLiteral("5405 - Venda de mercadoria sujeita a ST") } }
+        << QStringList { QStringLiteral("Lbl_cfop_nota") } << QStringList { QStringLiteral("5405") };
     QTest::newRow("reducao with a point")
-        << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("33.33")}}
-        << QStringList{QStringLiteral("Lbl_reducao")} << QStringList{QStringLiteral("33,33")};
+        << QJsonObject { { QStringLiteral("reducao"), QStringLiteral("33.33") } }
+        << QStringList { QStringLiteral("Lbl_reducao") } << QStringList { QStringLiteral("33,33") };
     QTest::newRow("negative rates that round to zero show no sign")
-        << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("-0.001")}, {QStringLiteral("aliq_icms"), -0.004}}
-        << QStringList{QStringLiteral("Lbl_reducao"), QStringLiteral("Lbl_aliq_icms")}
-        << QStringList{QStringLiteral("0,00"), QStringLiteral("0,00")};
+        << QJsonObject { { QStringLiteral("reducao"), QStringLiteral("-0.001") },
+               { QStringLiteral("aliq_icms"), -0.004 } }
+        << QStringList { QStringLiteral("Lbl_reducao"), QStringLiteral("Lbl_aliq_icms") }
+        << QStringList { QStringLiteral("0,00"), QStringLiteral("0,00") };
     QTest::newRow("rates that read as NaN or infinity show zero")
-        << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("nan")}, {QStringLiteral("aliq_icms_nota"), QStringLiteral("inf")}}
-        << QStringList{QStringLiteral("Lbl_reducao"), QStringLiteral("Lbl_aliq_icms_nota")}
-        << QStringList{QStringLiteral("0,00"), QStringLiteral("0,00")};
+        << QJsonObject { { QStringLiteral("reducao"), QStringLiteral("nan") },
+               { QStringLiteral("aliq_icms_nota"), QStringLiteral("inf") } }
+        << QStringList { QStringLiteral("Lbl_reducao"), QStringLiteral("Lbl_aliq_icms_nota") }
+        << QStringList { QStringLiteral("0,00"), QStringLiteral("0,00") };
     QTest::newRow("reducao that is no number")
-        << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("isento")}}
-        << QStringList{QStringLiteral("Lbl_reducao")} << QStringList{QStringLiteral("0,00")};
+        << QJsonObject { { QStringLiteral("reducao"), QStringLiteral("isento") } }
+        << QStringList { QStringLiteral("Lbl_reducao") } << QStringList { QStringLiteral("0,00") };
     QTest::newRow("empty reducao and aliq_icms, empty invoice rate")
-        << QJsonObject{{QStringLiteral("reducao"), QStringLiteral("")},
-                       {QStringLiteral("aliq_icms"), QJsonValue::Null},
-                       {QStringLiteral("aliq_icms_nota"), QStringLiteral("")}}
-        << QStringList{QStringLiteral("Lbl_reducao"), QStringLiteral("Lbl_aliq_icms"), QStringLiteral("Lbl_aliq_icms_nota")}
-        << QStringList{QStringLiteral("0,00"), QStringLiteral("0,00"), QString()};
+        << QJsonObject { { QStringLiteral("reducao"), QStringLiteral("") },
+               { QStringLiteral("aliq_icms"), QJsonValue::Null },
+               { QStringLiteral("aliq_icms_nota"), QStringLiteral("") } }
+        << QStringList { QStringLiteral("Lbl_reducao"), QStringLiteral("Lbl_aliq_icms"),
+               QStringLiteral("Lbl_aliq_icms_nota") }
+        << QStringList { QStringLiteral("0,00"), QStringLiteral("0,00"), QString() };
     QTest::newRow("fractional rates, no thousands separator")
-        << QJsonObject{{QStringLiteral("aliq_icms"), 7.5}, {QStringLiteral("aliq_icms_nota"), QStringLiteral("12")},
-                       {QStringLiteral("reducao"), QStringLiteral("1234.5")}}
-        << QStringList{QStringLiteral("Lbl_aliq_icms"), QStringLiteral("Lbl_aliq_icms_nota"), QStringLiteral("Lbl_reducao")}
-        << QStringList{QStringLiteral("7,50"), QStringLiteral("12,00"), QStringLiteral("1234,50")};
+        << QJsonObject { { QStringLiteral("aliq_icms"), 7.5 },
+               { QStringLiteral("aliq_icms_nota"), QStringLiteral("12") },
+               { QStringLiteral("reducao"), QStringLiteral("1234.5") } }
+        << QStringList { QStringLiteral("Lbl_aliq_icms"), QStringLiteral("Lbl_aliq_icms_nota"),
+               QStringLiteral("Lbl_reducao") }
+        << QStringList { QStringLiteral("7,50"), QStringLiteral("12,00"), QStringLiteral("1234,50") };
     QTest::newRow("description that looks like markup stays text")
-        << QJsonObject{{QStringLiteral("produto"), QStringLiteral("<b>QUEIJO</b> & CIA")}}
-        << QStringList{QStringLiteral("Lbl_produto")} << QStringList{QStringLiteral("<b>QUEIJO</b> & CIA")};
+        << QJsonObject { { QStringLiteral("produto"), QStringLiteral("<b>QUEIJO</b> & CIA") } }
+        << QStringList { QStringLiteral("Lbl_produto") }
+        << QStringList { QStringLiteral("<b>QUEIJO</b> & CIA") };
 }
 
 void TstTributacao::mapeamento()
@@ -399,8 +422,9 @@ void TstTributacao::semRegistro()
     // A product on display, then a barcode the server does not know: the not-found picture.
     buscaEspera(kBarras);
     QVERIFY(w->painelProduto()->isVisible());
-    scriptProduto(QJsonObject{{QStringLiteral("__sem_registro"), true}, {QStringLiteral("propaganda_img"), QStringLiteral("promo")},
-                              {QStringLiteral("propaganda_tempo"), 5}});
+    scriptProduto(QJsonObject { { QStringLiteral("__sem_registro"), true },
+        { QStringLiteral("propaganda_img"), QStringLiteral("promo") },
+        { QStringLiteral("propaganda_tempo"), 5 } });
     buscaEspera(QStringLiteral("78999999"));
     QVERIFY(!w->fancyDialog()->isShown());
     QVERIFY(!w->findChild<QWidget *>(QStringLiteral("Img_SemProduto"))->isHidden());
@@ -411,11 +435,11 @@ void TstTributacao::semRegistro()
 
 void TstTributacao::tipoNota_data()
 {
-    QTest::addColumn<QString>("tipo");      // "Saída" or "Entrada"
+    QTest::addColumn<QString>("tipo"); // "Saída" or "Entrada"
     QTest::addColumn<QString>("finalidade");
-    QTest::addColumn<int>("ocorrencia");    // which of two equal labels
-    QTest::addColumn<QString>("regime");    // option text, empty when not asked
-    QTest::addColumn<QString>("cliente");   // option text, empty when not asked
+    QTest::addColumn<int>("ocorrencia"); // which of two equal labels
+    QTest::addColumn<QString>("regime"); // option text, empty when not asked
+    QTest::addColumn<QString>("cliente"); // option text, empty when not asked
     QTest::addColumn<QString>("codigo");
 
     const QString sai = QStringLiteral("Saída");
@@ -424,18 +448,25 @@ void TstTributacao::tipoNota_data()
     const QString real = QStringLiteral("Lucro Real / Presumido");
     const QString consumidor = QStringLiteral("Consumidor Final");
     const QString revendedor = QStringLiteral("Revendedor");
-    auto linha = [](const QString &t, const QString &f, int o, const QString &r, const QString &c, const QString &cod) {
-        QTest::newRow(qPrintable(t + QStringLiteral(" ") + f + QStringLiteral(" ") + r + QStringLiteral(" ") + c + QStringLiteral(" #") + QString::number(o)))
+    auto linha = [](const QString &t, const QString &f, int o, const QString &r, const QString &c,
+                     const QString &cod) {
+        QTest::newRow(qPrintable(t + QStringLiteral(" ") + f + QStringLiteral(" ") + r + QStringLiteral(" ")
+            + c + QStringLiteral(" #") + QString::number(o)))
             << t << f << o << r << c << cod;
     };
     linha(sai, QStringLiteral("Cupom Rezova (SAT/NFCe)"), 0, {}, {}, QStringLiteral("S000000"));
-    linha(sai, QStringLiteral("Venda Prod. Própria/Terceiro"), 0, real, consumidor, QStringLiteral("S120101"));
-    linha(sai, QStringLiteral("Venda Prod. Própria/Terceiro"), 0, simples, revendedor, QStringLiteral("S210101"));
-    linha(sai, QStringLiteral("Venda Decorrente de Lançamento em SAT/NFCe"), 0, {}, {}, QStringLiteral("S120102"));
+    linha(
+        sai, QStringLiteral("Venda Prod. Própria/Terceiro"), 0, real, consumidor, QStringLiteral("S120101"));
+    linha(sai, QStringLiteral("Venda Prod. Própria/Terceiro"), 0, simples, revendedor,
+        QStringLiteral("S210101"));
+    linha(sai, QStringLiteral("Venda Decorrente de Lançamento em SAT/NFCe"), 0, {}, {},
+        QStringLiteral("S120102"));
     linha(sai, QStringLiteral("Devolução de Compra (Revendedor)"), 0, simples, {}, QStringLiteral("S210201"));
-    linha(sai, QStringLiteral("Devolução de Compra (Fabricante/Importador)"), 0, real, {}, QStringLiteral("S110207"));
+    linha(sai, QStringLiteral("Devolução de Compra (Fabricante/Importador)"), 0, real, {},
+        QStringLiteral("S110207"));
     linha(sai, QStringLiteral("Devolução de Mercadoria p/ Troca"), 0, simples, {}, QStringLiteral("S210203"));
-    linha(sai, QStringLiteral("Devolução de Merc. p/ Troca (Fabric./Impor.)"), 0, real, {}, QStringLiteral("S110209"));
+    linha(sai, QStringLiteral("Devolução de Merc. p/ Troca (Fabric./Impor.)"), 0, real, {},
+        QStringLiteral("S110209"));
     linha(sai, QStringLiteral("Remessa em Bonificação"), 0, simples, consumidor, QStringLiteral("S220301"));
     linha(sai, QStringLiteral("Remessa para Conserto"), 0, {}, {}, QStringLiteral("S110303"));
     linha(sai, QStringLiteral("Retorno de Comodato"), 0, {}, {}, QStringLiteral("S110323"));
@@ -444,8 +475,10 @@ void TstTributacao::tipoNota_data()
     linha(sai, QStringLiteral("Venda de Ativo Imobilizado"), 0, real, {}, QStringLiteral("S110501"));
     linha(sai, QStringLiteral("Remessa para Conserto"), 1, {}, {}, QStringLiteral("S110504"));
     linha(sai, QStringLiteral("Compra de Ativo Imobilizado"), 0, {}, {}, QStringLiteral("S110506"));
-    linha(sai, QStringLiteral("Baixa de Produtos para Uso e Comsumo"), 0, simples, {}, QStringLiteral("S210701"));
-    linha(sai, QStringLiteral("Baixa de Produtos Decor. Perda/Roubo/Deter."), 0, real, {}, QStringLiteral("S110703"));
+    linha(sai, QStringLiteral("Baixa de Produtos para Uso e Comsumo"), 0, simples, {},
+        QStringLiteral("S210701"));
+    linha(sai, QStringLiteral("Baixa de Produtos Decor. Perda/Roubo/Deter."), 0, real, {},
+        QStringLiteral("S110703"));
     linha(sai, QStringLiteral("Remessa de Brinde para Clientes"), 0, simples, {}, QStringLiteral("S210704"));
     linha(sai, QStringLiteral("Devolução de Venda"), 0, simples, consumidor, QStringLiteral("S220706"));
     linha(ent, QStringLiteral("Produtos para Revenda"), 0, {}, {}, QStringLiteral("E0100"));
@@ -478,7 +511,7 @@ void TstTributacao::tipoNota()
     QVERIFY(w->escolhaNota()->menu_nota()->isMenuShown());
     clicaOpcao(tipo);
     QCOMPARE(rotulo(QStringLiteral("Lbl_tit_produto_nota1"))->text(),
-             QStringLiteral("Informações para Nota ( ") + tipo.toUpper() + QStringLiteral(" )"));
+        QStringLiteral("Informações para Nota ( ") + tipo.toUpper() + QStringLiteral(" )"));
     clicaOpcao(finalidade, ocorrencia);
     if (!regime.isEmpty()) {
         QVERIFY(w->escolhaNota()->menu_regime()->isMenuShown());
@@ -503,7 +536,8 @@ void TstTributacao::tipoNota()
     // A new barcode lookup goes back to the coupon code and the outgoing title.
     buscaEspera(kBarras);
     QCOMPARE(ultimaConsulta().value(2), QStringLiteral("S000000"));
-    QCOMPARE(rotulo(QStringLiteral("Lbl_tit_produto_nota1"))->text(), QStringLiteral("Informações para Nota ( SAÍDA )"));
+    QCOMPARE(rotulo(QStringLiteral("Lbl_tit_produto_nota1"))->text(),
+        QStringLiteral("Informações para Nota ( SAÍDA )"));
 }
 
 void TstTributacao::tipoNotaCancelado()
@@ -530,7 +564,8 @@ void TstTributacao::tipoNotaCancelado()
     QVERIFY(voltar);
     QTest::mouseClick(voltar, Qt::LeftButton);
     QTRY_VERIFY(!w->escolhaNota()->c_ent()->Visible());
-    QCOMPARE(rotulo(QStringLiteral("Lbl_tit_produto_nota1"))->text(), QStringLiteral("Informações para Nota ( ENTRADA )"));
+    QCOMPARE(rotulo(QStringLiteral("Lbl_tit_produto_nota1"))->text(),
+        QStringLiteral("Informações para Nota ( ENTRADA )"));
     QCOMPARE(w->invoiceCode(), QStringLiteral("S0101"));
     esperaTarefas(); // choosing the invoice type starts no lookup
     QCOMPARE(m_server->requestsTo(kProduto).size(), 1);
@@ -544,7 +579,8 @@ void TstTributacao::infAdicionais()
     clicaOpcao(QStringLiteral("Inf. Adicionais"));
     QVERIFY(!w->escolhaNota()->menu_nota()->isMenuShown());
     QCOMPARE(rotulo(QStringLiteral("Lbl_tit_nota"))->text(), QStringLiteral("NOTA VAVOZO OUTRAS"));
-    QCOMPARE(rotulo(QStringLiteral("Lbl_tit_produto_nota1"))->text(), QStringLiteral("Informações para Nota ( OUTRAS )"));
+    QCOMPARE(rotulo(QStringLiteral("Lbl_tit_produto_nota1"))->text(),
+        QStringLiteral("Informações para Nota ( OUTRAS )"));
     QCOMPARE(w->invoiceCode(), QStringLiteral("S000000"));
     // The header's font shrinks until the whole title fits the 400-wide window.
     auto *titulo = w->findChild<TRotuloAjustado *>(QStringLiteral("Lbl_tit_nota"));
@@ -563,7 +599,8 @@ void TstTributacao::ocupado()
     scriptProduto({}, 400);
     busca(kBarras);
     QVERIFY(w->consultando());
-    QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar"))->property("TagString").toString(), QStringLiteral("S"));
+    QCOMPARE(w->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar"))->property("TagString").toString(),
+        QStringLiteral("S"));
     QVERIFY(TLoading::isShown());
     QCOMPARE(TLoading::text(), QStringLiteral("Consultando Produto"));
     QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 1);
@@ -590,8 +627,11 @@ void TstTributacao::falha_data()
 
     QTest::newRow("server error text") << 200 << QByteArray("ERRO(500) Base de produtos indisponível.")
                                        << QStringLiteral("ERRO(500) Base de produtos indisponível.") << 1;
-    QTest::newRow("empty body") << 200 << QByteArray() << QStringLiteral("Erro (API). Servidor não respondendo.") << 1;
-    QTest::newRow("probe refused") << 503 << QByteArray() << QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet.") << 0;
+    QTest::newRow("empty body") << 200 << QByteArray()
+                                << QStringLiteral("Erro (API). Servidor não respondendo.") << 1;
+    QTest::newRow("probe refused") << 503 << QByteArray()
+                                   << QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet.")
+                                   << 0;
 }
 
 void TstTributacao::falha()
@@ -603,7 +643,7 @@ void TstTributacao::falha()
 
     buscaEspera(kBarras); // a product on display first
     m_server->setProbeStatus(sonda);
-    scriptProduto(QJsonObject{{QStringLiteral("__corpo"), QString::fromUtf8(corpo)}});
+    scriptProduto(QJsonObject { { QStringLiteral("__corpo"), QString::fromUtf8(corpo) } });
     m_server->clearRequests();
     busca(QStringLiteral("78900001"));
     QTRY_VERIFY(!w->consultando());
@@ -649,7 +689,8 @@ void TstTributacao::propaganda()
     QFETCH(bool, temFigura);
 
     TPropaganda::setMsPorSegundo(300);
-    scriptProduto(QJsonObject{{QStringLiteral("propaganda_img"), imagem}, {QStringLiteral("propaganda_tempo"), tempo}});
+    scriptProduto(QJsonObject {
+        { QStringLiteral("propaganda_img"), imagem }, { QStringLiteral("propaganda_tempo"), tempo } });
     QElapsedTimer relogio;
     relogio.start();
     buscaEspera(kBarras);
@@ -669,7 +710,7 @@ void TstTributacao::propaganda()
     if (relogio.elapsed() < 250)
         QVERIFY(fechar->isHidden());
     // Clicks land on the overlay, never on the navigation bar or the search button beneath.
-    for (const QPoint p : {QPoint(360, w->height() - 30), QPoint(5, 100)}) {
+    for (const QPoint p : { QPoint(360, w->height() - 30), QPoint(5, 100) }) {
         QWidget *alvo = w->childAt(p);
         QVERIFY(alvo == overlay || overlay->isAncestorOf(alvo));
     }
@@ -680,7 +721,11 @@ void TstTributacao::propaganda()
         QTRY_COMPARE(corDe(figura), QColor(Qt::green));
     else
         QTRY_COMPARE(figura->recurso(), QStringLiteral(":/assets/common/sem_foto.svg"));
-    QCOMPARE(m_server->requestsTo(QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA/") + imagem + QStringLiteral(".png")).size(), 1);
+    QCOMPARE(
+        m_server
+            ->requestsTo(QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA/") + imagem + QStringLiteral(".png"))
+            .size(),
+        1);
 
     QTest::mouseClick(fechar, Qt::LeftButton);
     QVERIFY(overlay->isHidden());
@@ -693,16 +738,18 @@ void TstTributacao::propagandaSegundaResposta()
     // starts, and a late picture of the first answer does not replace the second one's.
     TPropaganda::setMsPorSegundo(200);
     m_server->setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("lenta.png"),
-                       resposta(200, pngDe(Qt::red), "image/png", 500));
+        resposta(200, pngDe(Qt::red), "image/png", 500));
     m_server->setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("rapida.png"),
-                       resposta(200, pngDe(Qt::blue), "image/png"));
-    scriptProduto(QJsonObject{{QStringLiteral("propaganda_img"), QStringLiteral("lenta")}, {QStringLiteral("propaganda_tempo"), 1}});
+        resposta(200, pngDe(Qt::blue), "image/png"));
+    scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("lenta") },
+        { QStringLiteral("propaganda_tempo"), 1 } });
     buscaEspera(kBarras);
     auto *fechar = w->findChild<TFoto *>(QStringLiteral("Img_propaganda_cancelar"));
     auto *figura = w->findChild<TFoto *>(QStringLiteral("Img_propaganda"));
     QTRY_VERIFY(fechar->isVisible());
 
-    scriptProduto(QJsonObject{{QStringLiteral("propaganda_img"), QStringLiteral("rapida")}, {QStringLiteral("propaganda_tempo"), 2}});
+    scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("rapida") },
+        { QStringLiteral("propaganda_tempo"), 2 } });
     QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar")), Qt::Key_Return);
     QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 2);
     QTRY_VERIFY(!w->consultando());
@@ -757,7 +804,8 @@ void TstTributacao::fotos()
     esperaTarefas();
     QCOMPARE(m_server->requestsTo(kFotosProduto).size(), pedeFoto ? 1 : 0);
     if (pedeFoto)
-        QCOMPARE(m_server->requestsTo(kFotosProduto).first().rawTarget, QByteArray("/imagens/JPG/78900020.jpg"));
+        QCOMPARE(
+            m_server->requestsTo(kFotosProduto).first().rawTarget, QByteArray("/imagens/JPG/78900020.jpg"));
     if (mostraFoto) {
         QCOMPARE(corDe(foto), QColor(Qt::blue));
     } else {
@@ -797,7 +845,8 @@ void TstTributacao::copiaEPaginaNota()
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Info);
     QCOMPARE(w->fancyDialog()->titulo(), QStringLiteral("Informação"));
     QCOMPARE(w->fancyDialog()->mensagem(),
-             QStringLiteral("A descrição do produto foi copiada com sucesso. Sinta-se à vontade para colá-la em seu sistema."));
+        QStringLiteral("A descrição do produto foi copiada com sucesso. Sinta-se à vontade para colá-la em "
+                       "seu sistema."));
     QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("RectBtn1")), Qt::LeftButton);
     QTRY_VERIFY(!w->fancyDialog()->isShown());
 
@@ -830,9 +879,9 @@ void TstTributacao::navegacao()
 {
     QFETCH(QString, entrada);
     QFETCH(int, pagina);
-    const QStringList nomes = {QStringLiteral("Lyt_menu_produto"), QStringLiteral("Lyt_menu_acougue"),
-                               QStringLiteral("Lyt_menu_horti"), QStringLiteral("Lyt_menu_padaria"),
-                               QStringLiteral("Lyt_menu_mais")};
+    const QStringList nomes = { QStringLiteral("Lyt_menu_produto"), QStringLiteral("Lyt_menu_acougue"),
+        QStringLiteral("Lyt_menu_horti"), QStringLiteral("Lyt_menu_padaria"),
+        QStringLiteral("Lyt_menu_mais") };
     for (const QString &n : nomes)
         QCOMPARE(w->findChild<TRectangle *>(n)->opacity(), n == nomes.first() ? 1.0 : 0.5);
 
@@ -842,7 +891,8 @@ void TstTributacao::navegacao()
     QCOMPARE(w->tabControl()->currentIndex(), pagina);
     for (const QString &n : nomes)
         QCOMPARE(w->findChild<TRectangle *>(n)->opacity(), n == entrada ? 1.0 : 0.5);
-    QCOMPARE(m_server->requestsTo(QStringLiteral("/api/trib/produtos")).size(), 0); // switching queries nothing
+    QCOMPARE(
+        m_server->requestsTo(QStringLiteral("/api/trib/produtos")).size(), 0); // switching queries nothing
 
     // Back on "Produto" the panel is as it was left.
     QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("Lyt_menu_produto")), Qt::LeftButton);
@@ -856,7 +906,8 @@ void TstTributacao::opcaoFoto_data()
     QTest::addColumn<QString>("foto1");
     QTest::addColumn<QString>("gravado"); // empty: nothing stored
     QTest::addColumn<bool>("ligado");
-    QTest::newRow("account photo base wins over NAO") << QStringLiteral("https://fotos/x/") << QStringLiteral("NAO") << true;
+    QTest::newRow("account photo base wins over NAO")
+        << QStringLiteral("https://fotos/x/") << QStringLiteral("NAO") << true;
     QTest::newRow("no base, nothing stored") << QString() << QString() << false;
     QTest::newRow("no base, SIM") << QString() << QStringLiteral("SIM") << true;
     QTest::newRow("no base, other text") << QString() << QStringLiteral("sim") << false;
@@ -868,12 +919,14 @@ void TstTributacao::opcaoFoto()
     QFETCH(QString, gravado);
     QFETCH(bool, ligado);
 
-    QJsonObject conta{{QStringLiteral("email"), QStringLiteral("demo@zn4.com.br")}, {QStringLiteral("foto1"), foto1}};
+    QJsonObject conta { { QStringLiteral("email"), QStringLiteral("demo@zn4.com.br") },
+        { QStringLiteral("foto1"), foto1 } };
     m_server->setReply(QStringLiteral("GET"), kUsuario,
-                       resposta(200, QJsonDocument(QJsonArray{conta}).toJson(QJsonDocument::Compact), kTipoJson));
+        resposta(200, QJsonDocument(QJsonArray { conta }).toJson(QJsonDocument::Compact), kTipoJson));
     QVERIFY(m_fdm->WebConsultaUsuario().has_value());
     m_fdm->Apaga_TabConfig();
-    m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
+    m_fdm->Grava_TabConfig(
+        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     if (!gravado.isEmpty())
         m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), gravado);
 
@@ -884,11 +937,11 @@ void TstTributacao::opcaoFoto()
     QCOMPARE(w->findChild<QWidget *>(QStringLiteral("Img_tab5_pro_sim"))->isHidden(), !ligado);
     QCOMPARE(w->findChild<QWidget *>(QStringLiteral("Img_tab5_pro_nao"))->isHidden(), ligado);
     QCOMPARE(rotulo(QStringLiteral("Lbl_tab5_foto1"))->text(),
-             ligado ? QStringLiteral("Mostrar Foto dos Produtos") : QStringLiteral("Não Mostrar Foto dos Produtos"));
+        ligado ? QStringLiteral("Mostrar Foto dos Produtos")
+               : QStringLiteral("Não Mostrar Foto dos Produtos"));
     // Showing does not write the setting.
     QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("<nada>")),
-             gravado.isEmpty() ? QStringLiteral("<nada>") : gravado);
-
+        gravado.isEmpty() ? QStringLiteral("<nada>") : gravado);
 }
 
 void TstTributacao::alternaFoto()
@@ -903,7 +956,8 @@ void TstTributacao::alternaFoto()
     QTest::mouseClick(sim, Qt::LeftButton);
     QVERIFY(!w->photosEnabled());
     QVERIFY(sim->isHidden() && !nao->isHidden());
-    QCOMPARE(rotulo(QStringLiteral("Lbl_tab5_foto1"))->text(), QStringLiteral("Não Mostrar Foto dos Produtos"));
+    QCOMPARE(
+        rotulo(QStringLiteral("Lbl_tab5_foto1"))->text(), QStringLiteral("Não Mostrar Foto dos Produtos"));
     QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("NAO"));
     QTest::mouseClick(nao, Qt::LeftButton);
     QVERIFY(w->photosEnabled());
@@ -916,7 +970,8 @@ void TstTributacao::avisosMais_data()
 {
     QTest::addColumn<QString>("icone");
     QTest::addColumn<QString>("mensagem");
-    const QString duvida = QStringLiteral("Para dúvidas ou sugestões, por favor, envie um e-mail para suporte@zn4.com.br.");
+    const QString duvida
+        = QStringLiteral("Para dúvidas ou sugestões, por favor, envie um e-mail para suporte@zn4.com.br.");
     QTest::newRow("Estado") << QStringLiteral("Img_tab5_estado")
                             << QStringLiteral("No momento a consulta só funciona no estado de \"SP\".");
     QTest::newRow("Dúvida") << QStringLiteral("Img_tab5_duvida") << duvida;
@@ -937,7 +992,9 @@ void TstTributacao::avisosMais()
 
 void TstTributacao::fecharDuranteConsulta()
 {
-    scriptProduto(QJsonObject{{QStringLiteral("propaganda_img"), QStringLiteral("promo")}, {QStringLiteral("propaganda_tempo"), 1}}, 300);
+    scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("promo") },
+                      { QStringLiteral("propaganda_tempo"), 1 } },
+        300);
     m_fdm->dir_foto1 = QStringLiteral("JPG/");
     busca(kBarras);
     QVERIFY(w->consultando());
@@ -962,11 +1019,12 @@ void TstTributacao::fecharDurantePropaganda()
 {
     TPropaganda::setMsPorSegundo(200);
     m_server->setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("lenta.png"),
-                       resposta(200, pngDe(Qt::red), "image/png", 300));
+        resposta(200, pngDe(Qt::red), "image/png", 300));
     m_fdm->dir_foto1 = QStringLiteral("JPG/");
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     scriptFoto(kBarras, Qt::red, 300);
-    scriptProduto(QJsonObject{{QStringLiteral("propaganda_img"), QStringLiteral("lenta")}, {QStringLiteral("propaganda_tempo"), 1}});
+    scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("lenta") },
+        { QStringLiteral("propaganda_tempo"), 1 } });
     buscaEspera(kBarras);
     QVERIFY(w->propaganda()->isVisible());
     w->close();

@@ -148,7 +148,7 @@ private slots:
     // What cannot be read as a list says why; pasted text goes through the same reader.
     void entradasIlegiveisETextoColado()
     {
-        const TListaLida xlsx = TLeitorLista::lerBytes(QByteArray("PK\x03\x04 rest of a zip", 20));
+        const TListaLida xlsx = TLeitorLista::lerBytes(QByteArray("PK\x03\x04 rest of a zip"));
         QVERIFY(!xlsx.ok);
         QVERIFY(xlsx.erro.contains(QLatin1String("CSV")));
         QVERIFY(!TLeitorLista::lerBytes(QByteArray("\x01\x02\0\x03", 4)).ok);

@@ -3,7 +3,10 @@
 #include "ScriptedServer.h"
 #include "TAnimations.h"
 #include "TFDM.h"
+#include "Tasks.h"
 #include "inicio/TFrm_inicio.h"
+#include "tributacao/TCatalogPage.h"
+#include "tributacao/TFrm_tributacao.h"
 
 #include <QLocale>
 #include <QTest>
@@ -192,6 +195,33 @@ void abreInicio(const ScriptedServer &server, TFrm_inicio *&janela)
     janela->show();
     QVERIFY(QTest::qWaitForWindowExposed(janela));
     QTRY_VERIFY_WITH_TIMEOUT(!janela->ocupado() && !janela->primeiro_acesso, 20000);
+}
+
+TFrm_tributacao *abreTributacao()
+{
+    Frm_tributacao = new TFrm_tributacao;
+    Frm_tributacao->show();
+    if (!QTest::qWaitForWindowExposed(Frm_tributacao))
+        qWarning("window not exposed");
+    return Frm_tributacao;
+}
+
+TCatalogPage *acougue(TFrm_tributacao *w)
+{
+    for (TCatalogPage *p : w->findChildren<TCatalogPage *>())
+        if (p->kind() == TCatalogKind::Acougue)
+            return p;
+    return nullptr;
+}
+
+void esperaTudo()
+{
+    for (int i = 0; i < 3; ++i) {
+        zn4::waitForTasks(20000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QTest::qWait(20); // lets short timers (a photo walk's next step) come due and start their task
+    }
 }
 
 namespace {

@@ -56,6 +56,17 @@ void preparaPrograma(const QString &pasta);
 // address when created), shown, its start-up work ended; also in Frm_inicio.
 void abreInicio(const ScriptedServer &server, TFrm_inicio *&janela);
 
+class TFrm_tributacao;
+class TCatalogPage;
+
+// The consultation window, created, shown and exposed; also in Frm_tributacao.
+TFrm_tributacao *abreTributacao();
+// The butcher catalogue page of `w`.
+TCatalogPage *acougue(TFrm_tributacao *w);
+// Lets every task end and every late completion arrive, then the deferred deletes, three
+// times over (a completion may start the next step of a photo walk).
+void esperaTudo();
+
 // The longest the UI thread may go without turning its event loop while a fault runs its
 // course: the window must keep painting and answering.
 constexpr int kPausaMaximaUiMs = 100 * kLentidao;

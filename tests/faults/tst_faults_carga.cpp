@@ -89,10 +89,7 @@ private slots:
     void lojaLentaCatalogo();
 
 private:
-    TFrm_tributacao *abreTributacao();
-    TCatalogPage *acougue(TFrm_tributacao *w) const;
     void fotosLigadas(TFrm_tributacao *w);
-    void esperaTudo();
 
     QTemporaryDir m_docs;
     std::unique_ptr<ScriptedServer> m_server;
@@ -136,33 +133,6 @@ void TstFaultsCarga::cleanup()
     esperaTudo();
     TLoading::Hide();
     QCOMPARE(Frm_tributacao, nullptr);
-}
-
-void TstFaultsCarga::esperaTudo()
-{
-    for (int i = 0; i < 3; ++i) {
-        zn4::waitForTasks(20000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        QTest::qWait(20); // lets short timers (a photo walk's next step) come due and start their task
-    }
-}
-
-TFrm_tributacao *TstFaultsCarga::abreTributacao()
-{
-    Frm_tributacao = new TFrm_tributacao;
-    Frm_tributacao->show();
-    if (!QTest::qWaitForWindowExposed(Frm_tributacao))
-        qWarning("window not exposed");
-    return Frm_tributacao;
-}
-
-TCatalogPage *TstFaultsCarga::acougue(TFrm_tributacao *w) const
-{
-    for (TCatalogPage *p : w->findChildren<TCatalogPage *>())
-        if (p->kind() == TCatalogKind::Acougue)
-            return p;
-    return nullptr;
 }
 
 void TstFaultsCarga::fotosLigadas(TFrm_tributacao *w)

@@ -75,12 +75,9 @@ private slots:
     void lojaLenta();
 
 private:
-    TFrm_tributacao *abreTributacao();
-    TCatalogPage *acougue(TFrm_tributacao *w) const;
     void buscaProduto(TFrm_tributacao *w, const QString &barras = kBarras);
     void buscaCatalogo(TFrm_tributacao *w);
     void fotosLigadas(TFrm_tributacao *w);
-    void esperaTudo();
 
     QTemporaryDir m_docs;
     std::unique_ptr<ScriptedServer> m_server;
@@ -138,34 +135,6 @@ void TstFaultsJanelas::cleanup()
     TLoading::Hide();
     QCOMPARE(Frm_produtos, nullptr);
     QCOMPARE(Frm_tributacao, nullptr);
-}
-
-void TstFaultsJanelas::esperaTudo()
-{
-    // Let every task end and every late completion arrive, then the deferred deletes.
-    for (int i = 0; i < 3; ++i) {
-        zn4::waitForTasks(10000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        QTest::qWait(20); // lets short timers (a photo walk's next step) come due and start their task
-    }
-}
-
-TFrm_tributacao *TstFaultsJanelas::abreTributacao()
-{
-    Frm_tributacao = new TFrm_tributacao;
-    Frm_tributacao->show();
-    if (!QTest::qWaitForWindowExposed(Frm_tributacao))
-        qWarning("window not exposed");
-    return Frm_tributacao;
-}
-
-TCatalogPage *TstFaultsJanelas::acougue(TFrm_tributacao *w) const
-{
-    for (TCatalogPage *p : w->findChildren<TCatalogPage *>())
-        if (p->kind() == TCatalogKind::Acougue)
-            return p;
-    return nullptr;
 }
 
 void TstFaultsJanelas::buscaProduto(TFrm_tributacao *w, const QString &barras)

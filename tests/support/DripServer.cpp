@@ -1,5 +1,7 @@
 #include "DripServer.h"
 
+#include "PedidoHttp.h"
+
 #include <QDateTime>
 #include <QMutex>
 #include <QMutexLocker>
@@ -55,7 +57,6 @@ struct DripServer::Private
     {
         QByteArray in;
         char buf[4096];
-        qsizetype need = -1;
         while (!stop) {
             pollfd p { fd, POLLIN, 0 };
             const int n = ::poll(&p, 1, 50);
@@ -67,19 +68,8 @@ struct DripServer::Private
             if (got <= 0)
                 return false;
             in.append(buf, got);
-            const qsizetype head = in.indexOf("\r\n\r\n");
-            if (head < 0)
-                continue;
-            if (need < 0) {
-                need = head + 4;
-                const QByteArray lower = in.left(head).toLower();
-                const qsizetype cl = lower.indexOf("content-length:");
-                if (cl >= 0) {
-                    const qsizetype eol = lower.indexOf("\r\n", cl);
-                    need += lower.mid(cl + 15, eol - cl - 15).trimmed().toLongLong();
-                }
-            }
-            if (in.size() >= need)
+            const qsizetype need = tamanhoPedido(in);
+            if (need >= 0 && in.size() >= need)
                 return true;
         }
         return false;

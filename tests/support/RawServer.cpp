@@ -1,5 +1,7 @@
 #include "RawServer.h"
 
+#include "PedidoHttp.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -23,7 +25,6 @@ struct RawServer::Private
     {
         QByteArray in;
         char buf[4096];
-        qsizetype need = -1;
         while (true) {
             pollfd p { fd, POLLIN, 0 };
             if (::poll(&p, 1, 2000) <= 0)
@@ -32,19 +33,8 @@ struct RawServer::Private
             if (n <= 0)
                 break;
             in.append(buf, n);
-            const qsizetype head = in.indexOf("\r\n\r\n");
-            if (head < 0)
-                continue;
-            if (need < 0) {
-                need = head + 4;
-                const QByteArray lower = in.left(head).toLower();
-                const qsizetype cl = lower.indexOf("content-length:");
-                if (cl >= 0) {
-                    const qsizetype eol = lower.indexOf("\r\n", cl);
-                    need += lower.mid(cl + 15, eol - cl - 15).trimmed().toLongLong();
-                }
-            }
-            if (in.size() >= need)
+            const qsizetype need = tamanhoPedido(in);
+            if (need >= 0 && in.size() >= need)
                 break;
         }
         qsizetype sent = 0;

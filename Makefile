@@ -5,6 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+PACKAGE_BUILD ?= build-package
 FUZZ_TIME ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -60,8 +61,17 @@ fuzz: deps
 bench: build
 	./bench/run-all $(BUILD)
 
-package: build
-	cd $(BUILD) && cpack -G DEB
+# The Debian packages (the program and its debug symbols) in $(PACKAGE_BUILD)/, from a build
+# of their own, checked by lintian: optimised with debug information (-O2 -g, as Debian builds), no tests, no
+# sanitizer, whatever $(BUILD) was configured with. A release adds its server addresses
+# through CMAKE_FLAGS (docs/packaging.md).
+package: deps
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZN4_SANITIZE= \
+	  -DZN4_BUILD_TESTS=OFF -DZN4_BUILD_TOOLS=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+	rm -f $(PACKAGE_BUILD)/*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	lintian --fail-on error,warning $(PACKAGE_BUILD)/*.deb
 
 # Formatting and static analysis: .clang-format and .clang-tidy at the top of the tree.
 format:
@@ -79,4 +89,4 @@ lint: configure
 	run-clang-tidy -p $(BUILD) -quiet -j$(JOBS) '^$(CURDIR)/(app|core|widgets|screens|server)/.*\.cpp$$'
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD)

@@ -3,6 +3,7 @@
 #include "inicio/TPrograma.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 
 int main(int argc, char *argv[])
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("ZN4 Tributação"));
+        // Every window carries the program's icon (the one the desktop entry names too).
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/zn4-tributacao.svg")));
         QApplication::setQuitOnLastWindowClosed(false);
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 

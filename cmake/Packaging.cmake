@@ -76,6 +76,7 @@ e uma consulta em lote pela linha de comando (zn4-tributacao --lote), que grava
 o resultado em planilha. Os dados vêm do servidor da ${ZN4_COMPANY_NAME}: é
 preciso ter uma conta e estar conectado à Internet.")
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
+set(CPACK_DEBIAN_PACKAGE_SOURCE "zn4-tributacao")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # dpkg-shlibdeps names the packages of every library the program is linked against (the C
 # library and Qt among them). It cannot see what is loaded by name at run time: Qt's

@@ -37,12 +37,15 @@ done
 
 work=$(mktemp -d)
 xvfb_pid= app_pid=
+overlaid=()
 cleanup() {
   # Only what this script started, by process id.
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
-  umount -R "$work/layers" 2>/dev/null || true
+  # The overlays first (lazily: this very cleanup runs programs from them), then their layers.
+  for dir in "${overlaid[@]}"; do umount -l "/$dir" 2>/dev/null || true; done
+  umount -l "$work/layers" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -69,11 +72,13 @@ fi
 
 # ---- Installed for real, on throw-away layers ---------------------------------------------
 mkdir -p "$work/layers"
-mount -t tmpfs zn4-instalacao "$work/layers"
+mount -t tmpfs zn4-instalacao "$work/layers" || fail "cannot mount a tmpfs for the throw-away layers"
 for dir in usr etc var; do
   mkdir -p "$work/layers/$dir/upper" "$work/layers/$dir/work"
   mount -t overlay overlay \
-    -o "lowerdir=/$dir,upperdir=$work/layers/$dir/upper,workdir=$work/layers/$dir/work" "/$dir"
+    -o "lowerdir=/$dir,upperdir=$work/layers/$dir/upper,workdir=$work/layers/$dir/work" "/$dir" \
+    || fail "cannot overlay /$dir with a throw-away layer"
+  overlaid+=("$dir")
 done
 dpkg -i "$deb" "$dbgsym" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg could not install the packages"; }
 status=$(dpkg-query -W -f='${Status}\n' zn4-tributacao zn4-tributacao-dbgsym)

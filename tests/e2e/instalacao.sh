@@ -36,7 +36,7 @@ for tool in dpkg dpkg-deb lintian readelf Xvfb xdotool xprop; do
 done
 
 work=$(mktemp -d)
-xvfb_pid= app_pid=
+xvfb_pid='' app_pid=''
 overlaid=()
 cleanup() {
   # Only what this script started, by process id.
@@ -163,7 +163,8 @@ Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work
 xvfb_pid=$!
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "the X display did not start"
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 mkdir -p "$work/home/Documents" "$work/run"
 chmod 700 "$work/run"
 (cd "$work/home" && exec env -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \

@@ -1,6 +1,7 @@
 #include "TPrograma.h"
 
 #include "HttpClient.h"
+#include "TKeyboardNavigation.h"
 #include "TFDM.h"
 #include "TMemoriaLivre.h"
 #include "Tasks.h"
@@ -26,6 +27,8 @@ void Cria_Dados()
 
 void Cria_Janela_Inicial()
 {
+    // Enter activates the focused button; the focus ring follows the keyboard.
+    TKeyboardNavigation::install();
     Frm_inicio = new TFrm_inicio;
 }
 

@@ -18,6 +18,7 @@
 #include <QWidget> // before the widget headers that keep QPointer<QWidget> members
 
 #include "T99Permissions.h"
+#include "TFocusKeeper.h"
 #include "TFancyDialog.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -162,6 +163,16 @@ TFrm_tributacao::TFrm_tributacao(QWidget *parent)
 
     Lyt_central->Rct_copia1->setVisible(true);
     m_painelNota->Rct_copia2->setVisible(true);
+
+    // The search field of each page owns the keyboard (a barcode scanner types into it);
+    // a scan typed on the "Mais" or invoice page goes to the product page.
+    m_teclado = new TFocusKeeper(this, TabControl);
+    m_teclado->setHome(0, Edt_pro_buscar);
+    for (int i = 1; i <= 3; ++i)
+        if (auto *pagina = TabControl->page(i)->findChild<TCatalogPage *>())
+            m_teclado->setHome(i, pagina->findChild<QLineEdit *>(pagina->names().searchEdit));
+    m_teclado->addRegion(findChild<QWidget *>(QStringLiteral("Rct_menu")));
+    m_teclado->setScanPage(0, [this]() { Lyt_menu_padariaClick(m_entradasMenu.value(0)); });
 }
 
 TFrm_tributacao::~TFrm_tributacao()
@@ -753,7 +764,7 @@ void TFrm_tributacao::Termino_Listar_Produto(const zn4::TaskResult<std::optional
     // Only this window's overlay: another window may have put up its own meanwhile.
     if (TLoading::host() == this)
         TLoading::Hide();
-    Edt_pro_buscar->selectAll();
+    m_teclado->selectAll(Edt_pro_buscar);
 
     if (!r.ok) {
         // An empty answer fails without a text of its own: say the server did not answer.
@@ -786,8 +797,7 @@ void TFrm_tributacao::Termino_Listar_Produto(const zn4::TaskResult<std::optional
     m_resultado->verticalScrollBar()->setValue(0);
 
     // Back to the search field (a click on "Buscar" took the focus): the next scan replaces the text.
-    if (TabControl->currentIndex() == 0 && isActiveWindow())
-        Edt_pro_buscar->setFocus(Qt::OtherFocusReason);
+    m_teclado->returnHome();
 
     if (Img_SemProduto->isHidden() && FDM && !FDM->dir_foto1.isEmpty() && photosEnabled())
         Download_Foto_Produto_Listview(

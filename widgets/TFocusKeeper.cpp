@@ -45,11 +45,6 @@ bool isEnterKey(const QKeyEvent *ke)
     return ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
 }
 
-bool isActivationKey(const QKeyEvent *ke)
-{
-    return isEnterKey(ke) || ke->key() == Qt::Key_Space;
-}
-
 } // namespace
 
 TFocusKeeper::TFocusKeeper(QWidget *window, TSlideStack *pages)
@@ -235,9 +230,9 @@ bool TFocusKeeper::keyPress(QWidget *receiver, QKeyEvent *ke)
         deliver(field, ke);
         return true;
     }
-    // A button or page entry activated from the keyboard: the field takes the keys back
-    // once it has done its work.
-    if (isActivationKey(ke) && !ke->isAutoRepeat())
+    // A button or page entry activated with Enter: the field takes the keys back once it
+    // has done its work. Space clicks a button when it is released: see the release.
+    if (isEnterKey(ke) && !ke->isAutoRepeat())
         returnHomeLater();
     return false;
 }
@@ -253,6 +248,15 @@ bool TFocusKeeper::eventFilter(QObject *watched, QEvent *event)
         auto *w = static_cast<QWidget *>(watched);
         if (inWindow(w))
             return keyPress(w, static_cast<QKeyEvent *>(event));
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() != Qt::Key_Space || ke->isAutoRepeat() || !watched->isWidgetType())
+            break;
+        auto *w = static_cast<QWidget *>(watched);
+        if (inWindow(w) && w == m_window->focusWidget() && ordinary(w) && !isTextInput(w))
+            returnHomeLater();
         break;
     }
     case QEvent::MouseButtonPress:

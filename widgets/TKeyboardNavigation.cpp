@@ -82,6 +82,31 @@ void TKeyboardNavigation::paintRing(QPainter &p, const QWidget *w, const QRectF 
     p.restore();
 }
 
+void TKeyboardNavigation::placeBefore(QWidget *w, QWidget *next)
+{
+    if (!w || !next || w == next)
+        return;
+    QWidget *prev = next->previousInFocusChain();
+    if (prev == w)
+        return;
+    QWidget::setTabOrder(prev, w);
+    QWidget::setTabOrder(w, next);
+}
+
+void TKeyboardNavigation::placeFirst(QWidget *w, QWidget *scope)
+{
+    if (!w || !scope)
+        return;
+    for (QWidget *n = scope->nextInFocusChain(); n && n != scope; n = n->nextInFocusChain()) {
+        if (!scope->isAncestorOf(n))
+            break;
+        if (n != w && (n->focusPolicy() & Qt::TabFocus)) {
+            placeBefore(w, n);
+            return;
+        }
+    }
+}
+
 void TKeyboardNavigation::setRing(QWidget *w, bool on)
 {
     if (!w || w->property(kRing).toBool() == on)

@@ -27,6 +27,11 @@ public:
     // Draws the ring over `rect` of w when w shows it.
     static void paintRing(QPainter &p, const QWidget *w, const QRectF &rect, qreal radius);
 
+    // Tab order: `w` comes right before `next`; `w` becomes the first control of `scope`
+    // that Tab reaches (a header's back button before the form under it).
+    static void placeBefore(QWidget *w, QWidget *next);
+    static void placeFirst(QWidget *w, QWidget *scope);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

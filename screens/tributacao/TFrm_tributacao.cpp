@@ -19,6 +19,7 @@
 
 #include "T99Permissions.h"
 #include "TFocusKeeper.h"
+#include "TKeyboardNavigation.h"
 #include "TFancyDialog.h"
 #include "TImage.h"
 #include "TLabel.h"
@@ -78,6 +79,7 @@ QScrollArea *criaRolagem(QWidget *parent, QWidget *conteudo)
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds; the area scrolls to it
     area->setWidget(conteudo);
     area->viewport()->setAutoFillBackground(true);
     QPalette pal = area->viewport()->palette();
@@ -459,8 +461,8 @@ QWidget *TFrm_tributacao::buildPaginaNota()
 {
     auto *toolbar = new TToolbar(QStringLiteral("Produto (SP)"));
     auto *pagina = criaPagina(QStringLiteral("Tab_produto_nota"), toolbar, nullptr);
-    connect(toolbar->adicionaVoltar(QStringLiteral("Sbt_pro_voltar")), &QToolButton::clicked, this,
-        &TFrm_tributacao::Img_nota_voltarClick);
+    QToolButton *voltar = toolbar->adicionaVoltar(QStringLiteral("Sbt_pro_voltar"));
+    connect(voltar, &QToolButton::clicked, this, &TFrm_tributacao::Img_nota_voltarClick);
     m_painelNota = new TPainelNota;
     connect(m_painelNota->Rct_copia2, &QPushButton::clicked, this, &TFrm_tributacao::Img_copia1Click);
     connect(m_painelNota->Rct_tipo_nota, &QPushButton::clicked, this, &TFrm_tributacao::Img_tipo_notaClick);
@@ -470,6 +472,8 @@ QWidget *TFrm_tributacao::buildPaginaNota()
     l->addWidget(m_painelNota);
     l->addStretch(1);
     static_cast<QVBoxLayout *>(pagina->layout())->addWidget(criaRolagem(pagina, conteudo), 1);
+    // Tab starts at the toolbar's back button, then goes down the page.
+    TKeyboardNavigation::placeFirst(voltar, pagina);
     return pagina;
 }
 

@@ -165,6 +165,9 @@ bool TKeyboardNavigation::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
         m_keyboard = false;
         setRing(QApplication::focusWidget(), false);
+        // The style's own focus cue (a dotted frame) follows the same rule as the ring.
+        if (watched->isWidgetType())
+            static_cast<QWidget *>(watched)->window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
         break;
     case QEvent::FocusIn:
         if (watched->isWidgetType())

@@ -149,7 +149,8 @@ bool TKeyboardNavigation::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         m_keyboard = true;
         auto *ke = static_cast<QKeyEvent *>(event);
-        if (!isEnterKey(ke->key()) || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        if (!isEnterKey(ke->key())
+            || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             break;
         auto *button = qobject_cast<QAbstractButton *>(watched);
         if (!button || !button->hasFocus() || !button->isEnabled() || !button->isVisible())

@@ -332,7 +332,8 @@ inline QString buttonStyle(QRgb fill, QRgb pressed, QRgb focus, int fontPx, int 
         body += QStringLiteral(" padding-left: %1px;").arg(paddingLeft);
     return rule(QStringLiteral("QPushButton"), body)
         + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
-        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"), QStringLiteral("border: 2px solid %1;").arg(css(focus)));
+        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
+            QStringLiteral("border: 2px solid %1;").arg(css(focus)));
 }
 
 // A white rounded text box for the comma-separated `selectors` (QLineEdit, QPlainTextEdit),
@@ -414,7 +415,8 @@ inline QString searchFieldStyle(const QString &selector, QRgb fill, QRgb border,
 }
 
 // A flat push button with white text in the control's own font: `pressed` fill while pressed,
-// a two-pixel `ring` while focused from the keyboard. `paddingH` is the side padding of the text (none: the style's own).
+// a two-pixel `ring` while focused from the keyboard. `paddingH` is the side padding of the text (none: the
+// style's own).
 inline QString flatButtonStyle(QRgb fill, QRgb pressed, QRgb ring, int radius, int paddingH = -1)
 {
     QString body = QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px;")
@@ -424,7 +426,8 @@ inline QString flatButtonStyle(QRgb fill, QRgb pressed, QRgb ring, int radius, i
         body += QStringLiteral(" padding: 0px %1px;").arg(paddingH);
     return rule(QStringLiteral("QPushButton"), body)
         + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
-        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"), QStringLiteral("border: 2px solid %1;").arg(css(ring)));
+        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
+            QStringLiteral("border: 2px solid %1;").arg(css(ring)));
 }
 
 // The button of a catalogue search strip: white unpadded text, the `pressed` fill while
@@ -436,7 +439,8 @@ inline QString searchButtonStyle(QRgb fill, QRgb pressed, int radius)
                    .arg(css(fill), css(White))
                    .arg(radius))
         + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
-        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"), QStringLiteral("background: %1;").arg(css(pressed)));
+        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
+            QStringLiteral("background: %1;").arg(css(pressed)));
 }
 
 // The design's font sizes are sizes on a 96-dpi canvas, where one unit is one

@@ -1,8 +1,8 @@
 #include "TPrograma.h"
 
 #include "HttpClient.h"
-#include "TKeyboardNavigation.h"
 #include "TFDM.h"
+#include "TKeyboardNavigation.h"
 #include "TMemoriaLivre.h"
 #include "Tasks.h"
 #include "edicao/TFrm_edicao.h"

@@ -18,10 +18,10 @@
 #include <QWidget> // before the widget headers that keep QPointer<QWidget> members
 
 #include "T99Permissions.h"
-#include "TFocusKeeper.h"
-#include "TKeyboardNavigation.h"
 #include "TFancyDialog.h"
+#include "TFocusKeeper.h"
 #include "TImage.h"
+#include "TKeyboardNavigation.h"
 #include "TLabel.h"
 #include "TLoading.h"
 #include "TRectangle.h"

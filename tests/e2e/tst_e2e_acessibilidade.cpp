@@ -101,6 +101,8 @@ private:
         return nullptr;
     }
 
+    QLabel m_alvo; // the label the field editor edits
+
     // Brings up one form as the user reaches it and gives it the keyboard.
     void abreForma(const QString &forma, QWidget *&janela)
     {
@@ -115,13 +117,12 @@ private:
             return;
         }
         if (forma.startsWith(QLatin1String("edicao"))) {
-            static QLabel alvo;
             if (forma == QLatin1String("edicao-data"))
-                Frm_edicao->Editar(&alvo, TTipoCampo::Data, QStringLiteral("Data"), QString(), QString(), false,
-                    QStringLiteral("99"), {});
+                Frm_edicao->Editar(&m_alvo, TTipoCampo::Data, QStringLiteral("Data"), QString(), QString(),
+                    false, QStringLiteral("99"), {});
             else
-                Frm_edicao->Editar(&alvo, TTipoCampo::Edit, QStringLiteral("Nome"), QStringLiteral("Informe o Nome"),
-                    QString(), false, QStringLiteral("M40"), {});
+                Frm_edicao->Editar(&m_alvo, TTipoCampo::Edit, QStringLiteral("Nome"),
+                    QStringLiteral("Informe o Nome"), QString(), false, QStringLiteral("M40"), {});
             QTRY_VERIFY(Frm_edicao->isVisible());
             Frm_edicao->activateWindow();
             janela = Frm_edicao;
@@ -282,7 +283,8 @@ private slots:
                 ++voltas;
         }
         if (voltas > 1)
-            qInfo("Tab order of %s:\n  %s", qPrintable(forma), qPrintable(nomes.join(QStringLiteral("\n  "))));
+            qInfo(
+                "Tab order of %s:\n  %s", qPrintable(forma), qPrintable(nomes.join(QStringLiteral("\n  "))));
         QVERIFY2(voltas <= 1, "Tab leaves the reading order (the order is above)");
         fechaForma(forma);
     }

@@ -101,7 +101,8 @@ private slots:
         QTest::addColumn<int>("tecla");
         QTest::addColumn<bool>("focado");
         QTest::addColumn<int>("cliques");
-        const char *tipos[] = { "QPushButton", "QToolButton", "QCheckBox", "TRectangle", "TLabel", "TClickLabel" };
+        const char *tipos[]
+            = { "QPushButton", "QToolButton", "QCheckBox", "TRectangle", "TLabel", "TClickLabel" };
         const std::pair<const char *, Qt::Key> teclas[]
             = { { "Return", Qt::Key_Return }, { "Enter", Qt::Key_Enter }, { "Space", Qt::Key_Space } };
         for (const char *t : tipos)
@@ -109,7 +110,8 @@ private slots:
                 QTest::addRow("%s %s", t, nome) << QString::fromLatin1(t) << int(k) << true << 1;
         // The key belongs to the control with the focus: Enter in the edit presses nothing.
         for (const char *t : tipos)
-            QTest::addRow("%s Return no campo", t) << QString::fromLatin1(t) << int(Qt::Key_Return) << false << 0;
+            QTest::addRow("%s Return no campo", t)
+                << QString::fromLatin1(t) << int(Qt::Key_Return) << false << 0;
     }
 
     void ativacao()
@@ -139,8 +141,10 @@ private slots:
             QTest::addRow("%s Tab", t) << tipo << QStringLiteral("tab") << true;
             QTest::addRow("%s clique", t) << tipo << QStringLiteral("clique") << false;
             // Put there by the program (a dialog that closed gave it back): as the last input was.
-            QTest::addRow("%s programa depois de tecla", t) << tipo << QStringLiteral("programa-tecla") << true;
-            QTest::addRow("%s programa depois de clique", t) << tipo << QStringLiteral("programa-clique") << false;
+            QTest::addRow("%s programa depois de tecla", t)
+                << tipo << QStringLiteral("programa-tecla") << true;
+            QTest::addRow("%s programa depois de clique", t)
+                << tipo << QStringLiteral("programa-clique") << false;
             // A mouse press anywhere takes a ring down that a key put up.
             QTest::addRow("%s Tab e depois clique", t) << tipo << QStringLiteral("tab-clique") << false;
         }

@@ -67,6 +67,8 @@ TActionSheet::TActionSheet(QWidget *Frm)
 
     m_trap = new TFocusTrap([this] { return focusables(); }, [this] { ClickBackground(lblCanc); }, this);
     m_trap->watch(lblCanc);
+    // Out of sight below the edge, the sheet is no Tab stop of the screen.
+    setKeyboardReach(false);
 
     // Appearance of a sheet never shown yet: 200 high, far below the edge.
     m_height = Theme::SheetInitialHeight;
@@ -135,6 +137,7 @@ void TActionSheet::AddItem(const QString &codItem, const QString &itemText, TExe
     m_trap->watch(lbl);
     row.label = lbl;
     m_rows.append(row);
+    lbl->setKeyboardActivation(m_shown);
     alturaItems += Theme::SheetItemHeight + 1;
     layoutSheet();
 }
@@ -170,6 +173,7 @@ void TActionSheet::ShowMenu()
     setSheetBottom(-(m_height + Theme::SheetHiddenExtra));
     rectMenu->show();
     m_shown = true;
+    setKeyboardReach(true);
     m_trap->capture(focusables().value(0));
     ani->play();
     m_slide->setup(
@@ -190,6 +194,7 @@ void TActionSheet::HideMenu()
     rectFundo->hide();
     if (wasShown)
         m_trap->restore();
+    setKeyboardReach(false);
     m_slide->play();
 }
 
@@ -220,6 +225,12 @@ bool TActionSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_lytId && event->type() == QEvent::Resize)
         layoutSheet();
     return QObject::eventFilter(watched, event);
+}
+
+void TActionSheet::setKeyboardReach(bool on)
+{
+    for (QWidget *w : focusables())
+        w->setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 QList<QWidget *> TActionSheet::focusables() const

@@ -80,6 +80,8 @@ private:
         QPointer<TLabel> label;
     };
     void layoutSheet();
+    // The options and the cancel text take the focus only while the sheet is up.
+    void setKeyboardReach(bool on);
     QList<QWidget *> focusables() const;
 
     QPointer<QWidget> m_host;

@@ -1,5 +1,7 @@
 #include "TClickLabel.h"
 
+#include "TKeyboardNavigation.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -93,6 +95,8 @@ void TClickLabel::paintEvent(QPaintEvent *event)
 {
     if (!m_svg && !m_fill.isValid() && !m_textColor.isValid() && m_opacity >= 1.0) {
         QLabel::paintEvent(event);
+        QPainter ring(this);
+        TKeyboardNavigation::paintRing(ring, this, QRectF(rect()), m_radius);
         return;
     }
     QPainter p(this);
@@ -111,6 +115,7 @@ void TClickLabel::paintEvent(QPaintEvent *event)
             flags |= Qt::TextWordWrap;
         p.drawText(contentsRect(), flags, text());
     }
+    TKeyboardNavigation::paintRing(p, this, QRectF(rect()), m_radius);
     if (!m_svg)
         return;
     const QSize box = contentsRect().size();

@@ -103,8 +103,6 @@ TCustomCombobox::TCustomCombobox(QWidget *Frm)
     connect(ani, &QAbstractAnimation::finished, this, [this] {
         if (rectFundo)
             rectFundo->setVisible(FVisible);
-        if (!FVisible)
-            m_trap->restore();
         emit animationFinished();
     });
 
@@ -224,6 +222,9 @@ void TCustomCombobox::HideMenu()
 {
     if (!rectFundo)
         return;
+    // The keyboard goes back as the slide-out starts, not after it.
+    if (FVisible)
+        m_trap->restore();
     FVisible = false;
     ani->stop();
     ani->setup(m_x, offX(), Theme::DurChooserSlide);

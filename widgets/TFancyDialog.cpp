@@ -285,7 +285,6 @@ void TFancyDialog::Show(TIconDialog icon, const QString &titulo, const QString &
              static_cast<QAbstractAnimation *>(m_bar2.data()) })
         a->stop();
     m_pending = {};
-    const bool wasHidden = m_state == State::Hidden;
     m_state = State::Open;
     m_markStarted = false;
 
@@ -333,10 +332,9 @@ void TFancyDialog::Show(TIconDialog icon, const QString &titulo, const QString &
 
     // 12: box to the front of its layer; keyboard to its first button
     RectMsg->raise();
-    if (wasHidden)
-        m_trap->capture(!RectBtn1->isHidden() ? RectBtn1.data() : RectBtn2.data());
-    else
-        (!RectBtn1->isHidden() ? RectBtn1.data() : RectBtn2.data())->setFocus(Qt::OtherFocusReason);
+    // A box that was closing gave the keyboard back at its press: it is taken again, and
+    // given back to whoever has it now. A box that is open keeps what it took first.
+    m_trap->capture(!RectBtn1->isHidden() ? RectBtn1.data() : RectBtn2.data());
 
     // 13: no on-screen keyboard over the message
     if (QInputMethod *im = QGuiApplication::inputMethod())
@@ -411,6 +409,9 @@ void TFancyDialog::buttonClicked(int n)
     m_state = State::Closing;
     RectMsg->setTag(n);
     m_pending = n == 1 ? CallBack1 : CallBack2;
+    // The keyboard goes back at the press, not after the fade: a scan typed meanwhile
+    // reaches the control that had it before.
+    m_trap->restore();
     m_boxIn->stop();
     AnimacaoFundo->setup(1, 0, Theme::DurDialogFadeOut, 0, QEasingCurve(QEasingCurve::InCirc));
     AnimacaoFundo->play();

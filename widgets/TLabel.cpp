@@ -1,5 +1,7 @@
 #include "TLabel.h"
 
+#include "TKeyboardNavigation.h"
+
 #include "TShape.h"
 #include "Theme.h"
 
@@ -171,13 +173,7 @@ void TLabel::paintEvent(QPaintEvent *)
             }
         }
     }
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
-        p.setOpacity(1.0);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor::fromRgba(Theme::FocusRing), 2, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 4, 4);
-    }
+    TKeyboardNavigation::paintRing(p, this, QRectF(rect()), 4);
 }
 
 void TLabel::mousePressEvent(QMouseEvent *e)

@@ -1,6 +1,6 @@
 #include "TShape.h"
 
-#include "Theme.h"
+#include "TKeyboardNavigation.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -124,10 +124,5 @@ void TShape::focusOutEvent(QFocusEvent *e)
 
 void TShape::paintFocus(QPainter &p, const QRectF &rect, qreal radius) const
 {
-    if (!hasFocus())
-        return;
-    QPen pen(QColor::fromRgba(Theme::FocusRing), 2, Qt::DotLine);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(rect.adjusted(2, 2, -2, -2), radius, radius);
+    TKeyboardNavigation::paintRing(p, this, rect, radius);
 }

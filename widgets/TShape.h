@@ -53,7 +53,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
-    // Paints the keyboard focus ring over rect when the shape has focus.
+    // Paints the focus ring over rect while the shape shows it (focus from the keyboard).
     void paintFocus(class QPainter &p, const QRectF &rect, qreal radius) const;
 
 private:

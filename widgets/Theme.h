@@ -25,6 +25,11 @@ inline constexpr QRgb White = 0xFFFFFFFF;
 inline constexpr QRgb Black = 0xFF000000;
 inline constexpr QRgb Muted = 0xFF8B8B8B; // secondary texts, dimmed choices
 inline constexpr QRgb FocusRing = BrandDark;
+inline constexpr int FocusRingWidth = 2; // the ring of a control focused from the keyboard
+inline constexpr int FocusRingRadius = 4; // its corners on a control with square ones
+// A barcode scanner types a whole code within a few milliseconds per key: digits closer
+// together than this belong to one scan.
+inline constexpr int ScanKeyGap = 60;
 
 // ---- message dialog -------------------------------------------------------
 inline constexpr QRgb KindSuccess = 0xFF35BD27;
@@ -315,7 +320,7 @@ inline QString fillStyle(QRgb fill, int radius, bool border = false)
     return s + QStringLiteral(" border-radius: %1px;").arg(radius);
 }
 
-// A filled push button with white bold text: darker when pressed, ringed when focused.
+// A filled push button with white bold text: darker when pressed, ringed when focused from the keyboard.
 inline QString buttonStyle(QRgb fill, QRgb pressed, QRgb focus, int fontPx, int paddingLeft = 0)
 {
     QString body
@@ -327,7 +332,8 @@ inline QString buttonStyle(QRgb fill, QRgb pressed, QRgb focus, int fontPx, int 
         body += QStringLiteral(" padding-left: %1px;").arg(paddingLeft);
     return rule(QStringLiteral("QPushButton"), body)
         + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
-        + rule(QStringLiteral("QPushButton:focus"), QStringLiteral("border: 2px solid %1;").arg(css(focus)));
+        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
+            QStringLiteral("border: 2px solid %1;").arg(css(focus)));
 }
 
 // A white rounded text box for the comma-separated `selectors` (QLineEdit, QPlainTextEdit),
@@ -362,14 +368,14 @@ inline QString scrollBarStyle(QRgb handle)
 }
 
 // An icon button on a coloured header: no frame, a round white veil when pressed and, unless
-// `focusVeil` is off, when focused.
+// `focusVeil` is off, when focused from the keyboard.
 inline QString headerButtonStyle(int radius, bool focusVeil = true)
 {
     QString s = rule(QStringLiteral("QToolButton"), QStringLiteral("border: none; background: transparent;"))
         + rule(QStringLiteral("QToolButton:pressed"),
             QStringLiteral("background: %1; border-radius: %2px;").arg(css(HeaderButtonPressed)).arg(radius));
     if (focusVeil)
-        s += rule(QStringLiteral("QToolButton:focus"),
+        s += rule(QStringLiteral("QToolButton[focusRing=\"true\"]"),
             QStringLiteral("background: %1; border-radius: %2px;").arg(css(HeaderButtonFocus)).arg(radius));
     return s;
 }
@@ -409,7 +415,8 @@ inline QString searchFieldStyle(const QString &selector, QRgb fill, QRgb border,
 }
 
 // A flat push button with white text in the control's own font: `pressed` fill while pressed,
-// a two-pixel `ring` while focused. `paddingH` is the side padding of the text (none: the style's own).
+// a two-pixel `ring` while focused from the keyboard. `paddingH` is the side padding of the text (none: the
+// style's own).
 inline QString flatButtonStyle(QRgb fill, QRgb pressed, QRgb ring, int radius, int paddingH = -1)
 {
     QString body = QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px;")
@@ -419,11 +426,12 @@ inline QString flatButtonStyle(QRgb fill, QRgb pressed, QRgb ring, int radius, i
         body += QStringLiteral(" padding: 0px %1px;").arg(paddingH);
     return rule(QStringLiteral("QPushButton"), body)
         + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
-        + rule(QStringLiteral("QPushButton:focus"), QStringLiteral("border: 2px solid %1;").arg(css(ring)));
+        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
+            QStringLiteral("border: 2px solid %1;").arg(css(ring)));
 }
 
 // The button of a catalogue search strip: white unpadded text, the `pressed` fill while
-// pressed or focused.
+// pressed or focused from the keyboard.
 inline QString searchButtonStyle(QRgb fill, QRgb pressed, int radius)
 {
     return rule(QStringLiteral("QPushButton"),
@@ -431,7 +439,8 @@ inline QString searchButtonStyle(QRgb fill, QRgb pressed, int radius)
                    .arg(css(fill), css(White))
                    .arg(radius))
         + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
-        + rule(QStringLiteral("QPushButton:focus"), QStringLiteral("background: %1;").arg(css(pressed)));
+        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
+            QStringLiteral("background: %1;").arg(css(pressed)));
 }
 
 // The design's font sizes are sizes on a 96-dpi canvas, where one unit is one

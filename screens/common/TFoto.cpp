@@ -1,5 +1,8 @@
 #include "TFoto.h"
 
+#include "TKeyboardNavigation.h"
+#include "Theme.h"
+
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -126,6 +129,7 @@ void TFoto::paintEvent(QPaintEvent *)
     if (m_pressionado)
         p.setOpacity(0.7);
     p.drawPixmap(0, 0, m_pintado);
+    TKeyboardNavigation::paintRing(p, this, QRectF(rect()), Theme::FocusRingRadius);
 }
 
 void TFoto::pinta(QPainter &p)

@@ -1,5 +1,7 @@
 #include "TAbaConta.h"
 
+#include "TKeyboardNavigation.h"
+
 #include "TActionSheet.h"
 #include "TClickLabel.h"
 #include "TControleInicio.h"
@@ -61,6 +63,8 @@ TAbaConta::TAbaConta(QWidget *parent)
     Lbl_tab3_sistema = rotulo(QStringLiteral("Lbl_tab3_sistema"), QString(), 11, QColor(Theme::Value), this);
     v->addWidget(Lbl_tab3_versao);
     v->addWidget(Lbl_tab3_sistema);
+    // Tab starts at the header's back button, then goes down the form.
+    TKeyboardNavigation::placeFirst(Sbt_tab3_voltar, this);
 }
 
 void TAbaConta::buildCabecalho(QVBoxLayout *v)
@@ -106,6 +110,7 @@ void TAbaConta::buildFormulario(QVBoxLayout *v)
     Vsb_tab3->setFrameShape(QFrame::NoFrame);
     Vsb_tab3->setWidgetResizable(true);
     Vsb_tab3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Vsb_tab3->setFocusPolicy(Qt::NoFocus); // Tab goes to the rows; the area scrolls to them
     Vsb_tab3->setStyleSheet(Theme::scrollBarStyle(Theme::FieldBorder));
     // The form joins its scroll box when the tab is first shown (see showEvent): placing it
     // lays the whole form out, which the start screen need not wait for.

@@ -2,6 +2,7 @@
 
 #include "HttpClient.h"
 #include "TFDM.h"
+#include "TKeyboardNavigation.h"
 #include "TMemoriaLivre.h"
 #include "Tasks.h"
 #include "edicao/TFrm_edicao.h"
@@ -26,6 +27,8 @@ void Cria_Dados()
 
 void Cria_Janela_Inicial()
 {
+    // Enter activates the focused button; the focus ring follows the keyboard.
+    TKeyboardNavigation::install();
     Frm_inicio = new TFrm_inicio;
 }
 

@@ -127,7 +127,8 @@ QString estiloFiltro()
                    .arg(FontBatch))
         + rule(QStringLiteral("QPushButton:checked"),
             QStringLiteral("background: %1; color: %2; border-color: %1;").arg(css(BrandDark), css(White)))
-        + rule(QStringLiteral("QPushButton:focus"), QStringLiteral("border: 2px solid %1;").arg(css(Brand)));
+        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
+            QStringLiteral("border: 2px solid %1;").arg(css(Brand)));
 }
 
 QString estiloTabela()

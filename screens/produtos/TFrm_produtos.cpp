@@ -37,6 +37,7 @@ QScrollArea *scrollPara(QWidget *conteudo, QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds; the area scrolls to it
     scroll->setWidget(conteudo);
     return scroll;
 }

@@ -19,7 +19,9 @@
 
 #include "T99Permissions.h"
 #include "TFancyDialog.h"
+#include "TFocusKeeper.h"
 #include "TImage.h"
+#include "TKeyboardNavigation.h"
 #include "TLabel.h"
 #include "TLoading.h"
 #include "TRectangle.h"
@@ -77,6 +79,7 @@ QScrollArea *criaRolagem(QWidget *parent, QWidget *conteudo)
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes to what it holds; the area scrolls to it
     area->setWidget(conteudo);
     area->viewport()->setAutoFillBackground(true);
     QPalette pal = area->viewport()->palette();
@@ -162,6 +165,16 @@ TFrm_tributacao::TFrm_tributacao(QWidget *parent)
 
     Lyt_central->Rct_copia1->setVisible(true);
     m_painelNota->Rct_copia2->setVisible(true);
+
+    // The search field of each page owns the keyboard (a barcode scanner types into it);
+    // a scan typed on the "Mais" or invoice page goes to the product page.
+    m_teclado = new TFocusKeeper(this, TabControl);
+    m_teclado->setHome(0, Edt_pro_buscar);
+    for (int i = 1; i <= 3; ++i)
+        if (auto *pagina = TabControl->page(i)->findChild<TCatalogPage *>())
+            m_teclado->setHome(i, pagina->findChild<QLineEdit *>(pagina->names().searchEdit));
+    m_teclado->addRegion(findChild<QWidget *>(QStringLiteral("Rct_menu")));
+    m_teclado->setScanPage(0, [this]() { Lyt_menu_padariaClick(m_entradasMenu.value(0)); });
 }
 
 TFrm_tributacao::~TFrm_tributacao()
@@ -448,8 +461,8 @@ QWidget *TFrm_tributacao::buildPaginaNota()
 {
     auto *toolbar = new TToolbar(QStringLiteral("Produto (SP)"));
     auto *pagina = criaPagina(QStringLiteral("Tab_produto_nota"), toolbar, nullptr);
-    connect(toolbar->adicionaVoltar(QStringLiteral("Sbt_pro_voltar")), &QToolButton::clicked, this,
-        &TFrm_tributacao::Img_nota_voltarClick);
+    QToolButton *voltar = toolbar->adicionaVoltar(QStringLiteral("Sbt_pro_voltar"));
+    connect(voltar, &QToolButton::clicked, this, &TFrm_tributacao::Img_nota_voltarClick);
     m_painelNota = new TPainelNota;
     connect(m_painelNota->Rct_copia2, &QPushButton::clicked, this, &TFrm_tributacao::Img_copia1Click);
     connect(m_painelNota->Rct_tipo_nota, &QPushButton::clicked, this, &TFrm_tributacao::Img_tipo_notaClick);
@@ -459,6 +472,8 @@ QWidget *TFrm_tributacao::buildPaginaNota()
     l->addWidget(m_painelNota);
     l->addStretch(1);
     static_cast<QVBoxLayout *>(pagina->layout())->addWidget(criaRolagem(pagina, conteudo), 1);
+    // Tab starts at the toolbar's back button, then goes down the page.
+    TKeyboardNavigation::placeFirst(voltar, pagina);
     return pagina;
 }
 
@@ -753,7 +768,7 @@ void TFrm_tributacao::Termino_Listar_Produto(const zn4::TaskResult<std::optional
     // Only this window's overlay: another window may have put up its own meanwhile.
     if (TLoading::host() == this)
         TLoading::Hide();
-    Edt_pro_buscar->selectAll();
+    m_teclado->selectAll(Edt_pro_buscar);
 
     if (!r.ok) {
         // An empty answer fails without a text of its own: say the server did not answer.
@@ -786,8 +801,7 @@ void TFrm_tributacao::Termino_Listar_Produto(const zn4::TaskResult<std::optional
     m_resultado->verticalScrollBar()->setValue(0);
 
     // Back to the search field (a click on "Buscar" took the focus): the next scan replaces the text.
-    if (TabControl->currentIndex() == 0 && isActiveWindow())
-        Edt_pro_buscar->setFocus(Qt::OtherFocusReason);
+    m_teclado->returnHome();
 
     if (Img_SemProduto->isHidden() && FDM && !FDM->dir_foto1.isEmpty() && photosEnabled())
         Download_Foto_Produto_Listview(

@@ -21,6 +21,7 @@ class QVBoxLayout;
 class TCatalogPage;
 class TEscolhaNota;
 class TFancyDialog;
+class TFocusKeeper;
 class TFoto;
 class T99Permissions;
 class TPainelNota;
@@ -55,6 +56,8 @@ public:
     TPainelNota *painelNota() const { return m_painelNota; }
     // True while a barcode lookup runs (the tag text of `Sbt_pro_buscar` is "S").
     bool consultando() const;
+    // Keeps the keyboard on the search field of the page on display.
+    TFocusKeeper *focusKeeper() const { return m_teclado; }
 
     // ---- Handlers ----
     void Sbt_pro_buscarClick();
@@ -119,6 +122,7 @@ private:
     TFancyDialog *fancy = nullptr;
     std::unique_ptr<TEscolhaNota> m_escolha;
     T99Permissions *permissao = nullptr;
+    TFocusKeeper *m_teclado = nullptr;
 };
 
 extern TFrm_tributacao *Frm_tributacao;

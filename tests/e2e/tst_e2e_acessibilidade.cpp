@@ -5,12 +5,14 @@
 
 #include "Avisos.h"
 #include "E2eSupport.h"
+#include "TSlideStack.h"
 #include "Tasks.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -97,6 +99,53 @@ private:
         if (nome == QLatin1String("Frm_produtos"))
             return Frm_produtos;
         return nullptr;
+    }
+
+    QLabel m_alvo; // the label the field editor edits
+
+    // Brings up one form as the user reaches it and gives it the keyboard.
+    void abreForma(const QString &forma, QWidget *&janela)
+    {
+        janela = nullptr;
+        if (forma == QLatin1String("login") || forma.startsWith(QLatin1String("conta"))) {
+            QTRY_COMPARE_WITH_TIMEOUT(Frm_inicio->tabAtual(), int(TFrm_inicio::TabSenha), 15000);
+            if (forma == QLatin1String("conta"))
+                Frm_inicio->Lbl_tab2_criarcontaClick();
+            if (forma != QLatin1String("login"))
+                QTRY_COMPARE(Frm_inicio->tabAtual(), int(TFrm_inicio::TabConfiguracoes));
+            janela = Frm_inicio;
+            return;
+        }
+        if (forma.startsWith(QLatin1String("edicao"))) {
+            if (forma == QLatin1String("edicao-data"))
+                Frm_edicao->Editar(&m_alvo, TTipoCampo::Data, QStringLiteral("Data"), QString(), QString(),
+                    false, QStringLiteral("99"), {});
+            else
+                Frm_edicao->Editar(&m_alvo, TTipoCampo::Edit, QStringLiteral("Nome"),
+                    QStringLiteral("Informe o Nome"), QString(), false, QStringLiteral("M40"), {});
+            QTRY_VERIFY(Frm_edicao->isVisible());
+            Frm_edicao->activateWindow();
+            janela = Frm_edicao;
+            return;
+        }
+        if (!Frm_tributacao)
+            TPrograma::Cria_Janelas_Ocultas();
+        Frm_tributacao->show();
+        if (forma == QLatin1String("consulta-nota"))
+            Frm_tributacao->tabControl()->setCurrentIndex(5, false);
+        else if (forma == QLatin1String("consulta-mais"))
+            Frm_tributacao->tabControl()->setCurrentIndex(4, false);
+        janela = Frm_tributacao;
+    }
+
+    void fechaForma(const QString &forma)
+    {
+        if (forma.startsWith(QLatin1String("conta")))
+            Frm_inicio->Sbt_tab2_configuracoesClick(find(Frm_inicio, QStringLiteral("Sbt_tab3_voltar")));
+        else if (forma == QLatin1String("edicao-texto")) // the last opening of the editor
+            Frm_edicao->hide();
+        else if (forma.startsWith(QLatin1String("consulta")))
+            Frm_tributacao->close();
     }
 
 private slots:
@@ -187,6 +236,57 @@ private slots:
         QTest::keyClick(busca, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), find(Frm_tributacao, QStringLiteral("Sbt_pro_buscar")));
         Frm_tributacao->close();
+    }
+
+    // Tab visits a form's controls in reading order: down the form, left to right along a
+    // line, then back to the top once. Checked by pressing Tab in the real window.
+    void ordemDeLeitura_data()
+    {
+        QTest::addColumn<QString>("forma");
+        for (const char *f : { "login", "conta", "edicao-data", "edicao-texto", "consulta-produto",
+                 "consulta-nota", "consulta-mais" })
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+
+    void ordemDeLeitura()
+    {
+        QFETCH(QString, forma);
+        QWidget *janela = nullptr;
+        abreForma(forma, janela);
+        QVERIFY(janela);
+        QVERIFY(QTest::qWaitFor([janela] {
+            janela->activateWindow();
+            return janela->isActiveWindow();
+        }));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QList<QWidget *> visitados;
+        QStringList nomes;
+        for (int i = 0; i < 120; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget *f = QApplication::focusWidget();
+            QVERIFY(f);
+            if (visitados.contains(f))
+                break;
+            visitados << f;
+            nomes << caminho(f, janela);
+        }
+        QVERIFY2(visitados.size() > 2, qPrintable(nomes.join(QStringLiteral("\n  "))));
+        // One return to the top per round; everything else goes down or right.
+        int voltas = 0;
+        auto centro = [janela](QWidget *w) { return w->mapTo(janela, w->rect().center()); };
+        for (qsizetype i = 1; i <= visitados.size(); ++i) {
+            const QPoint a = centro(visitados.at(i - 1));
+            const QPoint b = centro(visitados.at(i % visitados.size()));
+            const bool mesmaLinha = qAbs(a.y() - b.y()) <= 12;
+            const bool adiante = mesmaLinha ? b.x() > a.x() : b.y() > a.y();
+            if (!adiante)
+                ++voltas;
+        }
+        if (voltas > 1)
+            qInfo(
+                "Tab order of %s:\n  %s", qPrintable(forma), qPrintable(nomes.join(QStringLiteral("\n  "))));
+        QVERIFY2(voltas <= 1, "Tab leaves the reading order (the order is above)");
+        fechaForma(forma);
     }
 };
 

@@ -16,7 +16,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Consulta tributÃ¡ria de produtos alimentÃ
 set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6svg6 (>= 6.4), qt6-qpa-plugins, libcurl4, libsqlite3-0, zlib1g")
+  "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6svg6 (>= 6.4), qt6-qpa-plugins, libcurl4, libsqlite3-0, zlib1g, libxlsxwriter4")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "zn4-tributacao")
 set(CPACK_COMPONENTS_ALL Unspecified)
 include(CPack)

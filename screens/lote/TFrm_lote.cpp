@@ -413,9 +413,8 @@ QWidget *TFrm_lote::buildResultado()
     connect(
         m_filtros, &QButtonGroup::idClicked, this, [this](int id) { m_visao->setFiltro(TFiltroLote(id)); });
     linhaFiltro->addStretch(1);
-    Sbt_lote_exportar
-        = botao(QStringLiteral("Sbt_lote_exportar"), QStringLiteral("Exportar CSV…"), true, area);
-    Sbt_lote_exportar->setAccessibleName(QStringLiteral("Exportar o resultado em CSV"));
+    Sbt_lote_exportar = botao(QStringLiteral("Sbt_lote_exportar"), QStringLiteral("Exportar…"), true, area);
+    Sbt_lote_exportar->setAccessibleName(QStringLiteral("Exportar o resultado em CSV ou XLSX"));
     Sbt_lote_exportar->setFixedWidth(150);
     connect(Sbt_lote_exportar, &QPushButton::clicked, this, &TFrm_lote::Sbt_lote_exportarClick);
     linhaFiltro->addWidget(Sbt_lote_exportar);
@@ -870,12 +869,18 @@ void TFrm_lote::Sbt_lote_exportarClick()
     const QString nome = m_caminho.isEmpty()
         ? QStringLiteral("consulta-em-lote.csv")
         : QFileInfo(m_caminho).completeBaseName() + QStringLiteral("-tributacao.csv");
+    const QString filtroCsv = QStringLiteral("CSV para planilha (*.csv)");
+    const QString filtroXlsx = QStringLiteral("Planilha do Excel, divergências coloridas (*.xlsx)");
     auto *dlg = new QFileDialog(this, QStringLiteral("Exportar resultado"), QDir(pasta).filePath(nome),
-        QStringLiteral("CSV para planilha (*.csv)"));
+        filtroCsv + QStringLiteral(";;") + filtroXlsx);
     dlg->setObjectName(QStringLiteral("Dlg_lote_exportar"));
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setAcceptMode(QFileDialog::AcceptSave);
     dlg->setDefaultSuffix(QStringLiteral("csv"));
+    // A name typed without its extension gets the chosen format's.
+    connect(dlg, &QFileDialog::filterSelected, dlg, [dlg, filtroXlsx](const QString &filtro) {
+        dlg->setDefaultSuffix(filtro == filtroXlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"));
+    });
     connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &caminho) { exportaPara(caminho); });
     dlg->open();
 }
@@ -884,7 +889,7 @@ bool TFrm_lote::exportaPara(const QString &caminho)
 {
     if (!m_execucao || caminho.isEmpty())
         return false;
-    const QString erro = TExportaLote::grava(caminho, TExportaLote::csv(m_execucao->lote()));
+    const QString erro = TExportaLote::exporta(caminho, m_execucao->lote());
     if (!erro.isEmpty()) {
         mostraErro(QStringLiteral("Erro Exportar"), erro);
         return false;

@@ -66,12 +66,12 @@ fi
 for lib in libQt6Widgets libQt6Svg; do
   grep -q "$lib" <<<"$deps" || fail "the installed program does not load $lib"
 done
-# libcurl and SQLite are left off the start-up: the program loads each by name when it first
-# needs it. They must not be linked, and the names it loads must resolve on this system.
+# libcurl, SQLite and libxlsxwriter are left off the start-up: the program loads each by name
+# when it first needs it. They must not be linked, and the names it loads must resolve on this system.
 needed_all=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 known=$(/sbin/ldconfig -p) || fail "ldconfig cannot list the system's libraries"
 loaded_later=()
-for setting in ZN4_CURL_LIBRARY ZN4_SQLITE_LIBRARY; do
+for setting in ZN4_CURL_LIBRARY ZN4_SQLITE_LIBRARY ZN4_XLSX_LIBRARY; do
   name=$(sed -n "s/^$setting:STRING=//p" "$build/CMakeCache.txt")
   [ -n "$name" ] || fail "the build sets no $setting"
   if grep -qxF "$name" <<<"$needed_all"; then

@@ -377,6 +377,13 @@ void TstLote::execucaoEFiltros()
     QVERIFY(linhas.at(2).contains(diverge.toLatin1()) && linhas.at(2).contains(";NCM;"));
     QVERIFY(w->fancyDialog()->isShown());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Success);
+    // A name ending in .xlsx gets a spreadsheet, not CSV text.
+    const QString planilha = m_docs.filePath(QStringLiteral("resultado.xlsx"));
+    QVERIFY(w->exportaPara(planilha));
+    QFile x(planilha);
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    QVERIFY(x.read(4) == QByteArray("PK\x03\x04"));
+    QVERIFY(w->fancyDialog()->mensagem().contains(QStringLiteral("resultado.xlsx")));
 }
 
 void TstLote::pausaFechaEContinua()

@@ -603,7 +603,7 @@ void TFrm_lote::verificada(int sequencia, const zn4::TaskResult<Verificacao> &r)
     mostraVerificacao();
     atualizaResumo();
     atualizaBotoes();
-    ofereceContinuar();
+    leDiario(false);
 }
 
 void TFrm_lote::trocaLote(TLote lote)
@@ -681,20 +681,48 @@ void TFrm_lote::mostraVerificacao()
     Lst_lote_invalidos->setVisible(!problemas.isEmpty());
 }
 
-void TFrm_lote::ofereceContinuar()
+void TFrm_lote::leDiario(bool paraIniciar)
 {
-    if (m_opcoes.pastaDiario.isEmpty() || m_lote.consultas().isEmpty())
-        return;
-    const QString caminho = TDiarioLote::caminhoPara(m_opcoes.pastaDiario, m_lote);
-    if (!QFileInfo::exists(caminho))
-        return;
-    const auto guardadas
-        = TDiarioLote(caminho).carrega(m_lote.identificador(), QDateTime::currentDateTimeUtc());
-    int respondidas = 0;
-    for (const TConsultaLote &c : m_lote.consultas())
-        respondidas += guardadas.contains(c.codigo) ? 1 : 0;
-    if (respondidas == 0)
-        return;
+    // The work file of a long list holds thousands of answers: it is read, and its answers put
+    // into a copy of the checked list, off the UI thread. A newer check, a run started
+    // meanwhile or a closed window drops the result.
+    const int sequencia = m_sequencia;
+    const QString pasta = m_opcoes.pastaDiario;
+    ++m_lendoDiario;
+    atualizaBotoes();
+    if (paraIniciar)
+        Lbl_lote_progresso->setText(QStringLiteral("Preparando a consulta…"));
+    zn4::runTask(
+        this,
+        [pasta, lote = m_lote]() mutable {
+            Retomada r;
+            if (!pasta.isEmpty() && !lote.consultas().isEmpty()) {
+                r.caminho = TDiarioLote::caminhoPara(pasta, lote);
+                r.respondidas = TDiarioLote::aplica(lote,
+                    TDiarioLote(r.caminho).carrega(lote.identificador(), QDateTime::currentDateTimeUtc()));
+            }
+            r.lote = std::move(lote);
+            return r;
+        },
+        [this, sequencia, paraIniciar](const zn4::TaskResult<Retomada> &r) {
+            --m_lendoDiario;
+            if (sequencia != m_sequencia || !m_verificado || m_verificando || executando()) {
+                atualizaBotoes();
+                return;
+            }
+            if (paraIniciar) {
+                // An unreadable file is no reason not to run: every code is asked then.
+                iniciaCom(r.ok ? r.value.lote : m_lote);
+                return;
+            }
+            atualizaBotoes();
+            if (r.ok && r.value.respondidas > 0)
+                ofereceContinuar(r.value.respondidas, r.value.caminho);
+        });
+}
+
+void TFrm_lote::ofereceContinuar(int respondidas, const QString &caminho)
+{
     const int sequencia = m_sequencia;
     fancy->Show(
         TIconDialog::Question, QStringLiteral("Confirmação"),
@@ -728,7 +756,7 @@ bool TFrm_lote::executando() const
 
 void TFrm_lote::Sbt_lote_consultarClick()
 {
-    if (executando() || m_verificando || !m_verificado)
+    if (executando() || m_verificando || !m_verificado || m_lendoDiario > 0)
         return;
     if (m_lote.consultas().isEmpty()) {
         mostraErro(QStringLiteral("Erro Consulta em Lote"),
@@ -740,22 +768,28 @@ void TFrm_lote::Sbt_lote_consultarClick()
 
 void TFrm_lote::inicia()
 {
+    if (executando() || m_lendoDiario > 0)
+        return;
+    leDiario(true);
+}
+
+void TFrm_lote::iniciaCom(TLote lote)
+{
     TExecucaoLote::Opcoes opcoes = m_opcoes;
     opcoes.simultaneas = Spn_lote_simultaneas->value();
-    auto *nova = new TExecucaoLote(FDM, m_lote, opcoes, this);
+    auto *nova = new TExecucaoLote(FDM, std::move(lote), opcoes, this);
     connect(nova, &TExecucaoLote::resultado, this, &TFrm_lote::resultado);
     connect(nova, &TExecucaoLote::progressoMudou, this, &TFrm_lote::progresso);
     connect(nova, &TExecucaoLote::estadoMudou, this, &TFrm_lote::estadoMudou);
     connect(nova, &TExecucaoLote::terminou, this, &TFrm_lote::terminou);
-    // The table shows the run's own batch from now on.
+    // The table shows the run's own batch from now on, answers kept from an earlier run of
+    // the list included.
     m_modelo->setLote(&nova->lote());
     delete m_execucao;
     m_execucao = nova;
     Pgb_lote_progresso->setRange(0, qMax(1, int(nova->lote().consultas().size())));
     Pgb_lote_progresso->setValue(0);
-    nova->start();
-    // Answers kept from an earlier run of the list are in the batch already.
-    m_modelo->setLote(&nova->lote());
+    nova->start(true);
     atualizaBotoes();
     atualizaResumo();
 }
@@ -825,7 +859,7 @@ void TFrm_lote::atualizaBotoes()
     Sbt_lote_nota->setEnabled(!rodando);
     Spn_lote_simultaneas->setEnabled(!rodando);
     Sbt_lote_consultar->setEnabled(
-        !rodando && m_verificado && !m_verificando && !m_lote.consultas().isEmpty());
+        !rodando && m_verificado && !m_verificando && m_lendoDiario == 0 && !m_lote.consultas().isEmpty());
     Sbt_lote_pausar->setEnabled(rodando);
     Sbt_lote_pausar->setText(pausado ? QStringLiteral("Continuar") : QStringLiteral("Pausar"));
     Sbt_lote_pausar->setAccessibleName(

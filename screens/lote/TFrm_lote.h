@@ -55,6 +55,8 @@ public:
     // The list as last checked (nothing while a check is due or runs, or when there is no list).
     const TLote *loteVerificado() const { return m_verificado && !m_verificando ? &m_lote : nullptr; }
     bool verificando() const { return m_verificando; }
+    // The work file of the checked list is being read (to offer to continue, or to start).
+    bool lendoDiario() const { return m_lendoDiario > 0; }
     TExecucaoLote *execucao() const { return m_execucao; }
     TModeloLote *modelo() const { return m_modelo; }
     TVisaoLote *visao() const { return m_visao; }
@@ -70,6 +72,13 @@ private:
         TListaLida lida;
         TLote lote;
     };
+    // The checked list with what an earlier run left in its work file.
+    struct Retomada
+    {
+        TLote lote;
+        int respondidas = 0;
+        QString caminho;
+    };
 
     QWidget *buildLista();
     QWidget *buildResultado();
@@ -83,8 +92,10 @@ private:
     void verificada(int sequencia, const zn4::TaskResult<Verificacao> &r);
     void trocaLote(TLote lote);
     void mostraVerificacao();
-    void ofereceContinuar();
+    void leDiario(bool paraIniciar);
+    void ofereceContinuar(int respondidas, const QString &caminho);
     void inicia();
+    void iniciaCom(TLote lote);
     void resultado(int consulta);
     void progresso(const TProgressoLote &p);
     void estadoMudou(TExecucaoLote::Estado e);
@@ -104,6 +115,7 @@ private:
     bool m_verificado = false;
     bool m_verificando = false;
     int m_sequencia = 0; // the newest check; older ones are dropped when they end
+    int m_lendoDiario = 0; // reads of the work file on their way
     TExecucaoLote *m_execucao = nullptr;
 
     QWidget *Pnl_lote_lista = nullptr;

@@ -201,6 +201,8 @@ void TstLote::cola(const QString &texto)
     caixa->setPlainText(texto);
     QVERIFY(w->verificando()); // at once: a list being typed cannot be run
     QTRY_VERIFY(!w->verificando());
+    // Then its work file is looked at (off the UI thread) for answers of an earlier run.
+    QTRY_VERIFY(!w->lendoDiario());
 }
 
 QStringList TstLote::codigosPedidos() const
@@ -308,7 +310,7 @@ void TstLote::execucaoEFiltros()
     QCOMPARE(w->loteVerificado()->consultas().size(), 4);
 
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar")), Qt::LeftButton);
-    QVERIFY(w->execucao());
+    QTRY_VERIFY(w->execucao());
     QTRY_COMPARE(w->execucao()->estado(), TExecucaoLote::Concluido);
 
     // Each valid code asked once, the failing one once more, the invalid one never.

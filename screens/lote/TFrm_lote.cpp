@@ -202,6 +202,10 @@ TFrm_lote::TFrm_lote(QWidget *parent)
     m_resumo->setSingleShot(true);
     m_resumo->setInterval(Theme::DurBatchSummary);
     connect(m_resumo, &QTimer::timeout, this, &TFrm_lote::atualizaResumo);
+    m_andamento = new QTimer(this);
+    m_andamento->setSingleShot(true);
+    m_andamento->setInterval(Theme::DurBatchRows);
+    connect(m_andamento, &QTimer::timeout, this, &TFrm_lote::mostraAndamento);
 
     // The dialog and the menus come last so that they lie above every control.
     fancy = new TFancyDialog(this);
@@ -779,11 +783,16 @@ void TFrm_lote::iniciaCom(TLote lote)
     opcoes.simultaneas = Spn_lote_simultaneas->value();
     auto *nova = new TExecucaoLote(FDM, std::move(lote), opcoes, this);
     connect(nova, &TExecucaoLote::resultado, this, &TFrm_lote::resultado);
-    connect(nova, &TExecucaoLote::progressoMudou, this, &TFrm_lote::progresso);
+    connect(nova, &TExecucaoLote::progressoMudou, this, [this] {
+        if (!m_andamento->isActive())
+            m_andamento->start();
+    });
     connect(nova, &TExecucaoLote::estadoMudou, this, &TFrm_lote::estadoMudou);
     connect(nova, &TExecucaoLote::terminou, this, &TFrm_lote::terminou);
     // The table shows the run's own batch from now on, answers kept from an earlier run of
     // the list included.
+    m_andamento->stop();
+    m_linhasMudadas.clear();
     m_modelo->setLote(&nova->lote());
     delete m_execucao;
     m_execucao = nova;
@@ -812,7 +821,21 @@ void TFrm_lote::Sbt_lote_cancelarClick()
 
 void TFrm_lote::resultado(int consulta)
 {
-    m_modelo->linhasMudaram(m_execucao->lote().linhasDe(consulta));
+    m_linhasMudadas += m_execucao->lote().linhasDe(consulta);
+    if (!m_andamento->isActive())
+        m_andamento->start();
+}
+
+void TFrm_lote::mostraAndamento()
+{
+    m_andamento->stop();
+    if (!m_execucao)
+        return;
+    if (!m_linhasMudadas.isEmpty()) {
+        m_modelo->linhasMudaram(m_linhasMudadas);
+        m_linhasMudadas.clear();
+    }
+    progresso(m_execucao->progresso());
 }
 
 void TFrm_lote::progresso(const TProgressoLote &p)
@@ -836,12 +859,12 @@ void TFrm_lote::progresso(const TProgressoLote &p)
 void TFrm_lote::estadoMudou(TExecucaoLote::Estado)
 {
     atualizaBotoes();
-    if (m_execucao)
-        progresso(m_execucao->progresso());
+    mostraAndamento();
 }
 
 void TFrm_lote::terminou()
 {
+    mostraAndamento();
     atualizaBotoes();
     atualizaResumo();
     ajustaColunas();

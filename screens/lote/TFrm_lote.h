@@ -97,6 +97,7 @@ private:
     void inicia();
     void iniciaCom(TLote lote);
     void resultado(int consulta);
+    void mostraAndamento();
     void progresso(const TProgressoLote &p);
     void estadoMudou(TExecucaoLote::Estado e);
     void terminou();
@@ -138,6 +139,10 @@ private:
     QLabel *Lbl_lote_resumo = nullptr;
     QTimer *m_espera = nullptr; // quiet time after typing in the paste box
     QTimer *m_resumo = nullptr; // the summary counts every line: at most a few times a second
+    // A run's answers come faster than anyone reads: their rows and the progress are shown
+    // in batches, a few times a second.
+    QTimer *m_andamento = nullptr;
+    QList<int> m_linhasMudadas;
 
     // The invoice-type chain keeps its code on a hidden label and asks for a query when a
     // choice is complete; the window reads the code then.

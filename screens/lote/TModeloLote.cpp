@@ -32,12 +32,18 @@ void TModeloLote::linhasMudaram(const QList<int> &linhas)
 {
     if (!m_lote || m_colunas.isEmpty())
         return;
+    // One notice for the whole span: a sorted or filtered view places its rows once per notice,
+    // and a run hands over its answers in batches.
+    int primeira = int(m_cache.size()), ultima = -1;
     for (int l : linhas) {
         if (l < 0 || l >= m_cache.size())
             continue;
         m_cache[l].clear();
-        emit dataChanged(index(l, 0), index(l, int(m_colunas.size()) - 1));
+        primeira = qMin(primeira, l);
+        ultima = qMax(ultima, l);
     }
+    if (ultima >= 0)
+        emit dataChanged(index(primeira, 0), index(ultima, int(m_colunas.size()) - 1));
 }
 
 int TModeloLote::rowCount(const QModelIndex &parent) const

@@ -423,7 +423,7 @@ void TstLote::pausaFechaEContinua()
     QTRY_VERIFY(int(m_server->requestsTo(kProduto).size()) > pedidosNaPausa);
 
     // Closing mid-run stops the run and frees the window; late answers find nobody.
-    QTRY_VERIFY(barra->value() >= pedidosNaPausa + 1);
+    QTRY_VERIFY(w->execucao()->progresso().feitos >= pedidosNaPausa + 1);
     const int respondidos = w->execucao()->progresso().feitos;
     QVERIFY(respondidos < codigos.size());
     w->close();

@@ -888,7 +888,8 @@ void TFrm_lote::atualizaBotoes()
     Sbt_lote_pausar->setAccessibleName(
         pausado ? QStringLiteral("Continuar a consulta") : QStringLiteral("Pausar a consulta"));
     Sbt_lote_cancelar->setEnabled(rodando);
-    Sbt_lote_exportar->setEnabled(m_execucao && m_execucao->estado() != TExecucaoLote::Executando);
+    Sbt_lote_exportar->setEnabled(
+        m_execucao && m_execucao->estado() != TExecucaoLote::Executando && !m_exportando);
 }
 
 void TFrm_lote::atualizaResumo()
@@ -944,19 +945,32 @@ void TFrm_lote::Sbt_lote_exportarClick()
 
 bool TFrm_lote::exportaPara(const QString &caminho)
 {
-    if (!m_execucao || caminho.isEmpty())
+    if (!m_execucao || caminho.isEmpty() || m_exportando)
         return false;
-    const QString erro = TExportaLote::exporta(caminho, m_execucao->lote());
-    if (!erro.isEmpty()) {
-        mostraErro(QStringLiteral("Erro Exportar"), erro);
-        return false;
-    }
-    const TResumoLote r = m_execucao->lote().resumo();
-    if (m_execucao->estado() == TExecucaoLote::Concluido && r.comFalha == 0 && r.pendentes == 0)
-        m_execucao->descartaDiario(); // every answer is in the exported file now
-    fancy->Show(TIconDialog::Success, QStringLiteral("Sucesso"),
-        QStringLiteral("Resultado gravado em %1.").arg(QDir::toNativeSeparators(caminho)),
-        QStringLiteral("OK"));
+    // A copy of the results (the lists are shared until one side changes): a paused run may
+    // go on while the file is written.
+    const TLote lote = m_execucao->lote();
+    const TResumoLote r = lote.resumo();
+    const bool tudo = m_execucao->estado() == TExecucaoLote::Concluido && r.comFalha == 0 && r.pendentes == 0;
+    const QPointer<TExecucaoLote> execucao = m_execucao;
+    m_exportando = true;
+    atualizaBotoes();
+    zn4::runTask(
+        this, [caminho, lote]() { return TExportaLote::exporta(caminho, lote); },
+        [this, caminho, tudo, execucao](const zn4::TaskResult<QString> &t) {
+            m_exportando = false;
+            atualizaBotoes();
+            const QString erro = t.ok ? t.value : t.error;
+            if (!erro.isEmpty()) {
+                mostraErro(QStringLiteral("Erro Exportar"), erro);
+                return;
+            }
+            if (tudo && execucao && execucao == m_execucao)
+                execucao->descartaDiario(); // every answer is in the exported file now
+            fancy->Show(TIconDialog::Success, QStringLiteral("Sucesso"),
+                QStringLiteral("Resultado gravado em %1.").arg(QDir::toNativeSeparators(caminho)),
+                QStringLiteral("OK"));
+        });
     return true;
 }
 

@@ -47,8 +47,11 @@ public:
     void Sbt_lote_consultarClick();
     void Sbt_lote_pausarClick();
     void Sbt_lote_cancelarClick();
-    // Writes the results; false (and a message) when the file could not be written.
+    // Writes the results off the UI thread (a long list's sheet takes seconds); false when
+    // there is nothing to write or an export is on its way. The end shows "Sucesso" or the
+    // error.
     bool exportaPara(const QString &caminho);
+    bool exportando() const { return m_exportando; }
 
     // ---- State, for the window's helpers and tests ----
     QString nota() const { return m_nota; }
@@ -117,6 +120,7 @@ private:
     bool m_verificando = false;
     int m_sequencia = 0; // the newest check; older ones are dropped when they end
     int m_lendoDiario = 0; // reads of the work file on their way
+    bool m_exportando = false;
     TExecucaoLote *m_execucao = nullptr;
 
     QWidget *Pnl_lote_lista = nullptr;

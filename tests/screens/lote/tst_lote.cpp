@@ -372,6 +372,8 @@ void TstLote::execucaoEFiltros()
     // The export is the run's results.
     const QString saida = m_docs.filePath(QStringLiteral("resultado.csv"));
     QVERIFY(w->exportaPara(saida));
+    QVERIFY(!w->exportaPara(saida)); // one export at a time
+    QTRY_VERIFY(!w->exportando());
     QFile f(saida);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> linhas = f.readAll().split('\n');
@@ -382,10 +384,16 @@ void TstLote::execucaoEFiltros()
     // A name ending in .xlsx gets a spreadsheet, not CSV text.
     const QString planilha = m_docs.filePath(QStringLiteral("resultado.xlsx"));
     QVERIFY(w->exportaPara(planilha));
+    QTRY_VERIFY(!w->exportando());
     QFile x(planilha);
     QVERIFY(x.open(QIODevice::ReadOnly));
     QVERIFY(x.read(4) == QByteArray("PK\x03\x04"));
     QVERIFY(w->fancyDialog()->mensagem().contains(QStringLiteral("resultado.xlsx")));
+    // A file that cannot be written says so.
+    QVERIFY(w->exportaPara(m_docs.filePath(QStringLiteral("nao/existe/resultado.csv"))));
+    QTRY_VERIFY(!w->exportando());
+    QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Error);
+    QCOMPARE(w->fancyDialog()->titulo(), QStringLiteral("Erro Exportar"));
 }
 
 void TstLote::pausaFechaEContinua()

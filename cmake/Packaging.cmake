@@ -80,9 +80,10 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE "zn4-tributacao")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # dpkg-shlibdeps names the packages of every library the program is linked against (the C
 # library and Qt among them). It cannot see what is loaded by name at run time: Qt's
-# platform plugins, libcurl (first request) and SQLite (first use of the settings file).
+# platform plugins, libcurl (first request), SQLite (first use of the settings file) and
+# libxlsxwriter (first XLSX export).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4, libsqlite3-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4, libsqlite3-0, libxlsxwriter4")
 # The installed program is stripped; its debug symbols go to zn4-tributacao-dbgsym, where a
 # debugger finds them through the program's build id (/usr/lib/debug/.build-id/). Not part
 # of a plain `cmake --install`.

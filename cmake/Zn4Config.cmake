@@ -25,8 +25,9 @@ foreach(_zn4_deadline ZN4_API_DEADLINE_MS ZN4_PROBE_DEADLINE_MS ZN4_IMAGE_DEADLI
   endif()
 endforeach()
 
-# Two libraries are loaded when first needed instead of linked (core/RuntimeLibrary.h): libcurl
-# by the first request, SQLite by the first use of the settings file. Each is loaded by the
+# Three libraries are loaded when first needed instead of linked (core/RuntimeLibrary.h): libcurl
+# by the first request, SQLite by the first use of the settings file, libxlsxwriter (which
+# brings OpenSSL's libcrypto and minizip) by the first XLSX export. Each is loaded by the
 # run-time name of the library whose headers the build used: libcurl.so.4.8.0 is loaded as
 # libcurl.so.4, the name its package promises to keep.
 function(zn4_runtime_name out library)
@@ -44,6 +45,12 @@ if(NOT ZN4_SQLITE_LIBRARY)
   list(GET SQLite3_LIBRARIES 0 _zn4_library)
   zn4_runtime_name(_zn4_name "${_zn4_library}")
   set(ZN4_SQLITE_LIBRARY "${_zn4_name}" CACHE STRING "SQLite as the program loads it at run time")
+endif()
+
+if(NOT ZN4_XLSX_LIBRARY)
+  find_library(_zn4_xlsx_path NAMES xlsxwriter HINTS ${XLSXWRITER_LIBRARY_DIRS} REQUIRED)
+  zn4_runtime_name(_zn4_name "${_zn4_xlsx_path}")
+  set(ZN4_XLSX_LIBRARY "${_zn4_name}" CACHE STRING "libxlsxwriter as the program loads it at run time")
 endif()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/zn4_config.h.in ${CMAKE_BINARY_DIR}/generated/zn4_config.h @ONLY)

@@ -41,10 +41,9 @@ QString TDiarioLote::caminhoPara(const QString &pasta, const TLote &lote)
     return QDir(pasta).filePath(QStringLiteral("lote-%1.jsonl").arg(lote.identificador()));
 }
 
-QHash<QString, TDiarioLote::Entrada> TDiarioLote::carrega(
-    const QString &identificador, const QDateTime &agora) const
+TDiarioLote::Guardadas TDiarioLote::carrega(const QString &identificador, const QDateTime &agora) const
 {
-    QHash<QString, Entrada> kept;
+    Guardadas kept;
     QFile f(m_caminho);
     if (!f.open(QIODevice::ReadOnly))
         return kept;
@@ -82,6 +81,22 @@ QHash<QString, TDiarioLote::Entrada> TDiarioLote::carrega(
         kept.insert(codigo, e);
     }
     return kept;
+}
+
+int TDiarioLote::aplica(TLote &lote, const Guardadas &guardadas)
+{
+    int n = 0;
+    for (int c = 0; c < lote.consultas().size() && !guardadas.isEmpty(); ++c) {
+        const TConsultaLote &consulta = lote.consultas().at(c);
+        if (consulta.situacao != TSituacaoLote::Pendente)
+            continue;
+        const auto it = guardadas.constFind(consulta.codigo);
+        if (it == guardadas.cend())
+            continue;
+        lote.registra(c, it->situacao, it->registro, QString(), 0);
+        ++n;
+    }
+    return n;
 }
 
 bool TDiarioLote::abre(const TLote &lote, QString *erro)

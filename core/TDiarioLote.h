@@ -24,6 +24,8 @@ public:
         QDateTime em;
     };
 
+    using Guardadas = QHash<QString, Entrada>; // by code
+
     explicit TDiarioLote(QString caminho)
         : m_caminho(std::move(caminho))
     {
@@ -37,7 +39,10 @@ public:
 
     // The answers kept for `identificador` (found and not found only; failures are asked
     // again), the last one of each code. A line cut short by a kill is skipped.
-    QHash<QString, Entrada> carrega(const QString &identificador, const QDateTime &agora) const;
+    Guardadas carrega(const QString &identificador, const QDateTime &agora) const;
+
+    // Puts the kept answers into the batch's unanswered codes; returns how many it put.
+    static int aplica(TLote &lote, const Guardadas &guardadas);
 
     // Opens for appending; a new file gets a first line naming the list.
     bool abre(const TLote &lote, QString *erro = nullptr);

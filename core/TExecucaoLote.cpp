@@ -44,26 +44,26 @@ QString TExecucaoLote::caminhoDiario() const
     return m_diario ? m_diario->caminho() : QString();
 }
 
-void TExecucaoLote::start()
+void TExecucaoLote::start(bool diarioLido)
 {
     if (m_estado != Parado)
         return;
     if (!m_opcoes.pastaDiario.isEmpty()) {
         m_diario = std::make_unique<TDiarioLote>(TDiarioLote::caminhoPara(m_opcoes.pastaDiario, m_lote));
-        const auto guardadas = m_diario->carrega(m_lote.identificador(), QDateTime::currentDateTimeUtc());
-        for (int c = 0; c < m_lote.consultas().size(); ++c) {
-            const auto it = guardadas.constFind(m_lote.consultas().at(c).codigo);
-            if (it == guardadas.cend())
-                continue;
-            registra(c, it->situacao, it->registro, QString(), 0);
-            ++m_retomados;
-        }
+        if (!diarioLido)
+            TDiarioLote::aplica(
+                m_lote, m_diario->carrega(m_lote.identificador(), QDateTime::currentDateTimeUtc()));
         if (!m_diario->abre(m_lote, &m_erroDiario))
             m_diario.reset(); // the run goes on; the caller reads erroDiario()
     }
     for (int c = 0; c < m_lote.consultas().size(); ++c) {
-        if (m_lote.consultas().at(c).situacao == TSituacaoLote::Pendente)
+        const TSituacaoLote s = m_lote.consultas().at(c).situacao;
+        if (s == TSituacaoLote::Pendente) {
             m_fila.append(c);
+        } else {
+            conta(s);
+            ++m_retomados;
+        }
     }
     m_relogio.start();
     muda(Executando);
@@ -250,6 +250,11 @@ void TExecucaoLote::registra(
     int consulta, TSituacaoLote s, const QJsonObject &registro, const QString &erro, int tentativas)
 {
     m_lote.registra(consulta, s, registro, erro, tentativas);
+    conta(s);
+}
+
+void TExecucaoLote::conta(TSituacaoLote s)
+{
     if (s == TSituacaoLote::Encontrado)
         ++m_encontrados;
     else if (s == TSituacaoLote::NaoEncontrado)

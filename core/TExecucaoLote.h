@@ -64,7 +64,11 @@ public:
     QString caminhoDiario() const;
     QString erroDiario() const { return m_erroDiario; } // the work file could not be written
 
-    void start();
+    // Starts. First takes into the batch what an earlier run of the list left in the work file,
+    // read on the calling thread, unless `diarioLido`: the batch then holds it already
+    // (TDiarioLote::aplica, which a window runs off the UI thread: a long list's file takes a
+    // while to parse). Answers in the batch at the start count as taken from the work file.
+    void start(bool diarioLido = false);
     void pausa();
     void retoma();
     void cancela();
@@ -87,6 +91,7 @@ private:
     void emiteProgresso();
     void registra(
         int consulta, TSituacaoLote s, const QJsonObject &registro, const QString &erro, int tentativas);
+    void conta(TSituacaoLote s);
 
     TFDM *m_fdm;
     TLote m_lote;

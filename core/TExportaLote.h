@@ -17,6 +17,13 @@ public:
     static QStringList celulas(const TLote &lote, int linha);
     // Cells of codes (barcode, NCM, CEST, CST, CFOP, ...) whose leading zeros must survive.
     static bool colunaDeCodigo(const TLote &lote, int coluna);
+    // Cells that hold a number: the line number and the rates and reductions shown with two
+    // decimals. A spreadsheet gets them as numbers; a table sorts them as numbers.
+    static bool colunaNumerica(int coluna);
+    // True on a cell of line `linha` that shows a field differing from the list's value: the
+    // answer's cell and the list's own (the CST on the invoice block's CST, or the product's
+    // when the block has none).
+    static bool difere(const TLote &lote, int linha, int coluna);
     // The names of the differing fields ("NCM, CST"); empty when none.
     static QString textoDivergencias(unsigned divergencias);
     static QString textoSituacao(TSituacaoLote s);
@@ -24,6 +31,18 @@ public:
     // CSV: UTF-8 with a byte-order mark, ";" between cells, CRLF, RFC 4180 quoting; code
     // cells written ="..." so the spreadsheet keeps them as text.
     static QByteArray csv(const TLote &lote);
+    // XLSX: the same rows and cells as the CSV on one sheet, the header row bold and frozen
+    // with a filter, numeric cells as numbers with two decimals, code cells as text and the
+    // differing cells filled. Throws ZnError when it cannot be built (no library, too many
+    // lines for a sheet).
+    static QByteArray xlsx(const TLote &lote);
+    // The most lines a sheet holds below its header.
+    static constexpr int kMaximoLinhasXlsx = 1048575;
+
     // Writes `bytes` to `caminho` whole or not at all. Returns an error text, empty on success.
     static QString grava(const QString &caminho, const QByteArray &bytes);
+    // Writes the results as XLSX when `caminho` ends in ".xlsx", else as CSV. Returns an error
+    // text, empty on success.
+    static QString exporta(const QString &caminho, const TLote &lote);
+    static bool ehXlsx(const QString &caminho);
 };

@@ -56,7 +56,7 @@ bool pedido(int argc, char **argv)
 QString ajuda()
 {
     return QStringLiteral(
-        "Uso: zn4-tributacao --lote ENTRADA --saida RESULTADO.csv [--nota CODIGO] [--simultaneas N]\n"
+        "Uso: zn4-tributacao --lote ENTRADA --saida RESULTADO.(csv|xlsx) [--nota CODIGO] [--simultaneas N]\n"
         "\n"
         "Consulta em lote, sem janela: consulta a tributação de todos os códigos de barras de uma lista\n"
         "com o usuário lembrado no programa e grava o resultado.\n"
@@ -64,7 +64,8 @@ QString ajuda()
         "  --lote ENTRADA      lista de produtos: CSV, TSV ou TXT (\";\", \",\" ou tabulação; UTF-8 ou\n"
         "                      Windows-1252), com ou sem cabeçalho; \"-\" lê a entrada padrão. Colunas\n"
         "                      NCM, CEST, CST e CFOP, quando houver, são comparadas com a resposta.\n"
-        "  --saida ARQUIVO     resultado em CSV (UTF-8 com BOM, \";\", vírgula decimal).\n"
+        "  --saida ARQUIVO     resultado em CSV (UTF-8 com BOM, \";\", vírgula decimal) ou, se o nome\n"
+        "                      terminar em .xlsx, numa planilha XLSX com as divergências coloridas.\n"
         "  --nota CODIGO       tipo de nota (padrão S000000, cupom SAT/NFC-e; ex.: S120101, E0100).\n"
         "  --simultaneas N     consultas ao mesmo tempo, de 1 a 4 (padrão 2).\n"
         "  --help              mostra esta ajuda.\n"
@@ -135,8 +136,8 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &erro)
         erro << "Informe --lote e --saida.\n\n" << ajuda();
         return EntradaRuim;
     }
-    if (!saida.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
-        erro << "O resultado deve ser um arquivo .csv.\n";
+    if (!saida.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) && !TExportaLote::ehXlsx(saida)) {
+        erro << "O resultado deve ser um arquivo .csv ou .xlsx.\n";
         return EntradaRuim;
     }
     static const QRegularExpression formaNota(QStringLiteral("^(S[0-9]{6}|E[0-9]{4})$"));
@@ -219,7 +220,7 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &erro)
         erro << "Aviso: " << execucao.erroDiario() << '\n';
 
     const TLote &final = execucao.lote();
-    const QString falhaGravar = TExportaLote::grava(saida, TExportaLote::csv(final));
+    const QString falhaGravar = TExportaLote::exporta(saida, final);
     if (!falhaGravar.isEmpty()) {
         erro << falhaGravar << '\n';
         return EntradaRuim;

@@ -7,7 +7,7 @@ class TFDM;
 class QTextStream;
 
 // The batch lookup from the command line, for scripts:
-//   zn4-tributacao --lote ENTRADA --saida RESULTADO.csv [--nota CODIGO] [--simultaneas N]
+//   zn4-tributacao --lote ENTRADA --saida RESULTADO.(csv|xlsx) [--nota CODIGO] [--simultaneas N]
 // No window: progress on standard error; the exit code says how it went.
 namespace TLoteComando {
 

@@ -283,6 +283,7 @@ inline constexpr int FontBatch = 13;
 inline constexpr int FontBatchTitle = 15;
 inline constexpr int DurBatchRecheck = 300; // quiet time after typing in the paste box
 inline constexpr int DurBatchSummary = 250; // the summary line follows a run this often
+inline constexpr int DurBatchRows = 100; // a run's new rows and progress are shown this often
 
 // Style-sheet pieces built from the palette, so that no screen writes a colour itself.
 

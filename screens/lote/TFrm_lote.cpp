@@ -203,6 +203,10 @@ TFrm_lote::TFrm_lote(QWidget *parent)
     m_resumo->setSingleShot(true);
     m_resumo->setInterval(Theme::DurBatchSummary);
     connect(m_resumo, &QTimer::timeout, this, &TFrm_lote::atualizaResumo);
+    m_andamento = new QTimer(this);
+    m_andamento->setSingleShot(true);
+    m_andamento->setInterval(Theme::DurBatchRows);
+    connect(m_andamento, &QTimer::timeout, this, &TFrm_lote::mostraAndamento);
 
     // The dialog and the menus come last so that they lie above every control.
     fancy = new TFancyDialog(this);
@@ -414,9 +418,8 @@ QWidget *TFrm_lote::buildResultado()
     connect(
         m_filtros, &QButtonGroup::idClicked, this, [this](int id) { m_visao->setFiltro(TFiltroLote(id)); });
     linhaFiltro->addStretch(1);
-    Sbt_lote_exportar
-        = botao(QStringLiteral("Sbt_lote_exportar"), QStringLiteral("Exportar CSV…"), true, area);
-    Sbt_lote_exportar->setAccessibleName(QStringLiteral("Exportar o resultado em CSV"));
+    Sbt_lote_exportar = botao(QStringLiteral("Sbt_lote_exportar"), QStringLiteral("Exportar…"), true, area);
+    Sbt_lote_exportar->setAccessibleName(QStringLiteral("Exportar o resultado em CSV ou XLSX"));
     Sbt_lote_exportar->setFixedWidth(150);
     connect(Sbt_lote_exportar, &QPushButton::clicked, this, &TFrm_lote::Sbt_lote_exportarClick);
     linhaFiltro->addWidget(Sbt_lote_exportar);
@@ -605,7 +608,7 @@ void TFrm_lote::verificada(int sequencia, const zn4::TaskResult<Verificacao> &r)
     mostraVerificacao();
     atualizaResumo();
     atualizaBotoes();
-    ofereceContinuar();
+    leDiario(false);
 }
 
 void TFrm_lote::trocaLote(TLote lote)
@@ -683,20 +686,48 @@ void TFrm_lote::mostraVerificacao()
     Lst_lote_invalidos->setVisible(!problemas.isEmpty());
 }
 
-void TFrm_lote::ofereceContinuar()
+void TFrm_lote::leDiario(bool paraIniciar)
 {
-    if (m_opcoes.pastaDiario.isEmpty() || m_lote.consultas().isEmpty())
-        return;
-    const QString caminho = TDiarioLote::caminhoPara(m_opcoes.pastaDiario, m_lote);
-    if (!QFileInfo::exists(caminho))
-        return;
-    const auto guardadas
-        = TDiarioLote(caminho).carrega(m_lote.identificador(), QDateTime::currentDateTimeUtc());
-    int respondidas = 0;
-    for (const TConsultaLote &c : m_lote.consultas())
-        respondidas += guardadas.contains(c.codigo) ? 1 : 0;
-    if (respondidas == 0)
-        return;
+    // The work file of a long list holds thousands of answers: it is read, and its answers put
+    // into a copy of the checked list, off the UI thread. A newer check, a run started
+    // meanwhile or a closed window drops the result.
+    const int sequencia = m_sequencia;
+    const QString pasta = m_opcoes.pastaDiario;
+    ++m_lendoDiario;
+    atualizaBotoes();
+    if (paraIniciar)
+        Lbl_lote_progresso->setText(QStringLiteral("Preparando a consulta…"));
+    zn4::runTask(
+        this,
+        [pasta, lote = m_lote]() mutable {
+            Retomada r;
+            if (!pasta.isEmpty() && !lote.consultas().isEmpty()) {
+                r.caminho = TDiarioLote::caminhoPara(pasta, lote);
+                r.respondidas = TDiarioLote::aplica(lote,
+                    TDiarioLote(r.caminho).carrega(lote.identificador(), QDateTime::currentDateTimeUtc()));
+            }
+            r.lote = std::move(lote);
+            return r;
+        },
+        [this, sequencia, paraIniciar](const zn4::TaskResult<Retomada> &r) {
+            --m_lendoDiario;
+            if (sequencia != m_sequencia || !m_verificado || m_verificando || executando()) {
+                atualizaBotoes();
+                return;
+            }
+            if (paraIniciar) {
+                // An unreadable file is no reason not to run: every code is asked then.
+                iniciaCom(r.ok ? r.value.lote : m_lote);
+                return;
+            }
+            atualizaBotoes();
+            if (r.ok && r.value.respondidas > 0)
+                ofereceContinuar(r.value.respondidas, r.value.caminho);
+        });
+}
+
+void TFrm_lote::ofereceContinuar(int respondidas, const QString &caminho)
+{
     const int sequencia = m_sequencia;
     fancy->Show(
         TIconDialog::Question, QStringLiteral("Confirmação"),
@@ -730,7 +761,7 @@ bool TFrm_lote::executando() const
 
 void TFrm_lote::Sbt_lote_consultarClick()
 {
-    if (executando() || m_verificando || !m_verificado)
+    if (executando() || m_verificando || !m_verificado || m_lendoDiario > 0)
         return;
     if (m_lote.consultas().isEmpty()) {
         mostraErro(QStringLiteral("Erro Consulta em Lote"),
@@ -742,22 +773,33 @@ void TFrm_lote::Sbt_lote_consultarClick()
 
 void TFrm_lote::inicia()
 {
+    if (executando() || m_lendoDiario > 0)
+        return;
+    leDiario(true);
+}
+
+void TFrm_lote::iniciaCom(TLote lote)
+{
     TExecucaoLote::Opcoes opcoes = m_opcoes;
     opcoes.simultaneas = Spn_lote_simultaneas->value();
-    auto *nova = new TExecucaoLote(FDM, m_lote, opcoes, this);
+    auto *nova = new TExecucaoLote(FDM, std::move(lote), opcoes, this);
     connect(nova, &TExecucaoLote::resultado, this, &TFrm_lote::resultado);
-    connect(nova, &TExecucaoLote::progressoMudou, this, &TFrm_lote::progresso);
+    connect(nova, &TExecucaoLote::progressoMudou, this, [this] {
+        if (!m_andamento->isActive())
+            m_andamento->start();
+    });
     connect(nova, &TExecucaoLote::estadoMudou, this, &TFrm_lote::estadoMudou);
     connect(nova, &TExecucaoLote::terminou, this, &TFrm_lote::terminou);
-    // The table shows the run's own batch from now on.
+    // The table shows the run's own batch from now on, answers kept from an earlier run of
+    // the list included.
+    m_andamento->stop();
+    m_linhasMudadas.clear();
     m_modelo->setLote(&nova->lote());
     delete m_execucao;
     m_execucao = nova;
     Pgb_lote_progresso->setRange(0, qMax(1, int(nova->lote().consultas().size())));
     Pgb_lote_progresso->setValue(0);
-    nova->start();
-    // Answers kept from an earlier run of the list are in the batch already.
-    m_modelo->setLote(&nova->lote());
+    nova->start(true);
     atualizaBotoes();
     atualizaResumo();
 }
@@ -780,7 +822,21 @@ void TFrm_lote::Sbt_lote_cancelarClick()
 
 void TFrm_lote::resultado(int consulta)
 {
-    m_modelo->linhasMudaram(m_execucao->lote().linhasDe(consulta));
+    m_linhasMudadas += m_execucao->lote().linhasDe(consulta);
+    if (!m_andamento->isActive())
+        m_andamento->start();
+}
+
+void TFrm_lote::mostraAndamento()
+{
+    m_andamento->stop();
+    if (!m_execucao)
+        return;
+    if (!m_linhasMudadas.isEmpty()) {
+        m_modelo->linhasMudaram(m_linhasMudadas);
+        m_linhasMudadas.clear();
+    }
+    progresso(m_execucao->progresso());
 }
 
 void TFrm_lote::progresso(const TProgressoLote &p)
@@ -804,12 +860,12 @@ void TFrm_lote::progresso(const TProgressoLote &p)
 void TFrm_lote::estadoMudou(TExecucaoLote::Estado)
 {
     atualizaBotoes();
-    if (m_execucao)
-        progresso(m_execucao->progresso());
+    mostraAndamento();
 }
 
 void TFrm_lote::terminou()
 {
+    mostraAndamento();
     atualizaBotoes();
     atualizaResumo();
     ajustaColunas();
@@ -827,13 +883,14 @@ void TFrm_lote::atualizaBotoes()
     Sbt_lote_nota->setEnabled(!rodando);
     Spn_lote_simultaneas->setEnabled(!rodando);
     Sbt_lote_consultar->setEnabled(
-        !rodando && m_verificado && !m_verificando && !m_lote.consultas().isEmpty());
+        !rodando && m_verificado && !m_verificando && m_lendoDiario == 0 && !m_lote.consultas().isEmpty());
     Sbt_lote_pausar->setEnabled(rodando);
     Sbt_lote_pausar->setText(pausado ? QStringLiteral("Continuar") : QStringLiteral("Pausar"));
     Sbt_lote_pausar->setAccessibleName(
         pausado ? QStringLiteral("Continuar a consulta") : QStringLiteral("Pausar a consulta"));
     Sbt_lote_cancelar->setEnabled(rodando);
-    Sbt_lote_exportar->setEnabled(m_execucao && m_execucao->estado() != TExecucaoLote::Executando);
+    Sbt_lote_exportar->setEnabled(
+        m_execucao && m_execucao->estado() != TExecucaoLote::Executando && !m_exportando);
 }
 
 void TFrm_lote::atualizaResumo()
@@ -871,31 +928,50 @@ void TFrm_lote::Sbt_lote_exportarClick()
     const QString nome = m_caminho.isEmpty()
         ? QStringLiteral("consulta-em-lote.csv")
         : QFileInfo(m_caminho).completeBaseName() + QStringLiteral("-tributacao.csv");
+    const QString filtroCsv = QStringLiteral("CSV para planilha (*.csv)");
+    const QString filtroXlsx = QStringLiteral("Planilha do Excel, divergências coloridas (*.xlsx)");
     auto *dlg = new QFileDialog(this, QStringLiteral("Exportar resultado"), QDir(pasta).filePath(nome),
-        QStringLiteral("CSV para planilha (*.csv)"));
+        filtroCsv + QStringLiteral(";;") + filtroXlsx);
     dlg->setObjectName(QStringLiteral("Dlg_lote_exportar"));
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     dlg->setAcceptMode(QFileDialog::AcceptSave);
     dlg->setDefaultSuffix(QStringLiteral("csv"));
+    // A name typed without its extension gets the chosen format's.
+    connect(dlg, &QFileDialog::filterSelected, dlg, [dlg, filtroXlsx](const QString &filtro) {
+        dlg->setDefaultSuffix(filtro == filtroXlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"));
+    });
     connect(dlg, &QFileDialog::fileSelected, this, [this](const QString &caminho) { exportaPara(caminho); });
     dlg->open();
 }
 
 bool TFrm_lote::exportaPara(const QString &caminho)
 {
-    if (!m_execucao || caminho.isEmpty())
+    if (!m_execucao || caminho.isEmpty() || m_exportando)
         return false;
-    const QString erro = TExportaLote::grava(caminho, TExportaLote::csv(m_execucao->lote()));
-    if (!erro.isEmpty()) {
-        mostraErro(QStringLiteral("Erro Exportar"), erro);
-        return false;
-    }
-    const TResumoLote r = m_execucao->lote().resumo();
-    if (m_execucao->estado() == TExecucaoLote::Concluido && r.comFalha == 0 && r.pendentes == 0)
-        m_execucao->descartaDiario(); // every answer is in the exported file now
-    fancy->Show(TIconDialog::Success, QStringLiteral("Sucesso"),
-        QStringLiteral("Resultado gravado em %1.").arg(QDir::toNativeSeparators(caminho)),
-        QStringLiteral("OK"));
+    // A copy of the results (the lists are shared until one side changes): a paused run may
+    // go on while the file is written.
+    const TLote lote = m_execucao->lote();
+    const TResumoLote r = lote.resumo();
+    const bool tudo = m_execucao->estado() == TExecucaoLote::Concluido && r.comFalha == 0 && r.pendentes == 0;
+    const QPointer<TExecucaoLote> execucao = m_execucao;
+    m_exportando = true;
+    atualizaBotoes();
+    zn4::runTask(
+        this, [caminho, lote]() { return TExportaLote::exporta(caminho, lote); },
+        [this, caminho, tudo, execucao](const zn4::TaskResult<QString> &t) {
+            m_exportando = false;
+            atualizaBotoes();
+            const QString erro = t.ok ? t.value : t.error;
+            if (!erro.isEmpty()) {
+                mostraErro(QStringLiteral("Erro Exportar"), erro);
+                return;
+            }
+            if (tudo && execucao && execucao == m_execucao)
+                execucao->descartaDiario(); // every answer is in the exported file now
+            fancy->Show(TIconDialog::Success, QStringLiteral("Sucesso"),
+                QStringLiteral("Resultado gravado em %1.").arg(QDir::toNativeSeparators(caminho)),
+                QStringLiteral("OK"));
+        });
     return true;
 }
 

@@ -47,14 +47,19 @@ public:
     void Sbt_lote_consultarClick();
     void Sbt_lote_pausarClick();
     void Sbt_lote_cancelarClick();
-    // Writes the results; false (and a message) when the file could not be written.
+    // Writes the results off the UI thread (a long list's sheet takes seconds); false when
+    // there is nothing to write or an export is on its way. The end shows "Sucesso" or the
+    // error.
     bool exportaPara(const QString &caminho);
+    bool exportando() const { return m_exportando; }
 
     // ---- State, for the window's helpers and tests ----
     QString nota() const { return m_nota; }
     // The list as last checked (nothing while a check is due or runs, or when there is no list).
     const TLote *loteVerificado() const { return m_verificado && !m_verificando ? &m_lote : nullptr; }
     bool verificando() const { return m_verificando; }
+    // The work file of the checked list is being read (to offer to continue, or to start).
+    bool lendoDiario() const { return m_lendoDiario > 0; }
     TExecucaoLote *execucao() const { return m_execucao; }
     TModeloLote *modelo() const { return m_modelo; }
     TVisaoLote *visao() const { return m_visao; }
@@ -70,6 +75,13 @@ private:
         TListaLida lida;
         TLote lote;
     };
+    // The checked list with what an earlier run left in its work file.
+    struct Retomada
+    {
+        TLote lote;
+        int respondidas = 0;
+        QString caminho;
+    };
 
     QWidget *buildLista();
     QWidget *buildResultado();
@@ -83,9 +95,12 @@ private:
     void verificada(int sequencia, const zn4::TaskResult<Verificacao> &r);
     void trocaLote(TLote lote);
     void mostraVerificacao();
-    void ofereceContinuar();
+    void leDiario(bool paraIniciar);
+    void ofereceContinuar(int respondidas, const QString &caminho);
     void inicia();
+    void iniciaCom(TLote lote);
     void resultado(int consulta);
+    void mostraAndamento();
     void progresso(const TProgressoLote &p);
     void estadoMudou(TExecucaoLote::Estado e);
     void terminou();
@@ -104,6 +119,8 @@ private:
     bool m_verificado = false;
     bool m_verificando = false;
     int m_sequencia = 0; // the newest check; older ones are dropped when they end
+    int m_lendoDiario = 0; // reads of the work file on their way
+    bool m_exportando = false;
     TExecucaoLote *m_execucao = nullptr;
 
     QWidget *Pnl_lote_lista = nullptr;
@@ -126,6 +143,10 @@ private:
     QLabel *Lbl_lote_resumo = nullptr;
     QTimer *m_espera = nullptr; // quiet time after typing in the paste box
     QTimer *m_resumo = nullptr; // the summary counts every line: at most a few times a second
+    // A run's answers come faster than anyone reads: their rows and the progress are shown
+    // in batches, a few times a second.
+    QTimer *m_andamento = nullptr;
+    QList<int> m_linhasMudadas;
 
     // The invoice-type chain keeps its code on a hidden label and asks for a query when a
     // choice is complete; the window reads the code then.

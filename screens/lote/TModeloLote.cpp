@@ -7,12 +7,6 @@
 #include <QColor>
 #include <QLocale>
 
-namespace {
-
-constexpr TColunaAtual kCampos[4] = { ColNcm, ColCest, ColCst, ColCfop };
-
-} // namespace
-
 TModeloLote::TModeloLote(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -24,24 +18,12 @@ void TModeloLote::setLote(const TLote *lote)
     m_lote = lote;
     m_cache.clear();
     m_colunas.clear();
-    for (QList<int> &m : m_marcadas)
-        m.clear();
-    m_numericas.clear();
     if (m_lote) {
         m_colunas = TExportaLote::colunas(*m_lote);
         m_cache.resize(m_lote->linhas().size());
         const auto col = [this](const char *nome) { return int(m_colunas.indexOf(QString::fromUtf8(nome))); };
         m_colLinha = col("Linha");
         m_colSituacao = col("Situação");
-        m_colCst = col("CST");
-        m_colCstNota = col("CST Nota");
-        m_marcadas[0] = { col("NCM"), col("NCM na lista") };
-        m_marcadas[1] = { col("CEST"), col("CEST na lista") };
-        m_marcadas[2] = { col("CST na lista") }; // plus CST Nota or CST, row by row
-        m_marcadas[3] = { col("CFOP Nota"), col("CFOP na lista") };
-        for (const char *n :
-            { "Linha", "Aliq. ICMS", "Redução ICMS", "Aliq. PIS", "Aliq. COFINS", "Aliq. ICMS Nota" })
-            m_numericas << col(n);
     }
     endResetModel();
 }
@@ -50,12 +32,18 @@ void TModeloLote::linhasMudaram(const QList<int> &linhas)
 {
     if (!m_lote || m_colunas.isEmpty())
         return;
+    // One notice for the whole span: a sorted or filtered view places its rows once per notice,
+    // and a run hands over its answers in batches.
+    int primeira = int(m_cache.size()), ultima = -1;
     for (int l : linhas) {
         if (l < 0 || l >= m_cache.size())
             continue;
         m_cache[l].clear();
-        emit dataChanged(index(l, 0), index(l, int(m_colunas.size()) - 1));
+        primeira = qMin(primeira, l);
+        ultima = qMax(ultima, l);
     }
+    if (ultima >= 0)
+        emit dataChanged(index(primeira, 0), index(ultima, int(m_colunas.size()) - 1));
 }
 
 int TModeloLote::rowCount(const QModelIndex &parent) const
@@ -78,23 +66,7 @@ const QStringList &TModeloLote::celulas(int linha) const
 
 bool TModeloLote::difere(int linha, int coluna) const
 {
-    const unsigned d = m_lote->divergencias(linha);
-    if (!d)
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        if (!(d & kCampos[i]))
-            continue;
-        if (m_marcadas[i].contains(coluna))
-            return true;
-        if (kCampos[i] == ColCst) {
-            // The list's CST is compared with the invoice block's, or the product's without one.
-            const TLinhaLote &l = m_lote->linhas().at(linha);
-            const bool daNota = !m_lote->consultas().at(l.consulta).dados.cstNota.isEmpty();
-            if (coluna == (daNota ? m_colCstNota : m_colCst))
-                return true;
-        }
-    }
-    return false;
+    return TExportaLote::difere(*m_lote, linha, coluna);
 }
 
 QVariant TModeloLote::data(const QModelIndex &index, int role) const
@@ -112,7 +84,7 @@ QVariant TModeloLote::data(const QModelIndex &index, int role) const
     }
     case ChaveOrdem: {
         const QString t = celulas(linha).value(coluna);
-        if (m_numericas.contains(coluna) && !t.isEmpty()) {
+        if (TExportaLote::colunaNumerica(coluna) && !t.isEmpty()) {
             bool ok = false;
             const double v = coluna == m_colLinha ? t.toDouble(&ok) : QLocale().toDouble(t, &ok);
             if (ok)
@@ -136,7 +108,7 @@ QVariant TModeloLote::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::TextAlignmentRole:
-        if (coluna == m_colLinha || (m_numericas.contains(coluna)))
+        if (coluna == m_colLinha || TExportaLote::colunaNumerica(coluna))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:

@@ -41,9 +41,4 @@ private:
     mutable QList<QStringList> m_cache; // cells per line, built when first asked
     int m_colLinha = -1;
     int m_colSituacao = -1;
-    int m_colCst = -1;
-    int m_colCstNota = -1;
-    QList<int> m_numericas;
-    // Columns marked per differing field (NCM, CEST, CST, CFOP), the list's own column included.
-    QList<int> m_marcadas[4];
 };

@@ -3,7 +3,7 @@
 # 127.0.0.1:8787 (the port the program is built for), in a network of its own where the
 # system allows it:
 #   3 nobody signed in, 2 unreadable list or wrong arguments, 0 every code answered,
-#   1 some codes failed after their retries (server gone), and --help.
+#   1 some codes failed after their retries (server gone), and --help; a CSV and an XLSX result.
 #
 #   lote-linha-comando.sh <zn4-tributacao> <zn4-devserver> <sample list>
 set -euo pipefail
@@ -62,6 +62,15 @@ grep -q 'Não encontrado' "$work/r.csv" || fail "the unknown code is not marked"
 [ "$(grep -c $';NCM;\r$' "$work/r.csv")" -eq 3 ] || fail "three NCM divergences expected"
 grep -q 'Linha 15' "$work/err" || fail "the invalid code is not listed"
 [ -z "$(ls -A "$HOME/.local/share/ZN4 Tributação/lotes" 2>/dev/null)" ] || fail "work file left after a complete run"
+
+# The same results as a spreadsheet: one sheet row per CSV row, the header frozen.
+run --lote "$sample" --saida "$work/r.xlsx"
+[ $rc -eq 0 ] || fail "xlsx result: expected 0, got $rc"
+sheet=$(unzip -p "$work/r.xlsx" xl/worksheets/sheet1.xml) || fail "the xlsx result is no spreadsheet"
+[ "$(grep -o '<row ' <<<"$sheet" | wc -l)" -eq "$(wc -l <"$work/r.csv")" ] || fail "xlsx rows differ from the csv's"
+grep -q 'state="frozen"' <<<"$sheet" || fail "xlsx header not frozen"
+run --lote "$sample" --saida "$work/r.ods"
+[ $rc -eq 2 ] || fail "an .ods result: expected 2, got $rc"
 
 # The same list from standard input, one column pasted.
 set +e; cut -d';' -f1 "$sample" | "$app" --lote - --saida "$work/r2.csv" 2>"$work/err"; rc=$?; set -e

@@ -1,10 +1,11 @@
-// The two libraries the program loads when it first needs them: nothing of theirs is in the
+// The libraries the program loads when it first needs them: nothing of theirs is in the
 // process before that use, the use loads them, and a missing library or entry point is
 // reported, not a crash. This suite links neither library itself.
 
 #include "Avisos.h"
 #include "HttpClient.h"
 #include "RuntimeLibrary.h"
+#include "TExportaLote.h"
 #include "TFDM.h"
 #include "ZnError.h"
 #include "zn4_config.h"
@@ -35,6 +36,7 @@ private slots:
     {
         QVERIFY(!mapped(zn4::config::sqliteLibrary));
         QVERIFY(!mapped(zn4::config::curlLibrary));
+        QVERIFY(!mapped(zn4::config::xlsxLibrary));
 
         QTemporaryDir docs;
         TFDM fdm;
@@ -51,6 +53,13 @@ private slots:
         request.url = QStringLiteral("http://127.0.0.1:1/");
         QVERIFY_THROWS_EXCEPTION(zn4::http::TransportError, zn4::http::perform(request));
         QVERIFY(mapped(zn4::config::curlLibrary));
+
+        // A CSV export needs nothing more; the first XLSX export loads its writer.
+        const TLote lote(TLeitorLista::lerBytes("7891000100103\n"), QStringLiteral("S000000"));
+        QVERIFY(!TExportaLote::csv(lote).isEmpty());
+        QVERIFY(!mapped(zn4::config::xlsxLibrary));
+        QVERIFY(TExportaLote::xlsx(lote).startsWith("PK\x03\x04"));
+        QVERIFY(mapped(zn4::config::xlsxLibrary));
     }
 
     void faltasSaoRelatadas()

@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -22,6 +24,151 @@ QByteArray utf16le(const QString &texto)
     }
     return b;
 }
+// A small list with the shop's NCM, CST and CFOP, answered: a found code whose CFOP differs, a
+// not-found code, the first code again as GTIN-14 with another NCM, an invalid code and a failure.
+TLote loteRespondido()
+{
+    const TListaLida lida = TLeitorLista::lerBytes(
+        "ean;ncm;cst;cfop\n"
+        "7891000100103;0401.10.10;060;5.405\n" // found, NCM and CST as answered, CFOP differs
+        "7896004000015;1006.30.21;;\n" // not found
+        "07891000100103;0401.20.10;;\n" // the first code again (as GTIN-14): NCM differs
+        "7891000100104;;;\n" // invalid
+        "7894900011517;;;\n"); // failed
+    TLote lote(lida, QStringLiteral("S000000"));
+    QJsonObject registro { { QStringLiteral("produto"), QStringLiteral("LEITE; \"INTEGRAL\" 1L") },
+        { QStringLiteral("barras"), QStringLiteral("7891000100103") },
+        { QStringLiteral("ncm"), QStringLiteral("04011010") }, { QStringLiteral("aliq_icms"), 18 },
+        { QStringLiteral("cst"), QStringLiteral("060") },
+        { QStringLiteral("reducao"), QStringLiteral("33.33") },
+        { QStringLiteral("aliq_pis"), QStringLiteral("1.65") },
+        { QStringLiteral("aliq_cofins"), QStringLiteral("7.6") },
+        { QStringLiteral("cfop_nota"), QStringLiteral("5102 - Venda") },
+        { QStringLiteral("cst_nota"), QStringLiteral("060") },
+        { QStringLiteral("nota"), QStringLiteral("Cupom Fiscal") } };
+    if (lote.consultas().size() == 3) {
+        lote.registra(0, TSituacaoLote::Encontrado, registro, QString(), 1);
+        lote.registra(1, TSituacaoLote::NaoEncontrado, {}, QString(), 1);
+        lote.registra(
+            2, TSituacaoLote::Falha, {}, QStringLiteral("Erro (API). Servidor não respondendo."), 4);
+    }
+    return lote;
+}
+
+// What a spreadsheet program reads out of an .xlsx: the first sheet's cells, their styles'
+// fills and bold fonts, and whether the header row is frozen. Unpacked with unzip.
+struct CelulaXlsx
+{
+    QString valor; // the text, or the number as written
+    bool numero = false;
+    QString formato; // the style's number format code ("0.00", "@"); empty for General
+    QString preenchimento; // the style's fill colour (ARGB hex), empty when none
+    bool negrito = false;
+};
+
+struct FolhaXlsx
+{
+    QHash<QPair<int, int>, CelulaXlsx> celulas; // (row, column), both from 0
+    bool cabecalhoCongelado = false;
+    QString filtro; // the autofilter's range
+    CelulaXlsx at(int linha, int coluna) const { return celulas.value({ linha, coluna }); }
+};
+
+QByteArray parteDoZip(const QString &arquivo, const QString &parte)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), arquivo, parte });
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return {};
+    return unzip.readAllStandardOutput();
+}
+
+FolhaXlsx leXlsx(const QString &arquivo)
+{
+    FolhaXlsx folha;
+    QStringList compartilhadas;
+    {
+        QXmlStreamReader x(parteDoZip(arquivo, QStringLiteral("xl/sharedStrings.xml")));
+        while (!x.atEnd()) {
+            x.readNext();
+            if (x.isStartElement() && x.name() == QLatin1String("si"))
+                compartilhadas << QString();
+            else if (x.isStartElement() && x.name() == QLatin1String("t") && !compartilhadas.isEmpty())
+                compartilhadas.last() += x.readElementText();
+        }
+    }
+    // styles: number formats by id, fills, fonts, and each cell format's choice of them.
+    QHash<int, QString> formatos { { 2, QStringLiteral("0.00") }, { 1, QStringLiteral("0") },
+        { 49, QStringLiteral("@") } };
+    QStringList fills;
+    QList<bool> fontes;
+    struct Xf
+    {
+        int numFmt = 0, fill = 0, font = 0;
+    };
+    QList<Xf> xfs;
+    {
+        QXmlStreamReader x(parteDoZip(arquivo, QStringLiteral("xl/styles.xml")));
+        QString secao;
+        while (!x.atEnd()) {
+            x.readNext();
+            if (!x.isStartElement())
+                continue;
+            const auto n = x.name();
+            const auto a = x.attributes();
+            if (n == QLatin1String("numFmt"))
+                formatos.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                    a.value(QLatin1String("formatCode")).toString());
+            else if (n == QLatin1String("fonts") || n == QLatin1String("fills")
+                || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs"))
+                secao = n.toString();
+            else if (n == QLatin1String("font") && secao == QLatin1String("fonts"))
+                fontes << false;
+            else if (n == QLatin1String("b") && secao == QLatin1String("fonts") && !fontes.isEmpty())
+                fontes.last() = true;
+            else if (n == QLatin1String("fill"))
+                fills << QString();
+            else if (n == QLatin1String("fgColor") && !fills.isEmpty())
+                fills.last() = a.value(QLatin1String("rgb")).toString();
+            else if (n == QLatin1String("xf") && secao == QLatin1String("cellXfs"))
+                xfs << Xf { a.value(QLatin1String("numFmtId")).toInt(),
+                    a.value(QLatin1String("fillId")).toInt(), a.value(QLatin1String("fontId")).toInt() };
+        }
+    }
+    QXmlStreamReader x(parteDoZip(arquivo, QStringLiteral("xl/worksheets/sheet1.xml")));
+    CelulaXlsx *atual = nullptr;
+    QString tipo;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        const auto a = x.attributes();
+        if (x.name() == QLatin1String("pane"))
+            folha.cabecalhoCongelado = a.value(QLatin1String("state")) == QLatin1String("frozen")
+                && a.value(QLatin1String("ySplit")) == QLatin1String("1");
+        else if (x.name() == QLatin1String("autoFilter"))
+            folha.filtro = a.value(QLatin1String("ref")).toString();
+        else if (x.name() == QLatin1String("c")) {
+            const QString ref = a.value(QLatin1String("r")).toString();
+            int coluna = 0;
+            qsizetype i = 0;
+            for (; i < ref.size() && ref.at(i).isLetter(); ++i)
+                coluna = coluna * 26 + (ref.at(i).unicode() - u'A' + 1);
+            atual = &folha.celulas[{ ref.mid(i).toInt() - 1, coluna - 1 }];
+            tipo = a.value(QLatin1String("t")).toString();
+            const Xf xf = xfs.value(a.value(QLatin1String("s")).toInt());
+            atual->formato = formatos.value(xf.numFmt);
+            atual->preenchimento = fills.value(xf.fill);
+            atual->negrito = fontes.value(xf.font);
+        } else if (x.name() == QLatin1String("v") && atual) {
+            const QString v = x.readElementText();
+            atual->numero = tipo.isEmpty() || tipo == QLatin1String("n");
+            atual->valor = tipo == QLatin1String("s") ? compartilhadas.value(v.toInt()) : v;
+        }
+    }
+    return folha;
+}
+
 } // namespace
 
 class TstCoreLoteLeitura : public QObject
@@ -268,34 +415,11 @@ private slots:
     // CSV export reads back through the list reader with every value and mark in place.
     void loteExportacaoLidaDeVolta()
     {
-        const TListaLida lida = TLeitorLista::lerBytes(
-            "ean;ncm;cst;cfop\n"
-            "7891000100103;0401.10.10;060;5.405\n" // found, NCM and CST as answered, CFOP differs
-            "7896004000015;1006.30.21;;\n" // not found
-            "07891000100103;0401.20.10;;\n" // the first code again (as GTIN-14): NCM differs
-            "7891000100104;;;\n" // invalid
-            "7894900011517;;;\n"); // failed
-        QVERIFY(lida.ok);
-        TLote lote(lida, QStringLiteral("S000000"));
+        TLote lote = loteRespondido();
         QCOMPARE(lote.consultas().size(), 3);
         QCOMPARE(lote.linhasDe(0), (QList<int> { 0, 2 }));
         QVERIFY(lote.linhas().at(2).duplicada);
         QCOMPARE(lote.linhas().at(3).consulta, -1);
-
-        QJsonObject registro { { QStringLiteral("produto"), QStringLiteral("LEITE; \"INTEGRAL\" 1L") },
-            { QStringLiteral("barras"), QStringLiteral("7891000100103") },
-            { QStringLiteral("ncm"), QStringLiteral("04011010") }, { QStringLiteral("aliq_icms"), 18 },
-            { QStringLiteral("cst"), QStringLiteral("060") },
-            { QStringLiteral("reducao"), QStringLiteral("33.33") },
-            { QStringLiteral("aliq_pis"), QStringLiteral("1.65") },
-            { QStringLiteral("aliq_cofins"), QStringLiteral("7.6") },
-            { QStringLiteral("cfop_nota"), QStringLiteral("5102 - Venda") },
-            { QStringLiteral("cst_nota"), QStringLiteral("060") },
-            { QStringLiteral("nota"), QStringLiteral("Cupom Fiscal") } };
-        lote.registra(0, TSituacaoLote::Encontrado, registro, QString(), 1);
-        lote.registra(1, TSituacaoLote::NaoEncontrado, {}, QString(), 1);
-        lote.registra(
-            2, TSituacaoLote::Falha, {}, QStringLiteral("Erro (API). Servidor não respondendo."), 4);
 
         QCOMPARE(lote.divergencias(0), unsigned(ColCfop));
         QCOMPARE(lote.divergencias(2), unsigned(ColNcm)); // its CFOP cell is empty: not compared
@@ -364,6 +488,67 @@ private slots:
         QVERIFY(TExportaLote::celulas(lote, 3).last().contains(QStringLiteral("Dígito verificador")));
         QVERIFY(linhas.at(1).join(u';').contains(QLatin1String("\"LEITE; \"\"INTEGRAL\"\" 1L\"")));
         QCOMPARE(linhas.at(1).at(1), QStringLiteral("\"=\"\"7891000100103\"\"\""));
+    }
+
+    // The XLSX export as a spreadsheet reads it: the CSV's texts cell by cell, rates and line
+    // numbers as numbers, codes as text with their leading zeros, the differing cells filled
+    // and nothing else, the header bold, frozen and filterable.
+    void xlsxLidaDeVolta()
+    {
+        const TLote lote = loteRespondido();
+        QTemporaryDir dir;
+        const QString caminho = dir.filePath(QStringLiteral("r.xlsx"));
+        QCOMPARE(TExportaLote::exporta(caminho, lote), QString());
+        const FolhaXlsx folha = leXlsx(caminho);
+        QVERIFY(!folha.celulas.isEmpty());
+
+        const QStringList cab = TExportaLote::colunas(lote);
+        for (int c = 0; c < cab.size(); ++c) {
+            QCOMPARE(folha.at(0, c).valor, cab.at(c));
+            QVERIFY(folha.at(0, c).negrito);
+        }
+        QVERIFY(folha.cabecalhoCongelado);
+        QCOMPARE(folha.filtro, QStringLiteral("A1:Y6"));
+
+        const QLocale local;
+        const QString ambar = QStringLiteral("FFFDEBD3");
+        for (int i = 0; i < lote.linhas().size(); ++i) {
+            const QStringList celulas = TExportaLote::celulas(lote, i);
+            for (int c = 0; c < celulas.size(); ++c) {
+                const CelulaXlsx x = folha.at(i + 1, c);
+                const QString onde = QStringLiteral("linha %1, %2").arg(i).arg(cab.at(c));
+                QVERIFY2(x.negrito == false, qPrintable(onde));
+                QVERIFY2((x.preenchimento == ambar) == TExportaLote::difere(lote, i, c), qPrintable(onde));
+                if (celulas.at(c).isEmpty()) {
+                    QVERIFY2(x.valor.isEmpty(), qPrintable(onde));
+                } else if (TExportaLote::colunaNumerica(c)) {
+                    QVERIFY2(x.numero, qPrintable(onde));
+                    QCOMPARE(x.valor.toDouble(), local.toDouble(celulas.at(c)));
+                } else {
+                    QVERIFY2(!x.numero, qPrintable(onde));
+                    QCOMPARE(x.valor, celulas.at(c));
+                }
+            }
+        }
+        // The cells a reader looks at first, spelled out.
+        const auto col = [&](const char *nome) { return int(cab.indexOf(QString::fromUtf8(nome))); };
+        QCOMPARE(folha.at(1, col("Aliq. PIS")).valor, QStringLiteral("1.65"));
+        QCOMPARE(folha.at(1, col("Aliq. PIS")).formato, QStringLiteral("0.00"));
+        QCOMPARE(folha.at(1, col("NCM")).valor, QStringLiteral("04011010"));
+        QCOMPARE(folha.at(1, col("NCM")).preenchimento, QString());
+        QCOMPARE(folha.at(1, col("CFOP Nota")).preenchimento, ambar);
+        QCOMPARE(folha.at(1, col("CFOP na lista")).preenchimento, ambar);
+        QCOMPARE(folha.at(3, col("NCM")).preenchimento, ambar);
+        QCOMPARE(folha.at(3, col("NCM na lista")).valor, QStringLiteral("0401.20.10"));
+        QCOMPARE(folha.at(3, col("NCM na lista")).preenchimento, ambar);
+        QCOMPARE(folha.at(3, col("CFOP Nota")).preenchimento, QString());
+        QCOMPARE(
+            folha.at(5, col("Observação")).valor, QStringLiteral("Erro (API). Servidor não respondendo."));
+
+        // A file that cannot be written leaves nothing behind and says why.
+        const QString semPasta = dir.filePath(QStringLiteral("nao/existe/r.xlsx"));
+        QVERIFY(!TExportaLote::exporta(semPasta, lote).isEmpty());
+        QVERIFY(!QFile::exists(semPasta));
     }
 };
 

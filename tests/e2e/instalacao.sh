@@ -138,13 +138,13 @@ fi
 if grep -E 'RPATH|RUNPATH' <<<"$(readelf -d "$bin")" | grep -qF "$build"; then
   fail "the installed program keeps a run path into the build folder"
 fi
-# libcurl and SQLite are left off the start-up: the program loads each by name when it first
+# libcurl, SQLite and libxlsxwriter are left off the start-up: the program loads each by name when it first
 # needs it, where dpkg-shlibdeps cannot see them. They must not be linked, their names must
 # resolve, and the package must depend on the packages that own them.
 needed_all=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 known=$(/sbin/ldconfig -p) || fail "ldconfig cannot list the system's libraries"
 depends=$(dpkg-deb -f "$deb" Depends)
-for setting in ZN4_CURL_LIBRARY ZN4_SQLITE_LIBRARY; do
+for setting in ZN4_CURL_LIBRARY ZN4_SQLITE_LIBRARY ZN4_XLSX_LIBRARY; do
   name=$(sed -n "s/^$setting:STRING=//p" "$build/CMakeCache.txt")
   [ -n "$name" ] || fail "the build sets no $setting"
   if grep -qxF "$name" <<<"$needed_all"; then

@@ -1,5 +1,7 @@
 #include "FaultKit.h"
 
+#include <ctime>
+
 #include "ScriptedServer.h"
 #include "TAnimations.h"
 #include "TFDM.h"
@@ -12,6 +14,7 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <ctime>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -149,6 +152,16 @@ QByteArray hugePng(int width, int height)
     return png;
 }
 
+namespace {
+// Processor time of the calling thread, in microseconds.
+qint64 cpuDaThreadUs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+} // namespace
+
 Heartbeat::Heartbeat()
 {
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -157,6 +170,9 @@ Heartbeat::Heartbeat()
         const qint64 now = m_clock.elapsed();
         m_longest = qMax(m_longest, now - m_last);
         m_last = now;
+        const qint64 cpu = cpuDaThreadUs();
+        m_longestBusyUs = qMax(m_longestBusyUs, cpu - m_lastCpuUs);
+        m_lastCpuUs = cpu;
         ++m_ticks;
     });
     restart();
@@ -168,11 +184,18 @@ qint64 Heartbeat::longestGapMs() const
     return qMax(m_longest, m_clock.elapsed() - m_last);
 }
 
+qint64 Heartbeat::longestBusyMs() const
+{
+    return m_longestBusyUs / 1000;
+}
+
 void Heartbeat::restart()
 {
     m_clock.restart();
     m_last = 0;
     m_longest = 0;
+    m_lastCpuUs = cpuDaThreadUs();
+    m_longestBusyUs = 0;
     m_ticks = 0;
 }
 

@@ -73,7 +73,7 @@ constexpr int kPausaMaximaUiMs = 100 * kLentidao;
 
 // The UI thread's watchdog: a precise 10 ms timer on the UI thread whose ticks are timed;
 // the longest gap between two ticks (or since the start) is the longest stretch in which
-// the UI thread did not get back to its event loop.
+// the UI thread did not get back to its event loop. Made on the UI thread.
 class Heartbeat : public QObject
 {
     Q_OBJECT
@@ -81,6 +81,9 @@ public:
     Heartbeat();
     // Also counts the stretch from the last tick until now.
     qint64 longestGapMs() const;
+    // The most processor time the UI thread used between two ticks: the part of a gap that
+    // its own work took, without the time it waited for a processor that other programs held.
+    qint64 longestBusyMs() const;
     int ticks() const { return m_ticks; }
     void restart();
 
@@ -89,6 +92,8 @@ private:
     QElapsedTimer m_clock;
     qint64 m_last = 0;
     qint64 m_longest = 0;
+    qint64 m_lastCpuUs = 0;
+    qint64 m_longestBusyUs = 0;
     int m_ticks = 0;
 };
 

@@ -2,7 +2,9 @@
 // few KiB of gzip on the wire) for a product lookup or a catalogue page, and a photo walk
 // over a store that takes its time with large photos: the work belongs to the workers, so
 // the window keeps painting and answering (the UI thread's watchdog), and the program's
-// memory stays bounded and is given back afterwards.
+// memory stays bounded and is given back afterwards. The batch lookup window with a long list
+// and a large work file: offering to continue, then hundreds of rows arriving while the table
+// is sorted and filtered, never hold the UI thread.
 
 #include "ApiPaths.h"
 #include "Avisos.h"
@@ -10,12 +12,18 @@
 #include "Imagens.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
+#include "TDiarioLote.h"
+#include "TExecucaoLote.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
+#include "TGtin.h"
+#include "TLeitorLista.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
 #include "Tasks.h"
 #include "common/TPainelProduto.h"
+#include "lote/TFrm_lote.h"
+#include "lote/TVisaoLote.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPage.h"
@@ -28,8 +36,10 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,6 +49,8 @@ namespace {
 
 constexpr int kRegistros = 350000;
 constexpr qint64 kMemoriaMaximaKb = 100 * 1024;
+// The batch window's bar: it stays smooth while a run fills its table.
+constexpr int kPausaMaximaLoteMs = 50 * kLentidao;
 
 // `n` short catalogue records, "P000000", "P000001"... with barcodes 7891000000000 + i.
 QByteArray registros(int n)
@@ -87,6 +99,7 @@ private slots:
     void respostaEnorme_data();
     void respostaEnorme();
     void lojaLentaCatalogo();
+    void loteNaJanela();
 
 private:
     void fotosLigadas(TFrm_tributacao *w);
@@ -280,6 +293,121 @@ void TstFaultsCarga::lojaLentaCatalogo()
     }
     QVERIFY(!w->fancyDialog()->isShown());
     QVERIFY2(parada < kPausaMaximaUiMs, qPrintable(QStringLiteral("UI thread stalled %1 ms").arg(parada)));
+}
+
+void TstFaultsCarga::loteNaJanela()
+{
+    // A list of 5,400 codes, 5,000 of them answered by an earlier run (a work file of some
+    // megabytes); then a list of 400 codes run while the user sorts and filters the table.
+    constexpr int kGuardadas = 5000;
+    constexpr int kLonga = 5400;
+    constexpr int kCurta = 400;
+    QStringList codigos;
+    for (int i = 0; i < kLonga; ++i) {
+        const QString corpo = QStringLiteral("789%1").arg(i, 9, 10, QLatin1Char('0'));
+        codigos << corpo + QString::number(TGtin::digitoVerificador(corpo));
+    }
+    // Every third line brings an NCM that differs from the answer's.
+    const auto lista = [&](const QString &nome, int n) {
+        QByteArray csv = "ean;ncm\n";
+        for (int i = 0; i < n; ++i)
+            csv += codigos.at(i).toLatin1() + (i % 3 == 0 ? ";0000.00.00\n" : ";\n");
+        const QString arquivo = m_docs.filePath(nome);
+        QFile f(arquivo);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(csv);
+        return arquivo;
+    };
+    const QString longa = lista(QStringLiteral("lista-longa.csv"), kLonga);
+    const QString curta = lista(QStringLiteral("lista-curta.csv"), kCurta);
+    const QString pasta = m_docs.filePath(QStringLiteral("lotes-carga"));
+    QPointer<TFrm_lote> w = new TFrm_lote;
+    TExecucaoLote::Opcoes opcoes = w->opcoes();
+    opcoes.pastaDiario = pasta;
+    w->setOpcoes(opcoes);
+    {
+        const TLote lote(TLeitorLista::lerArquivo(longa), w->nota());
+        QCOMPARE(lote.consultas().size(), kLonga);
+        TDiarioLote diario(TDiarioLote::caminhoPara(pasta, lote));
+        QVERIFY(diario.abre(lote));
+        for (int i = 0; i < kGuardadas; ++i) {
+            TConsultaLote c;
+            c.codigo = codigos.at(i);
+            c.situacao = TSituacaoLote::Encontrado;
+            c.registro = produtoJson();
+            c.registro.insert(QStringLiteral("barras"), c.codigo);
+            QVERIFY(diario.grava(c));
+        }
+        diario.fecha();
+    }
+    m_server->setReply(QStringLiteral("GET"), kProduto, resposta(200, produtosJson(1), kTipoJson, 2));
+
+    // A window closed while it reads the work file: the late result finds nobody.
+    {
+        QPointer<TFrm_lote> fechada = new TFrm_lote;
+        fechada->setOpcoes(opcoes);
+        fechada->show();
+        fechada->abreArquivo(longa);
+        QTRY_VERIFY_WITH_TIMEOUT(fechada->lendoDiario(), 30000 * kLentidao);
+        fechada->close();
+        QTRY_VERIFY(fechada.isNull());
+        esperaTudo();
+    }
+
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+
+    // The long list: read, checked, its work file read and its answers taken in, all off the
+    // UI thread, up to the offer to continue.
+    Heartbeat pulso;
+    w->abreArquivo(longa);
+    QTRY_VERIFY_WITH_TIMEOUT(w->fancyDialog()->isShown(), 30000 * kLentidao);
+    const qint64 pausaAoAbrir = pulso.longestGapMs();
+    const qint64 ocupadoAoAbrir = pulso.longestBusyMs();
+    QVERIFY2(w->fancyDialog()->mensagem().contains(QStringLiteral("5000 de 5400")),
+        qPrintable(w->fancyDialog()->mensagem()));
+    QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("RectBtn2")), Qt::LeftButton); // "Não"
+
+    // The short list runs; while its rows arrive the user sorts by one column after another
+    // and goes through the filters.
+    w->abreArquivo(curta);
+    QTRY_VERIFY_WITH_TIMEOUT(w->loteVerificado() && !w->lendoDiario(), 30000 * kLentidao);
+    auto *tabela = w->findChild<QTableView *>(QStringLiteral("Tbl_lote_resultado"));
+    const QStringList filtros { QStringLiteral("Sbt_lote_filtro_divergentes"),
+        QStringLiteral("Sbt_lote_filtro_nao_encontrados"), QStringLiteral("Sbt_lote_filtro_todos") };
+    int passo = 0;
+    QTimer mexe;
+    mexe.setInterval(40);
+    connect(&mexe, &QTimer::timeout, w, [&] {
+        if (passo % 2 == 0)
+            tabela->sortByColumn((passo / 2) % 8, passo % 4 == 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        else
+            QTest::mouseClick(
+                w->findChild<QPushButton *>(filtros.at((passo / 2) % filtros.size())), Qt::LeftButton);
+        ++passo;
+    });
+    pulso.restart();
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar")), Qt::LeftButton);
+    mexe.start();
+    QTRY_VERIFY_WITH_TIMEOUT(w->execucao() && w->execucao()->estado() == TExecucaoLote::Concluido, 120000);
+    mexe.stop();
+    const qint64 pausaNaExecucao = pulso.longestGapMs();
+    const qint64 ocupadoNaExecucao = pulso.longestBusyMs();
+    qInfo("UI thread: longest gap %lld ms opening (%lld ms of it busy), %lld ms running (%lld ms busy), "
+          "%d sorts and filters",
+        pausaAoAbrir, ocupadoAoAbrir, pausaNaExecucao, ocupadoNaExecucao, passo);
+
+    QCOMPARE(w->execucao()->progresso().retomados, 0);
+    QCOMPARE(int(m_server->requestsTo(kProduto).size()), kCurta);
+    QCOMPARE(w->execucao()->lote().resumo().divergentes, kCurta / 3 + 1);
+    QVERIFY2(passo >= 6, qPrintable(QString::number(passo))); // the table was worked on meanwhile
+    // The processor time the UI thread spent without turning its loop: on a shared machine the
+    // gaps themselves also hold the time other programs kept the processors.
+    QVERIFY2(ocupadoAoAbrir <= kPausaMaximaLoteMs,
+        qPrintable(QStringLiteral("opening the list held the UI thread %1 ms").arg(ocupadoAoAbrir)));
+    QVERIFY2(ocupadoNaExecucao <= kPausaMaximaLoteMs,
+        qPrintable(QStringLiteral("the run held the UI thread %1 ms").arg(ocupadoNaExecucao)));
+    delete w.data();
 }
 
 QTEST_MAIN(TstFaultsCarga)

@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     w->show();
     espera(300);
     w->abreArquivo(QString::fromLocal8Bit(argv[3]));
-    while (w->verificando())
+    while (w->verificando() || w->lendoDiario())
         espera(20);
     espera(200);
     w->grab().save(saida + QStringLiteral("/lote_01_verificada.png"));

@@ -201,6 +201,8 @@ void TstLote::cola(const QString &texto)
     caixa->setPlainText(texto);
     QVERIFY(w->verificando()); // at once: a list being typed cannot be run
     QTRY_VERIFY(!w->verificando());
+    // Then its work file is looked at (off the UI thread) for answers of an earlier run.
+    QTRY_VERIFY(!w->lendoDiario());
 }
 
 QStringList TstLote::codigosPedidos() const
@@ -308,7 +310,7 @@ void TstLote::execucaoEFiltros()
     QCOMPARE(w->loteVerificado()->consultas().size(), 4);
 
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar")), Qt::LeftButton);
-    QVERIFY(w->execucao());
+    QTRY_VERIFY(w->execucao());
     QTRY_COMPARE(w->execucao()->estado(), TExecucaoLote::Concluido);
 
     // Each valid code asked once, the failing one once more, the invalid one never.
@@ -370,6 +372,8 @@ void TstLote::execucaoEFiltros()
     // The export is the run's results.
     const QString saida = m_docs.filePath(QStringLiteral("resultado.csv"));
     QVERIFY(w->exportaPara(saida));
+    QVERIFY(!w->exportaPara(saida)); // one export at a time
+    QTRY_VERIFY(!w->exportando());
     QFile f(saida);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> linhas = f.readAll().split('\n');
@@ -377,6 +381,19 @@ void TstLote::execucaoEFiltros()
     QVERIFY(linhas.at(2).contains(diverge.toLatin1()) && linhas.at(2).contains(";NCM;"));
     QVERIFY(w->fancyDialog()->isShown());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Success);
+    // A name ending in .xlsx gets a spreadsheet, not CSV text.
+    const QString planilha = m_docs.filePath(QStringLiteral("resultado.xlsx"));
+    QVERIFY(w->exportaPara(planilha));
+    QTRY_VERIFY(!w->exportando());
+    QFile x(planilha);
+    QVERIFY(x.open(QIODevice::ReadOnly));
+    QVERIFY(x.read(4) == QByteArray("PK\x03\x04"));
+    QVERIFY(w->fancyDialog()->mensagem().contains(QStringLiteral("resultado.xlsx")));
+    // A file that cannot be written says so.
+    QVERIFY(w->exportaPara(m_docs.filePath(QStringLiteral("nao/existe/resultado.csv"))));
+    QTRY_VERIFY(!w->exportando());
+    QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Error);
+    QCOMPARE(w->fancyDialog()->titulo(), QStringLiteral("Erro Exportar"));
 }
 
 void TstLote::pausaFechaEContinua()
@@ -414,7 +431,7 @@ void TstLote::pausaFechaEContinua()
     QTRY_VERIFY(int(m_server->requestsTo(kProduto).size()) > pedidosNaPausa);
 
     // Closing mid-run stops the run and frees the window; late answers find nobody.
-    QTRY_VERIFY(barra->value() >= pedidosNaPausa + 1);
+    QTRY_VERIFY(w->execucao()->progresso().feitos >= pedidosNaPausa + 1);
     const int respondidos = w->execucao()->progresso().feitos;
     QVERIFY(respondidos < codigos.size());
     w->close();

@@ -28,6 +28,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
@@ -97,6 +98,8 @@ int main(int argc, char **argv)
             return 2;
         }
         TAnimations::setEnabled(false);
+        // No blinking text cursor: its repaints every half second are no part of any stage.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
         QFile lista(QString::fromLocal8Bit(argv[2]));
         QStringList codigos;
         if (lista.open(QIODevice::ReadOnly))

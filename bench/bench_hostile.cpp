@@ -21,8 +21,8 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace zn4bench;
 
@@ -48,11 +48,14 @@ int main(int argc, char **argv)
     pointFdmAt(FDM, server);
     // Only the gzip is kept: the decoded answer would sit in this process's memory all along.
     qint64 decoded = 0;
-    ScriptedServer::Reply reply = resposta(200, [&decoded] {
-        const QByteArray enorme = registrosCurtos(350000);
-        decoded = enorme.size();
-        return gzip(enorme);
-    }(), kTipoJson);
+    ScriptedServer::Reply reply = resposta(
+        200,
+        [&decoded] {
+            const QByteArray enorme = registrosCurtos(350000);
+            decoded = enorme.size();
+            return gzip(enorme);
+        }(),
+        kTipoJson);
     reply.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
     server.setReply(QStringLiteral("GET"), kProduto, reply);
     server.setReply(QStringLiteral("GET"), kCatalogo, reply);
@@ -82,11 +85,15 @@ int main(int argc, char **argv)
             bool ok;
             if (c.catalogo) {
                 p->findChild<QLineEdit *>(QStringLiteral("Edt_aco_buscar"))->setText(QStringLiteral("carne"));
-                QTest::mouseClick(p->findChild<QPushButton *>(QStringLiteral("Sbt_aco_buscar")), Qt::LeftButton);
-                ok = waitFor([p] { return p->listView()->tagString().isEmpty() && p->model()->count() > 0; }, 60000);
+                QTest::mouseClick(
+                    p->findChild<QPushButton *>(QStringLiteral("Sbt_aco_buscar")), Qt::LeftButton);
+                ok = waitFor(
+                    [p] { return p->listView()->tagString().isEmpty() && p->model()->count() > 0; }, 60000);
             } else {
-                w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(QStringLiteral("7891000000000"));
-                QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar")), Qt::LeftButton);
+                w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))
+                    ->setText(QStringLiteral("7891000000000"));
+                QTest::mouseClick(
+                    w->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar")), Qt::LeftButton);
                 ok = waitFor([w] { return !w->consultando(); }, 60000);
             }
             answers.append(nowMs() - t0);

@@ -117,7 +117,8 @@ int main(int argc, char **argv)
 
     EventCounter counter;
     app.installEventFilter(&counter);
-    QList<double> curlGet, curlHead, ourGet, operation, uiTotal, uiCpu, ownWork, ratioGet, ratioOp, paints, layouts;
+    QList<double> curlGet, curlHead, ourGet, operation, uiTotal, uiCpu, ownWork, ratioGet, ratioOp, paints,
+        layouts;
     const int warmup = 5;
     for (int i = 0; i < warmup + rounds; ++i) {
         QByteArray b;

@@ -52,7 +52,8 @@ void sqliteRead(const QByteArray &file)
 {
     const zn4::SqliteLibrary &sql = zn4::SqliteLibrary::get();
     sqlite3 *db = nullptr;
-    if (sql.open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+    if (sql.open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        == SQLITE_OK) {
         sqlite3_stmt *st = nullptr;
         if (sql.prepare_v2(db, "select count(*) from sqlite_master", -1, &st, nullptr) == SQLITE_OK)
             sql.step(st);

@@ -338,8 +338,9 @@ int main(int argc, char **argv)
         }
     }
     if (programs.size() < 2 || (!g_x11 && g_probe.empty())) {
-        std::fprintf(stderr, "usage: startup_bench (--x11 | --offscreen --probe LIB) [--prefix NAME] "
-                             "[--runs N] [--warmup W] [--settle MS] LABEL=COMMAND LABEL=COMMAND ...\n");
+        std::fprintf(stderr,
+            "usage: startup_bench (--x11 | --offscreen --probe LIB) [--prefix NAME] "
+            "[--runs N] [--warmup W] [--settle MS] LABEL=COMMAND LABEL=COMMAND ...\n");
         return 2;
     }
     if (g_x11)

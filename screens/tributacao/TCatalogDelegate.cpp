@@ -78,7 +78,10 @@ void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     // does not shape every text of the item again.
     QRect exposed(0, 0, option.rect.width(), Theme::CatalogItemHeight);
     if (const QPaintEngine *engine = p->paintEngine(); engine && !engine->systemClip().isEmpty())
-        exposed &= p->deviceTransform().inverted().mapRect(QRectF(engine->systemClip().boundingRect())).toAlignedRect();
+        exposed &= p->deviceTransform()
+                       .inverted()
+                       .mapRect(QRectF(engine->systemClip().boundingRect()))
+                       .toAlignedRect();
     auto shows = [&exposed, &l](TCatalogObject o) { return exposed.intersects(l.rect(o)); };
     p->fillRect(QRect(0, 0, option.rect.width(), Theme::CatalogItemHeight), QColor::fromRgba(Theme::White));
     p->fillRect(QRect(0, Theme::CatalogItemHeight - 1, option.rect.width(), 1), QColor::fromRgb(Theme::Band));
@@ -102,7 +105,8 @@ void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
     p->setFont(m_titleFont);
     p->setPen(QColor::fromRgb(Theme::CatalogItemText));
     if (shows(TCatalogObject::Title))
-        p->drawText(l.rect(TCatalogObject::Title), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, it.produto);
+        p->drawText(
+            l.rect(TCatalogObject::Title), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, it.produto);
 
     p->setFont(m_captionFont);
     p->setPen(QColor::fromRgb(Theme::CatalogCaption));

@@ -62,8 +62,9 @@ void TCatalogListView::dataChanged(
     }
     const QRect item = visualRect(topLeft);
     if (item.isValid() && !isUpdating())
-        viewport()->update(
-            TCatalogItemLayout::forWidth(item.width()).rect(TCatalogObject::Photo).translated(item.topLeft()));
+        viewport()->update(TCatalogItemLayout::forWidth(item.width())
+                               .rect(TCatalogObject::Photo)
+                               .translated(item.topLeft()));
 }
 
 void TCatalogListView::paintEvent(QPaintEvent *event)

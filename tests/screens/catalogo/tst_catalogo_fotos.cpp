@@ -242,7 +242,8 @@ void tst_CatalogoFotos::photoArrivingRepaintsItsBoxOnly()
     const QImage shown = list.viewport()->grab(box).toImage();
     const QPoint centre(shown.width() / 2, shown.height() / 2);
     QCOMPARE(shown.pixelColor(centre), thumb.pixelColor(thumb.width() / 2, thumb.height() / 2));
-    const QImage title = list.viewport()->grab(layout.rect(TCatalogObject::Title).translated(item.topLeft())).toImage();
+    const QImage title
+        = list.viewport()->grab(layout.rect(TCatalogObject::Title).translated(item.topLeft())).toImage();
     QSet<QRgb> colours; // the white ground and the letters at least
     for (int y = 0; y < title.height(); ++y)
         for (int x = 0; x < title.width(); ++x)

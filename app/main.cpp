@@ -23,8 +23,9 @@ int main(int argc, char *argv[])
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
         TPrograma::Cria_Dados();
+        // The other windows are built when first needed (the consultation window when a sign-in
+        // succeeds): nobody can reach them from the start screen before.
         TPrograma::Cria_Janela_Inicial();
-        TPrograma::Cria_Janelas_Ocultas_Apos_Pintura(Frm_inicio);
         // The start screen is the main window: closing it ends the program.
         QObject::connect(Frm_inicio, &TFrm_inicio::fechado, &app, &QApplication::quit, Qt::QueuedConnection);
         Frm_inicio->show();

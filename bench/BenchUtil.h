@@ -2,6 +2,7 @@
 
 // Small timing and memory helpers shared by the measurement programs.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -114,6 +115,10 @@ inline void result(const char *key, double value)
 {
     std::printf("RESULT %s %.4f\n", key, value);
     std::fflush(stdout);
+}
+inline void result(const QByteArray &key, double value)
+{
+    result(key.constData(), value);
 }
 
 } // namespace zn4bench

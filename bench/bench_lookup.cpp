@@ -1,11 +1,12 @@
 // Product lookup against the development server, in one process:
 //  - the request path: the program's HTTP layer performing the product GET, against a
-//    plain libcurl GET of the same URL;
+//    plain libcurl GET of the same URL, the two in alternating order (A B, B A, ...);
 //  - the whole operation (probe HEAD, settings read, GET, answer loaded into the table),
 //    against a plain libcurl HEAD + GET;
 //  - from "Buscar" to the filled panel in the consultation window, and the program's own
 //    work beyond the two round trips: (Buscar -> panel) - (plain HEAD + plain GET) of the
-//    same round, plus the UI thread's CPU time for the whole lookup.
+//    same round, plus the UI thread's CPU time for the whole lookup and the paint events and
+//    layout requests the window handles during it.
 // The product query has no deliberate waits; the waits of the other calls are set to 0.
 // Photos are off, so the panel is complete when the lookup's completion has run.
 // Usage: bench_lookup <zn4-devserver> [rounds] [barcode]
@@ -30,6 +31,27 @@
 #include <curl/curl.h>
 
 using namespace zn4bench;
+
+namespace {
+
+// Counts the paint events and layout requests delivered to any object while switched on.
+class EventCounter : public QObject
+{
+public:
+    bool on = false;
+    int paints = 0;
+    int layouts = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (on) {
+            paints += e->type() == QEvent::Paint;
+            layouts += e->type() == QEvent::LayoutRequest;
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -93,23 +115,32 @@ int main(int argc, char **argv)
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents();
 
-    QList<double> curlGet, curlHead, ourGet, operation, uiTotal, uiCpu, ownWork, ratioGet, ratioOp;
+    EventCounter counter;
+    app.installEventFilter(&counter);
+    QList<double> curlGet, curlHead, ourGet, operation, uiTotal, uiCpu, ownWork, ratioGet, ratioOp, paints,
+        layouts;
     const int warmup = 5;
     for (int i = 0; i < warmup + rounds; ++i) {
         QByteArray b;
         double t = nowMs();
         plainCurl(probe, true, &b);
         const double head = nowMs() - t;
-        b.clear();
-        t = nowMs();
-        plainCurl(url, false, &b);
-        const double get = nowMs() - t;
-
-        t = nowMs();
-        const zn4::http::Response r = zn4::http::perform(request);
-        const double ours = nowMs() - t;
-        if (r.status != 200)
-            return 1;
+        // The plain GET and the program's, first one then the other: A B B A A B ...
+        double get = 0, ours = 0;
+        for (int k = 0; k < 2; ++k) {
+            if ((k == 0) == (i % 4 == 0 || i % 4 == 3)) {
+                b.clear();
+                t = nowMs();
+                plainCurl(url, false, &b);
+                get = nowMs() - t;
+            } else {
+                t = nowMs();
+                const zn4::http::Response r = zn4::http::perform(request);
+                ours = nowMs() - t;
+                if (r.status != 200)
+                    return 1;
+            }
+        }
 
         t = nowMs();
         const auto table = fdm->WebConsultaProduto(barras, nota, QStringLiteral("B"));
@@ -119,13 +150,18 @@ int main(int argc, char **argv)
 
         edit->setText(barras);
         rotulo->setProperty("text", QString());
+        counter.paints = counter.layouts = 0;
+        counter.on = true;
         const double c0 = threadCpuMs();
         t = nowMs();
         janela->Sbt_pro_buscarClick();
         while (botao->property("TagString").toString() == QLatin1String("S"))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The repaint the completion asked for is part of the lookup.
+        QCoreApplication::processEvents();
         const double ui = nowMs() - t;
         const double cpu = threadCpuMs() - c0;
+        counter.on = false;
         if (rotulo->property("text").toString() != barras) {
             std::fprintf(stderr, "panel not filled after Buscar\n");
             return 1;
@@ -141,12 +177,16 @@ int main(int argc, char **argv)
         ownWork.append(ui - head - get);
         ratioGet.append(ours / get);
         ratioOp.append(op / (head + get));
+        paints.append(counter.paints);
+        layouts.append(counter.layouts);
     }
     result("lookup_rounds", rounds);
     result("lookup_curl_head_ms", median(curlHead));
     result("lookup_curl_get_ms", median(curlGet));
     result("lookup_http_get_ms", median(ourGet));
     result("lookup_ratio_get", median(ratioGet));
+    result("lookup_ratio_get_p10", quantile(ratioGet, 0.1));
+    result("lookup_ratio_get_p90", quantile(ratioGet, 0.9));
     result("lookup_operation_ms", median(operation));
     result("lookup_ratio_operation", median(ratioOp));
     result("lookup_ui_total_ms", median(uiTotal));
@@ -154,6 +194,9 @@ int main(int argc, char **argv)
     result("lookup_own_work_ms", median(ownWork));
     result("lookup_own_work_p90_ms", quantile(ownWork, 0.9));
     result("lookup_ui_cpu_ms", median(uiCpu));
+    result("lookup_ui_cpu_p90_ms", quantile(uiCpu, 0.9));
+    result("lookup_paint_events", median(paints));
+    result("lookup_layout_requests", median(layouts));
     QPointer<TFrm_tributacao> guard(janela);
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

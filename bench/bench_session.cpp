@@ -1,11 +1,12 @@
 // Memory over a full working run against the development server, in one process:
 // sign in (login check, account query, as the start screen does them), the consultation
-// window with photos on, 50 barcode lookups (each with its product photo), 10 catalogue
+// window with photos on, 1,000 barcode lookups (each with its product photo), 10 catalogue
 // pages with their photos (the three catalogues in turn, each scrolled to its end), then
-// the window closed. Resident memory and the heap in use are sampled after the first
-// lookup and at each stage; the pictures still held by the catalogue lists are counted
-// against the rows that can be seen.
-// Usage: bench_session <zn4-devserver> <barcodes file>
+// the window closed. Resident memory and the heap in use are sampled after 10, 100, 500 and
+// 1,000 lookups and at each later stage; the pictures still held by the catalogue lists are
+// counted against the rows that can be seen. For each catalogue page, the UI thread's CPU
+// time from the listed page to its last photo in place (the photos' arrival) is taken.
+// Usage: bench_session <zn4-devserver> <barcodes file> [lookups]
 
 #include "BenchUtil.h"
 #include "DevServer.h"
@@ -27,8 +28,10 @@
 #include <QMap>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <curl/curl.h>
 #include <malloc.h>
@@ -95,6 +98,8 @@ int main(int argc, char **argv)
             return 2;
         }
         TAnimations::setEnabled(false);
+        // No blinking text cursor: its repaints every half second are no part of any stage.
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
         QFile lista(QString::fromLocal8Bit(argv[2]));
         QStringList codigos;
         if (lista.open(QIODevice::ReadOnly))
@@ -152,11 +157,13 @@ int main(int argc, char **argv)
         auto *botao = janela->findChild<QWidget *>(QStringLiteral("Sbt_pro_buscar"));
         auto *rotulo = janela->findChild<QWidget *>(QStringLiteral("Lbl_barras"));
 
-        // ---- 50 lookups ----
-        double rssFirst = 0, heapFirst = 0, rss10 = 0, heap10 = 0;
-        QMap<QString, int> objetos10;
+        // ---- The lookups ----
+        const int lookups = argc > 3 ? std::max(100, std::atoi(argv[3])) : 1000;
+        double rssFirst = 0, heapFirst = 0, rss10 = 0, heap10 = 0, rss100 = 0, heap100 = 0, rss500 = 0,
+               heap500 = 0;
+        QMap<QString, int> objetos10, objetos100;
         int found = 0;
-        for (int i = 0; i < 50; ++i) {
+        for (int i = 0; i < lookups; ++i) {
             const QString b = codigos.at(i % codigos.size());
             edit->setText(b);
             janela->Sbt_pro_buscarClick();
@@ -172,16 +179,25 @@ int main(int argc, char **argv)
                 heap10 = heapKb();
                 objetos10 = census(janela);
                 sample("after 10 lookups");
+            } else if (i == 99) {
+                rss100 = double(rssKb());
+                heap100 = heapKb();
+                objetos100 = census(janela);
+                sample("after 100 lookups");
+            } else if (i == 499) {
+                rss500 = double(rssKb());
+                heap500 = heapKb();
+                sample("after 500 lookups");
             }
         }
-        sample("after 50 lookups");
-        const QMap<QString, int> objetos50 = census(janela);
-        for (auto it = objetos50.cbegin(); it != objetos50.cend(); ++it)
-            if (it.value() != objetos10.value(it.key()))
-                std::printf("# objects of class %s in the window: %d after 10 lookups, %d after 50\n",
-                    qPrintable(it.key()), objetos10.value(it.key()), it.value());
-        const double rss50 = double(rssKb());
-        const double heap50 = heapKb();
+        sample("after the last lookup");
+        const QMap<QString, int> objetosFim = census(janela);
+        for (auto it = objetosFim.cbegin(); it != objetosFim.cend(); ++it)
+            if (it.value() != objetos100.value(it.key()))
+                std::printf("# objects of class %s in the window: %d after 100 lookups, %d after the last\n",
+                    qPrintable(it.key()), objetos100.value(it.key()), it.value());
+        const double rssLast = double(rssKb());
+        const double heapLast = heapKb();
 
         // ---- 10 catalogue pages with photos ----
         QList<TCatalogPage *> paginas = janela->findChildren<TCatalogPage *>();
@@ -189,6 +205,36 @@ int main(int argc, char **argv)
             [](TCatalogPage *a, TCatalogPage *b) { return int(a->kind()) < int(b->kind()); });
         int carregadas = 0;
         int fotos = 0;
+        QList<double> chegadaFotos; // UI-thread CPU ms per 20 photos arriving, one figure per page
+        // Waits for the page listed, then times the UI thread until its photos are in place:
+        // the thread sleeps until an event comes (a 20 ms timer keeps the checks going).
+        auto esperaFotos = [&](TCatalogPage *p, const std::function<bool()> &listada) {
+            QTimer tique;
+            tique.start(20);
+            auto ate = [](const std::function<bool()> &done, int ms) {
+                QDeadlineTimer deadline(ms);
+                while (!done() && !deadline.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                return done();
+            };
+            ate([&] { return listada() && p->listView()->tagString() != QLatin1String("S"); }, 15000);
+            QCoreApplication::processEvents(); // the listed page's own paint is not the photos'
+            int pendentes = 0;
+            for (int r = 0; r < p->model()->count(); ++r)
+                pendentes += p->model()->item(r).foto == TCatalogItem::Foto::Pendente;
+            const double c0 = threadCpuMs();
+            const bool ok = ate(
+                [p] {
+                    for (int r = 0; r < p->model()->count(); ++r)
+                        if (p->model()->item(r).foto == TCatalogItem::Foto::Pendente)
+                            return false;
+                    return true;
+                },
+                60000);
+            if (ok && pendentes >= 5)
+                chegadaFotos.append((threadCpuMs() - c0) * 20.0 / pendentes);
+            return ok;
+        };
         for (int k = 0; k < paginas.size() && carregadas < 10; ++k) {
             TCatalogPage *p = paginas.at(k);
             janela->tabControl()->setCurrentIndex(1 + int(p->kind()), false);
@@ -201,7 +247,7 @@ int main(int argc, char **argv)
                 return true;
             };
             p->Listar(1, QString(), true);
-            if (!settle(pronto, 60000))
+            if (!esperaFotos(p, [] { return true; }) || !settle(pronto, 60000))
                 std::fprintf(stderr, "catalogue page 1 did not finish\n");
             ++carregadas;
             // Further pages come as the user scrolls to the end of what is listed; the list
@@ -209,6 +255,7 @@ int main(int argc, char **argv)
             while (carregadas < 10 && p->listView()->tag() > 0) {
                 const int antes = p->model()->count();
                 p->listView()->scrollToBottom();
+                esperaFotos(p, [&] { return p->model()->count() > antes; });
                 settle([&] { return pronto() && p->model()->count() > antes; }, 5000);
                 if (p->model()->count() == antes) {
                     std::fprintf(stderr, "scrolling to the end loaded no page\n");
@@ -258,27 +305,37 @@ int main(int argc, char **argv)
         const double rssTrim = double(rssKb());
 
         result("session_lookups_found", found);
+        result("session_lookups", lookups);
         result("session_objects_10", total(objetos10));
-        result("session_objects_50", total(objetos50));
+        result("session_objects_100", total(objetos100));
+        result("session_objects_last", total(objetosFim));
+        result("session_photos20_ui_cpu_ms", median(chegadaFotos));
+        result("session_photos20_ui_cpu_max_ms", quantile(chegadaFotos, 1.0));
         result("session_catalogue_pages", carregadas);
         result("session_catalogue_rows", linhas);
         result("session_catalogue_photos", fotos);
         result("session_rss_first_kb", rssFirst);
         result("session_rss_10_kb", rss10);
-        result("session_rss_50_kb", rss50);
+        result("session_rss_100_kb", rss100);
+        result("session_rss_500_kb", rss500);
+        result("session_rss_last_kb", rssLast);
+        result("session_rss_last_vs_100", rssLast / rss100);
         result("session_rss_catalogue_kb", rssCat);
         result("session_rss_end_kb", rssEnd);
         result("session_rss_end_ratio", rssEnd / rssFirst);
         result("session_rss_trimmed_kb", rssTrim);
         result("session_rss_trimmed_ratio", rssTrim / rssFirst);
-        result("session_rss_per_lookup_kb", (rss50 - rss10) / 40.0);
+        result("session_rss_per_lookup_kb", (rssLast - rss100) / double(lookups - 100));
         result("session_heap_first_kb", heapFirst);
         result("session_heap_10_kb", heap10);
-        result("session_heap_50_kb", heap50);
+        result("session_heap_100_kb", heap100);
+        result("session_heap_500_kb", heap500);
+        result("session_heap_last_kb", heapLast);
+        result("session_heap_last_vs_100", heapLast / heap100);
         result("session_heap_catalogue_kb", heapCat);
         result("session_heap_end_kb", heapEnd);
         result("session_heap_end_ratio", heapEnd / heapFirst);
-        result("session_heap_per_lookup_kb", (heap50 - heap10) / 40.0);
+        result("session_heap_per_lookup_kb", (heapLast - heap100) / double(lookups - 100));
         result("session_images_held", guardadas);
         result("session_images_on_screen", visiveis);
         result("session_images_cache_bound", limite);

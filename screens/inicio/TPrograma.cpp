@@ -7,11 +7,8 @@
 #include "Tasks.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
-#include "inicio/TPrimeiraPintura.h"
 #include "produtos/TFrm_produtos.h"
 #include "tributacao/TFrm_tributacao.h"
-
-#include <QWidget>
 
 namespace TPrograma {
 
@@ -40,11 +37,6 @@ void Cria_Janelas_Ocultas()
         Frm_tributacao = new TFrm_tributacao;
     if (!Frm_produtos)
         Frm_produtos = new TFrm_produtos;
-}
-
-void Cria_Janelas_Ocultas_Apos_Pintura(QWidget *janela)
-{
-    Apos_Primeira_Pintura(janela, &Cria_Janelas_Ocultas);
 }
 
 void Libera()

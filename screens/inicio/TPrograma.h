@@ -1,9 +1,7 @@
 #pragma once
 
 // The program's objects, created and released in their fixed order. main() builds the
-// program through it, and so do the end-to-end tests and the start-up measurement, so the
-// three never drift apart.
-class QWidget;
+// program through it, and so do the end-to-end tests, so the two never drift apart.
 
 namespace TPrograma {
 
@@ -16,15 +14,10 @@ void Cria_Dados();
 // The start screen Frm_inicio, the main window. Not shown here.
 void Cria_Janela_Inicial();
 
-// Then, in order, the windows that wait hidden: Frm_edicao, Frm_tributacao and
-// Frm_produtos (each one not created yet). The last two free themselves when closed and
-// are created again when needed.
+// Then, in order, the other windows, hidden: Frm_edicao, Frm_tributacao and Frm_produtos
+// (each one not created yet). The program itself does not call it: each is created where it
+// is first needed. The last two free themselves when closed and are created again when needed.
 void Cria_Janelas_Ocultas();
-
-// Cria_Janelas_Ocultas, once `janela` has painted for the first time: the start screen
-// appears without waiting for windows nobody can reach yet. Whatever opens one of them
-// earlier creates it on the spot.
-void Cria_Janelas_Ocultas_Apos_Pintura(QWidget *janela);
 
 // The windows first (late completions of their tasks are dropped with them), then the
 // requests still running are ended, the background tasks awaited, and the data module freed.

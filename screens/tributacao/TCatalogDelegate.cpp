@@ -4,6 +4,7 @@
 #include "TCatalogPictures.h"
 #include "Theme.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWidget>
 
@@ -72,6 +73,16 @@ void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
 
     p->save();
     p->translate(option.rect.topLeft());
+    // The part of the item the paint exposes (the widget's own clip, in item coordinates):
+    // texts outside it are not laid out at all, so a photo arriving or a strip scrolled in
+    // does not shape every text of the item again.
+    QRect exposed(0, 0, option.rect.width(), Theme::CatalogItemHeight);
+    if (const QPaintEngine *engine = p->paintEngine(); engine && !engine->systemClip().isEmpty())
+        exposed &= p->deviceTransform()
+                       .inverted()
+                       .mapRect(QRectF(engine->systemClip().boundingRect()))
+                       .toAlignedRect();
+    auto shows = [&exposed, &l](TCatalogObject o) { return exposed.intersects(l.rect(o)); };
     p->fillRect(QRect(0, 0, option.rect.width(), Theme::CatalogItemHeight), QColor::fromRgba(Theme::White));
     p->fillRect(QRect(0, Theme::CatalogItemHeight - 1, option.rect.width(), 1), QColor::fromRgb(Theme::Band));
 
@@ -93,21 +104,27 @@ void TCatalogDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, co
 
     p->setFont(m_titleFont);
     p->setPen(QColor::fromRgb(Theme::CatalogItemText));
-    p->drawText(l.rect(TCatalogObject::Title), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, it.produto);
+    if (shows(TCatalogObject::Title))
+        p->drawText(
+            l.rect(TCatalogObject::Title), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, it.produto);
 
     p->setFont(m_captionFont);
     p->setPen(QColor::fromRgb(Theme::CatalogCaption));
     const int captionFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip;
-    p->drawText(l.rect(TCatalogObject::NcmTit), captionFlags, QStringLiteral("NCM"));
-    p->drawText(l.rect(TCatalogObject::CestTit), captionFlags, QStringLiteral("CEST"));
-    p->drawText(l.rect(TCatalogObject::IcmsTit), captionFlags, QStringLiteral("ICMS Saída"));
+    auto text = [&](TCatalogObject o, const QString &s) {
+        if (shows(o))
+            p->drawText(l.rect(o), captionFlags, s);
+    };
+    text(TCatalogObject::NcmTit, QStringLiteral("NCM"));
+    text(TCatalogObject::CestTit, QStringLiteral("CEST"));
+    text(TCatalogObject::IcmsTit, QStringLiteral("ICMS Saída"));
 
     p->setFont(m_valueFont);
     p->setPen(QColor::fromRgb(Theme::Brand));
-    p->drawText(l.rect(TCatalogObject::Ncm), captionFlags, it.ncm);
-    p->drawText(l.rect(TCatalogObject::Cest), captionFlags, it.cest);
+    text(TCatalogObject::Ncm, it.ncm);
+    text(TCatalogObject::Cest, it.cest);
     p->setPen(QColor::fromRgb(Theme::BrandDark));
-    p->drawText(l.rect(TCatalogObject::Icms), captionFlags, it.icms);
+    text(TCatalogObject::Icms, it.icms);
 
     p->drawPixmap(l.rect(TCatalogObject::Ok).topLeft(), m_chevron);
     p->restore();

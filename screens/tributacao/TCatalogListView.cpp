@@ -1,11 +1,14 @@
 #include "TCatalogListView.h"
 
 #include "TCatalogDelegate.h"
+#include "TCatalogModel.h"
 #include "Theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include <algorithm>
 
 TCatalogListView::TCatalogListView(QWidget *parent)
     : QListView(parent)
@@ -45,6 +48,23 @@ QPoint TCatalogListView::objectCentre(int row, int object) const
     const QRect item = visualRect(model()->index(row, 0));
     const auto layout = TCatalogItemLayout::forWidth(item.width());
     return layout.rect(TCatalogObject(object)).center() + item.topLeft();
+}
+
+void TCatalogListView::dataChanged(
+    const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    const bool onlyPhoto = !roles.isEmpty() && std::all_of(roles.cbegin(), roles.cend(), [](int r) {
+        return r == TCatalogModel::FotoStateRole || r == TCatalogModel::ThumbRole;
+    });
+    if (!onlyPhoto || topLeft != bottomRight || !topLeft.isValid()) {
+        QListView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    const QRect item = visualRect(topLeft);
+    if (item.isValid() && !isUpdating())
+        viewport()->update(TCatalogItemLayout::forWidth(item.width())
+                               .rect(TCatalogObject::Photo)
+                               .translated(item.topLeft()));
 }
 
 void TCatalogListView::paintEvent(QPaintEvent *event)

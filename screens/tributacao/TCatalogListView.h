@@ -36,6 +36,9 @@ signals:
     void itemClickEx(int row, int object);
 
 protected:
+    // A photo arriving repaints the photo's box only, not the whole item with its texts.
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+        const QList<int> &roles = QList<int>()) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

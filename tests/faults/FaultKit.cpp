@@ -115,6 +115,23 @@ QByteArray gzipBomb(qint64 decodedBytes)
     return gzipOf(zeros, decodedBytes / zeros.size(), 15 + 16);
 }
 
+QByteArray registrosCurtos(int n)
+{
+    QByteArray out;
+    out.reserve(qsizetype(n) * 48 + 2);
+    out.append('[');
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            out.append(',');
+        out.append(R"({"barras":")")
+            .append(QByteArray::number(7891000000000LL + i))
+            .append(R"(","produto":"P)");
+        out.append(QByteArray::number(i).rightJustified(6, '0')).append(R"("})");
+    }
+    out.append(']');
+    return out;
+}
+
 QByteArray gzip(const QByteArray &data)
 {
     return gzipOf(data, 1, 15 + 16);

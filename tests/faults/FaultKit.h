@@ -39,6 +39,9 @@ int closedPort();
 QByteArray gzipBomb(qint64 decodedBytes);
 // gzip of `data`.
 QByteArray gzip(const QByteArray &data);
+// `n` short catalogue records, "P000000", "P000001"... with barcodes 7891000000000 + i
+// (350,000 of them are the hostile 15 MiB answer).
+QByteArray registrosCurtos(int n);
 // A JSON array of about `bytes` bytes of well-formed product objects.
 QByteArray bigJsonArray(qint64 bytes);
 // A valid PNG header claiming `width` x `height` pixels, with a tiny compressed body

@@ -52,24 +52,6 @@ constexpr qint64 kMemoriaMaximaKb = 100 * 1024;
 // The batch window's bar: it stays smooth while a run fills its table.
 constexpr int kPausaMaximaLoteMs = 50 * kLentidao;
 
-// `n` short catalogue records, "P000000", "P000001"... with barcodes 7891000000000 + i.
-QByteArray registros(int n)
-{
-    QByteArray out;
-    out.reserve(qsizetype(n) * 48 + 2);
-    out.append('[');
-    for (int i = 0; i < n; ++i) {
-        if (i)
-            out.append(',');
-        out.append(R"({"barras":")")
-            .append(QByteArray::number(7891000000000LL + i))
-            .append(R"(","produto":"P)");
-        out.append(QByteArray::number(i).rightJustified(6, '0')).append(R"("})");
-    }
-    out.append(']');
-    return out;
-}
-
 Reply comGzip(const QByteArray &corpo)
 {
     Reply r = resposta(200, gzip(corpo), kTipoJson);
@@ -116,7 +98,7 @@ void TstFaultsCarga::initTestCase()
     preparaPrograma(m_docs.path());
     m_server = std::make_unique<ScriptedServer>();
     pointFdmAt(FDM, *m_server);
-    const QByteArray enorme = registros(kRegistros);
+    const QByteArray enorme = registrosCurtos(kRegistros);
     m_enormeBytes = enorme.size();
     QVERIFY2(m_enormeBytes > (15LL << 20) && m_enormeBytes < (16LL << 20),
         qPrintable(QString::number(m_enormeBytes)));
@@ -168,7 +150,7 @@ void TstFaultsCarga::respostaEnorme()
 {
     QFETCH(bool, catalogo);
     m_server->setReply(
-        QStringLiteral("GET"), catalogo ? kCatalogo : kProduto, comGzip(registros(kRegistros)));
+        QStringLiteral("GET"), catalogo ? kCatalogo : kProduto, comGzip(registrosCurtos(kRegistros)));
     TFrm_tributacao *w = abreTributacao();
     TCatalogPage *p = acougue(w);
     QVERIFY(p);
@@ -231,7 +213,7 @@ void TstFaultsCarga::respostaEnorme()
 
     if (catalogo) {
         // Scrolling to the end asks for the next page, as after any full page.
-        m_server->setReply(QStringLiteral("GET"), kCatalogo, ::resposta(200, registros(3), kTipoJson));
+        m_server->setReply(QStringLiteral("GET"), kCatalogo, ::resposta(200, registrosCurtos(3), kTipoJson));
         const int antes = m_server->requestsTo(kCatalogo).size();
         p->listView()->scrollToBottom();
         p->listView()->viewport()->update();
@@ -259,7 +241,7 @@ void TstFaultsCarga::lojaLentaCatalogo()
     // The image store takes 250 ms for each photo, 3000 x 2000 pixels; meanwhile the user
     // scrolls the list up and down (a short page: the scrolling asks for no other page).
     const int itens = 19;
-    m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, registros(itens), kTipoJson));
+    m_server->setReply(QStringLiteral("GET"), kCatalogo, resposta(200, registrosCurtos(itens), kTipoJson));
     m_server->setReply(
         QStringLiteral("GET"), kFotosCatalogo, resposta(200, jpeg(3000, 2000), "image/jpeg", 250));
     TFrm_tributacao *w = abreTributacao();

@@ -4,6 +4,8 @@
 #include "Avisos.h"
 #include "Imagens.h"
 #include "common/TFoto.h"
+#include "tributacao/TCatalogDelegate.h"
+#include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPictures.h"
 
@@ -42,6 +44,19 @@ int maxDifference(const QImage &a, const QImage &b)
     return worst;
 }
 
+// The regions a widget is asked to paint.
+class PaintSpy : public QObject
+{
+public:
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(e)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class tst_CatalogoFotos : public QObject
@@ -53,6 +68,7 @@ private slots:
     void thumbnailsAreBoundedAndComeBack();
     void photoWithoutBytesKeepsItsThumbnail();
     void copiedPictureShowsWhatTheSourceShows();
+    void photoArrivingRepaintsItsBoxOnly();
 };
 
 void tst_CatalogoFotos::picturesAreRenderedOncePerSize()
@@ -183,3 +199,54 @@ void tst_CatalogoFotos::copiedPictureShowsWhatTheSourceShows()
 
 QTEST_MAIN(tst_CatalogoFotos)
 #include "tst_catalogo_fotos.moc"
+
+void tst_CatalogoFotos::photoArrivingRepaintsItsBoxOnly()
+{
+    QWidget host;
+    host.resize(400, 490);
+    TCatalogModel model;
+    TCatalogDelegate delegate;
+    TCatalogListView list(&host);
+    list.setGeometry(0, 0, 400, 490);
+    list.setModel(&model);
+    list.setItemDelegate(&delegate);
+    QList<quint64> ids;
+    for (int i = 0; i < 3; ++i) {
+        TCatalogItem it;
+        it.barras = QStringLiteral("789100000000%1").arg(i);
+        it.produto = QStringLiteral("Produto de teste %1").arg(i);
+        it.ncm = QStringLiteral("02013000");
+        it.foto = TCatalogItem::Foto::Pendente;
+        ids.append(model.append(it));
+    }
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    PaintSpy spy;
+    list.viewport()->installEventFilter(&spy);
+    QCoreApplication::processEvents();
+    spy.painted = QRegion();
+
+    const qreal dpr = list.devicePixelRatioF();
+    const QImage thumb = TCatalogModel::thumbFrom(photo(4), dpr);
+    model.setFoto(ids.at(1), {}, QPixmap::fromImage(thumb));
+    QTRY_VERIFY(!spy.painted.isEmpty());
+
+    const QRect item = list.visualRect(model.index(1));
+    const TCatalogItemLayout layout = TCatalogItemLayout::forWidth(item.width());
+    const QRect box = layout.rect(TCatalogObject::Photo).translated(item.topLeft());
+    QVERIFY((QRegion(box) - spy.painted).isEmpty()); // the whole box is painted again
+    QVERIFY(!spy.painted.intersects(layout.rect(TCatalogObject::Title).translated(item.topLeft())));
+    QVERIFY(!spy.painted.intersects(list.visualRect(model.index(0))));
+
+    // What the list shows there is the photo, and a full paint still draws the item's texts.
+    const QImage shown = list.viewport()->grab(box).toImage();
+    const QPoint centre(shown.width() / 2, shown.height() / 2);
+    QCOMPARE(shown.pixelColor(centre), thumb.pixelColor(thumb.width() / 2, thumb.height() / 2));
+    const QImage title
+        = list.viewport()->grab(layout.rect(TCatalogObject::Title).translated(item.topLeft())).toImage();
+    QSet<QRgb> colours; // the white ground and the letters at least
+    for (int y = 0; y < title.height(); ++y)
+        for (int x = 0; x < title.width(); ++x)
+            colours.insert(title.pixel(x, y));
+    QVERIFY(colours.size() > 1);
+}

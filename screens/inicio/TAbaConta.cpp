@@ -315,7 +315,7 @@ void TAbaConta::buildContrato(QVBoxLayout *form)
     for (TClickLabel *alvo : { Img_tab3_contrato_nao, Img_tab3_contrato_sim, Lbl_aceito })
         connect(alvo, &TClickLabel::clicked, this, [this] { Lbl_aceitoClick(); });
     connect(Lbl_contrato, &TClickLabel::clicked, this,
-        [] { tUrlOpen::Open(QString::fromLatin1(zn4::config::privacyUrl)); });
+        [this] { tUrlOpen::Open(QString::fromLatin1(zn4::config::privacyUrl), this); });
 }
 
 void TAbaConta::showEvent(QShowEvent *event)

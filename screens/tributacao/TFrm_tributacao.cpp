@@ -618,7 +618,7 @@ void TFrm_tributacao::Img_tab5_pro_simClick(QObject *Sender)
 
 void TFrm_tributacao::openMakerSite()
 {
-    tUrlOpen::Open(QString::fromUtf8(zn4::config::siteUrl));
+    tUrlOpen::Open(QString::fromUtf8(zn4::config::siteUrl), this);
 }
 
 void TFrm_tributacao::Img_tab5_siteClick()
@@ -628,7 +628,7 @@ void TFrm_tributacao::Img_tab5_siteClick()
 
 void TFrm_tributacao::Img_tab5_instaClick()
 {
-    tUrlOpen::Open(QString::fromUtf8(zn4::config::socialUrl));
+    tUrlOpen::Open(QString::fromUtf8(zn4::config::socialUrl), this);
 }
 
 void TFrm_tributacao::Img_tab5_estadoClick()

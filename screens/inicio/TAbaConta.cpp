@@ -5,6 +5,7 @@
 #include "TControleInicio.h"
 #include "TFancyDialog.h"
 #include "TInicioPecas.h"
+#include "TLinhaConta.h"
 #include "TLoading.h"
 #include "TUsuario.h"
 #include "TValidacao.h"
@@ -196,7 +197,7 @@ void TAbaConta::buildLinhas(QVBoxLayout *lista)
         { QStringLiteral("CEP:"), QStringLiteral("cep"), &Lbl_tab3_cep, &Img_tab3_cep, false },
     };
     for (const Linha &l : linhas) {
-        auto *linha = new QWidget(Lyt_tab3_config);
+        auto *linha = new TLinhaConta(Lyt_tab3_config);
         linha->setObjectName(QStringLiteral("Lyt_tab3_linha_") + l.campo);
         linha->setFixedHeight(Theme::AccountRowHeight + 5);
         auto *g = new QHBoxLayout(linha);
@@ -229,6 +230,7 @@ void TAbaConta::buildLinhas(QVBoxLayout *lista)
             QStringLiteral("Alterar ") + QString(l.titulo).remove(QLatin1Char(':')), 36, linha);
         img->setContentsMargins(6, 6, 6, 6);
         g->addWidget(img);
+        linha->setIcone(img); // a click on the row opens what the icon opens
         lista->addWidget(linha);
         *l.valor = valor;
         *l.imagem = img;

@@ -18,6 +18,7 @@ int main(int argc, char *argv[])
         QApplication::setApplicationName(QStringLiteral("ZN4 Tributação"));
         QApplication::setQuitOnLastWindowClosed(false);
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        TPrograma::Define_Icone();
 
         TPrograma::Cria_Dados();
         TPrograma::Cria_Janela_Inicial();

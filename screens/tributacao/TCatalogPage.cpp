@@ -346,6 +346,11 @@ void TCatalogPage::Listar(int pagina, const QString &busca, bool limpar)
         [this](zn4::TaskResult<std::optional<TCatalogLote>> r) { Termino_Listar(std::move(r)); });
 }
 
+QString Url_Foto_Catalogo(const QString &fotoBase, const QString &barras)
+{
+    return fotoBase + barras + QStringLiteral(".jpg");
+}
+
 TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase)
 {
     TCatalogLote lote;
@@ -364,7 +369,7 @@ TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase)
             item.foto = TCatalogItem::Foto::SemFoto;
         } else {
             item.foto = TCatalogItem::Foto::Pendente;
-            item.fotoUrl = fotoBase + item.barras + QStringLiteral(".jpg");
+            item.fotoUrl = Url_Foto_Catalogo(fotoBase, item.barras);
         }
         lote.itens.append(std::move(item));
     }
@@ -511,6 +516,10 @@ void TCatalogPage::ItemClickEx(int row, int object)
     const TCatalogItem &it = m_model->item(row);
     TProdutoItem entrada;
     entrada.foto = m_model->fotoPixmap(row, semFotoLarge());
+    // The detail window fetches the photo again at its own size (the list keeps a small one);
+    // an item whose photo the store does not have is not asked again.
+    if (it.foto != TCatalogItem::Foto::SemFoto && FDM && !FDM->dir_foto2.isEmpty() && photosOn())
+        entrada.fotoUrl = Url_Foto_Catalogo(FDM->dir_foto2, it.barras);
     entrada.produto = it.produto;
     entrada.barras = it.barras;
     entrada.ncm = it.ncm;

@@ -150,12 +150,13 @@ void TFancyDialog::buildTexts()
     LabelMensagem->setObjectName(QStringLiteral("LabelMensagem"));
     LabelMensagem->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     LabelMensagem->setWordWrap(true);
-    LabelMensagem->setAutoFillBackground(false);
     LabelMensagem->setFont(Theme::font(Theme::FontDialogMessage));
     LabelMensagem->setTextColor(QColor::fromRgba(Theme::DialogMessage));
     LabelMensagem->setText(QStringLiteral("Sua mensagem foi enviada com sucesso"));
     LabelMensagem->resize(boxW - 2 * side, 0);
     m_msgArea->setWidget(LabelMensagem);
+    // The box's white shows through: setWidget() turns the label's own background on.
+    LabelMensagem->setAutoFillBackground(false);
     m_msgArea->viewport()->setAutoFillBackground(false);
 }
 

@@ -385,6 +385,10 @@ private slots:
         QCOMPARE(need.height > area->viewport()->height(), scrolls);
         QVERIFY(area->geometry().bottom() < child(h.window, "LayoutBtn")->geometry().top());
         QCOMPARE(dlg.mensagem(), text);
+        // the message lies on the box's white, not on a panel of its own
+        const QImage look = box->grab().toImage();
+        const QPoint corner = area->geometry().bottomLeft() + QPoint(1, -1);
+        QCOMPARE(look.pixelColor(corner * look.devicePixelRatio()), QColor(Qt::white));
         // the next short message gets the usual box back
         dlg.Show(TIconDialog::Info, "Informação", "Texto");
         QCOMPARE(box->size(), QSize(280, 400));

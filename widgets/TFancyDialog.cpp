@@ -202,7 +202,7 @@ void TFancyDialog::layoutTexts()
     LabelTitulo->setGeometry(side, titleY, int(width), titleH);
 
     const int msgY = titleY + titleH + Theme::DialogMessageTop;
-    const int below = Theme::DialogButtonRowBottom + Theme::DialogButtonRowHeight;
+    const int below = Theme::DialogButtonRowBottom + Theme::DialogButtonRowHeight + Theme::DialogMessageGap;
     const QString mensagem = LabelMensagem->text();
     QFont fm = Theme::font(Theme::FontDialogMessage);
     qreal needed = 0;

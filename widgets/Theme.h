@@ -61,6 +61,7 @@ inline constexpr int FontDialogTitleMin = 16; // a long title shrinks down to th
 inline constexpr int FontDialogTitleFloor = 13; // then wraps to two lines, never below this
 inline constexpr int FontDialogMessageMin = 12; // a long message shrinks down to this, then the box grows
 inline constexpr int DialogScreenMargin = 10; // the tallest box keeps this far from the screen's edges
+inline constexpr int DialogMessageGap = 6; // between the message's last line and the buttons
 inline constexpr int DialogScrollRoom = 8; // the message's width given up to a scroll bar
 inline constexpr int FontDialogMessage = 15;
 inline constexpr int FontDialogButton = 17;

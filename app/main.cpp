@@ -3,7 +3,6 @@
 #include "inicio/TPrograma.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QLocale>
 
 int main(int argc, char *argv[])
@@ -17,10 +16,10 @@ int main(int argc, char *argv[])
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("ZN4 Tributação"));
-        // Every window carries the program's icon (the one the desktop entry names too).
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/zn4-tributacao.svg")));
         QApplication::setQuitOnLastWindowClosed(false);
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        // Every window carries the program's icon (the one the desktop entry names too).
+        TPrograma::Define_Icone();
 
         TPrograma::Cria_Dados();
         // The other windows are built when first needed (the consultation window when a sign-in

@@ -12,6 +12,10 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
 
 namespace {
 QColor kindColour(TIconDialog icon)
@@ -119,32 +123,114 @@ void TFancyDialog::buildRing()
     LabelIcon->setFont(Theme::font(Theme::FontDialogMark));
 }
 
-// Title and message under the ring.
+// Title and message under the ring. The message lies in a frameless scroll area that
+// shows a scroll bar only for a message too long for the tallest box (see layoutTexts()).
 void TFancyDialog::buildTexts()
 {
     const int boxW = Theme::DialogBoxWidth;
-    const int boxH = Theme::DialogBoxHeight;
-    const int ring = Theme::DialogRingSize;
     const int side = Theme::DialogSideMargin;
-    const int titleY = Theme::DialogRingTop + ring + Theme::DialogTitleTop; // 180
     LabelTitulo = new TLabel(RectMsg);
     LabelTitulo->setObjectName(QStringLiteral("LabelTitulo"));
-    LabelTitulo->setGeometry(side, titleY, boxW - 2 * side, Theme::DialogTitleHeight);
     LabelTitulo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     LabelTitulo->setFont(Theme::font(Theme::FontDialogTitle));
     LabelTitulo->setTextColor(QColor::fromRgba(Theme::DialogTitle));
 
-    const int rowY = boxH - Theme::DialogButtonRowBottom - Theme::DialogButtonRowHeight; // 325
-    const int msgY = titleY + Theme::DialogTitleHeight + Theme::DialogMessageTop; // 225
-    LabelMensagem = new TLabel(RectMsg);
+    m_msgArea = new QScrollArea(RectMsg);
+    m_msgArea->setObjectName(QStringLiteral("AreaMensagem"));
+    m_msgArea->setFrameShape(QFrame::NoFrame);
+    m_msgArea->setFocusPolicy(Qt::NoFocus);
+    m_msgArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_msgArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_msgArea->setWidgetResizable(false);
+    m_msgArea->setStyleSheet(
+        Theme::rule(QStringLiteral("QScrollArea"), QStringLiteral("background: transparent;"))
+        + Theme::scrollBarStyle(Theme::FieldBorder));
+    m_msgArea->viewport()->setAutoFillBackground(false);
+    LabelMensagem = new TLabel;
     LabelMensagem->setObjectName(QStringLiteral("LabelMensagem"));
-    LabelMensagem->setGeometry(side, msgY, boxW - 2 * side, rowY - msgY);
     LabelMensagem->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     LabelMensagem->setWordWrap(true);
-    LabelMensagem->setElide(true);
     LabelMensagem->setFont(Theme::font(Theme::FontDialogMessage));
     LabelMensagem->setTextColor(QColor::fromRgba(Theme::DialogMessage));
     LabelMensagem->setText(QStringLiteral("Sua mensagem foi enviada com sucesso"));
+    LabelMensagem->resize(boxW - 2 * side, 0);
+    m_msgArea->setWidget(LabelMensagem);
+    // The box's white shows through: setWidget() turns the label's own background on.
+    LabelMensagem->setAutoFillBackground(false);
+    m_msgArea->viewport()->setAutoFillBackground(false);
+}
+
+// Fits the title and the message to the box, never cutting a word off:
+//  - the title stays on one line, its font lowered down to a floor if need be; a title
+//    still too wide at the floor wraps, at the largest size that keeps it to two lines
+//    with every word whole;
+//  - the message wraps, its font lowered down to a floor until it fits above the buttons;
+//    failing that the box grows taller, up to the screen's height less a margin; a
+//    message longer still keeps the floor size and scrolls.
+void TFancyDialog::layoutTexts()
+{
+    if (!RectMsg || !LabelTitulo || !LabelMensagem || !m_msgArea)
+        return;
+    const int side = Theme::DialogSideMargin;
+    const qreal width = Theme::DialogBoxWidth - 2 * side;
+    const QString titulo = LabelTitulo->text();
+
+    QFont ft = Theme::font(Theme::FontDialogTitle);
+    int size = Theme::FontDialogTitle;
+    bool oneLine = false;
+    for (; size >= Theme::FontDialogTitleMin; --size) {
+        ft.setPixelSize(size);
+        const TLabel::Block b = TLabel::measure(ft, titulo, width, true);
+        oneLine = b.lines <= 1 && b.widest <= width;
+        if (oneLine)
+            break;
+    }
+    if (!oneLine) {
+        for (size = Theme::FontDialogTitle; size > Theme::FontDialogTitleFloor; --size) {
+            ft.setPixelSize(size);
+            const TLabel::Block b = TLabel::measure(ft, titulo, width, true);
+            if (b.lines <= 2 && b.widest <= width)
+                break;
+        }
+        ft.setPixelSize(size);
+    }
+    LabelTitulo->setFont(ft);
+    LabelTitulo->setWordWrap(!oneLine);
+    const TLabel::Block tb = TLabel::measure(ft, titulo, width, false);
+    const int titleH = qMax(Theme::DialogTitleHeight, int(std::ceil(tb.height)));
+    const int titleY = Theme::DialogRingTop + Theme::DialogRingSize + Theme::DialogTitleTop; // 180
+    LabelTitulo->setGeometry(side, titleY, int(width), titleH);
+
+    const int msgY = titleY + titleH + Theme::DialogMessageTop;
+    const int below = Theme::DialogButtonRowBottom + Theme::DialogButtonRowHeight + Theme::DialogMessageGap;
+    const QString mensagem = LabelMensagem->text();
+    QFont fm = Theme::font(Theme::FontDialogMessage);
+    qreal needed = 0;
+    for (size = Theme::FontDialogMessage; size >= Theme::FontDialogMessageMin; --size) {
+        fm.setPixelSize(size);
+        needed = TLabel::measure(fm, mensagem, width).height;
+        if (msgY + needed + below <= Theme::DialogBoxHeight)
+            break;
+    }
+    size = qMax(size, int(Theme::FontDialogMessageMin));
+    fm.setPixelSize(size);
+    const int hostH = m_host ? m_host->height() : Theme::DialogBoxHeight;
+    const int tallest = qMax(Theme::DialogBoxHeight, hostH - 2 * Theme::DialogScreenMargin);
+    const int boxH = qBound(Theme::DialogBoxHeight, msgY + int(std::ceil(needed)) + below, tallest);
+    RectMsg->resize(Theme::DialogBoxWidth, boxH);
+
+    const int areaH = boxH - msgY - below;
+    const bool scrolls = msgY + needed + below > boxH;
+    const qreal labelW = scrolls ? width - Theme::DialogScrollRoom : width;
+    LabelMensagem->setFont(fm);
+    const int labelH = int(std::ceil(TLabel::measure(fm, mensagem, labelW).height));
+    m_msgArea->setGeometry(side, msgY, int(width), areaH);
+    LabelMensagem->resize(int(labelW), qMax(labelH, scrolls ? 0 : areaH));
+    m_msgArea->verticalScrollBar()->setValue(0);
+
+    const int rowY = boxH - Theme::DialogButtonRowBottom - Theme::DialogButtonRowHeight;
+    LayoutBtn->move(LayoutBtn->x(), rowY);
+    layoutBox();
 }
 
 // The row of the two buttons at the bottom of the box, and the focus trap over them.
@@ -157,6 +243,7 @@ void TFancyDialog::buildButtons()
     LayoutBtn->setObjectName(QStringLiteral("LayoutBtn"));
     LayoutBtn->setGeometry(Theme::DialogButtonRowSide, rowY, boxW - 2 * Theme::DialogButtonRowSide,
         Theme::DialogButtonRowHeight);
+    layoutTexts();
 
     const QString captions[2] = { QStringLiteral("Enviar"), QStringLiteral("Cancelar") };
     QPointer<TRectangle> *buttons[2] = { &RectBtn1, &RectBtn2 };
@@ -225,7 +312,7 @@ void TFancyDialog::buildAnimations()
 bool TFancyDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_layoutId && event->type() == QEvent::Resize)
-        layoutBox();
+        layoutTexts(); // the tallest box follows the screen's height
     return QObject::eventFilter(watched, event);
 }
 
@@ -314,6 +401,7 @@ void TFancyDialog::Show(TIconDialog icon, const QString &titulo, const QString &
         t1 = QStringLiteral("OK"); // never leave a box that cannot be closed
     LabelTitulo->setText(titulo);
     LabelMensagem->setText(mensagem);
+    layoutTexts();
     LabelBtn1->setText(t1);
     LabelBtn2->setText(TextoBtn2);
     RectBtn1->setAccessibleName(t1);

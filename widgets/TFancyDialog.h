@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QScrollArea;
 class QWidget;
 class TArc;
 class TFloatAnimation;
@@ -75,6 +76,7 @@ private:
     void buildButtons();
     void buildAnimations();
     void layoutBox();
+    void layoutTexts();
     void layoutButtons();
     void drawMark();
     void settleOpening();
@@ -100,6 +102,7 @@ private:
     QPointer<TArc> Arco;
     QPointer<TLabel> LabelTitulo;
     QPointer<TLabel> LabelMensagem;
+    QPointer<QScrollArea> m_msgArea; // holds the message; scrolls only a message too long for any box
     QPointer<TLabel> LabelBtn1;
     QPointer<TLabel> LabelBtn2;
     QPointer<TLabel> LabelIcon;

@@ -126,6 +126,38 @@ QList<TLabel::Line> TLabel::layoutLines(bool *elided) const
     return out;
 }
 
+TLabel::Block TLabel::measure(const QFont &font, const QString &text, qreal width, bool wordsWhole)
+{
+    Block b;
+    if (text.isEmpty())
+        return b;
+    const QFontMetricsF fm(font);
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (const QString &para : paragraphs) {
+        QTextLayout layout(para, font);
+        QTextOption opt;
+        opt.setWrapMode(wordsWhole ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            QString s = para.mid(line.textStart(), line.textLength());
+            while (s.endsWith(QLatin1Char(' ')))
+                s.chop(1);
+            b.widest = qMax(b.widest, fm.horizontalAdvance(s));
+            ++b.lines;
+        }
+        layout.endLayout();
+    }
+    // Qt's own text layout may give a block a little more than whole line spacings.
+    const int flags = Qt::TextWordWrap | (wordsWhole ? 0 : int(Qt::TextWrapAnywhere));
+    b.height = qMax(b.lines * fm.lineSpacing(), fm.boundingRect(QRectF(0, 0, width, 1e6), flags, text).height());
+    return b;
+}
+
 QStringList TLabel::visibleLines() const
 {
     QStringList l;

@@ -38,6 +38,18 @@ public:
     QStringList visibleLines() const;
     bool isElided() const;
 
+    // The block `text` takes in `font` wrapped to `width` as a wrapping label paints it:
+    // its number of lines, its height (lines times the line spacing) and its widest line.
+    // With `wordsWhole` a line breaks only between words, so a word wider than `width`
+    // shows as a widest line over `width`.
+    struct Block
+    {
+        int lines = 0;
+        qreal height = 0;
+        qreal widest = 0;
+    };
+    static Block measure(const QFont &font, const QString &text, qreal width, bool wordsWhole = false);
+
     void setHitTest(bool on); // false: clicks go through
     void setKeyboardActivation(bool on); // Tab focus; Return/Enter/Space click
 

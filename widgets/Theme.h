@@ -62,6 +62,12 @@ inline constexpr int DialogBarHeight = 5;
 inline constexpr int DialogBarRadius = 3;
 inline constexpr int DialogMarkBottom = 5;
 inline constexpr int FontDialogTitle = 19;
+inline constexpr int FontDialogTitleMin = 16; // a long title shrinks down to this on one line,
+inline constexpr int FontDialogTitleFloor = 13; // then wraps to two lines, never below this
+inline constexpr int FontDialogMessageMin = 12; // a long message shrinks down to this, then the box grows
+inline constexpr int DialogScreenMargin = 10; // the tallest box keeps this far from the screen's edges
+inline constexpr int DialogMessageGap = 6; // between the message's last line and the buttons
+inline constexpr int DialogScrollRoom = 8; // the message's width given up to a scroll bar
 inline constexpr int FontDialogMessage = 15;
 inline constexpr int FontDialogButton = 17;
 inline constexpr int FontDialogMark = 70;
@@ -186,8 +192,15 @@ inline constexpr int ToolbarSide = 56; // room for the back button at either sid
 inline constexpr int ToolbarBackSize = 44;
 inline constexpr int ToolbarBackIcon = 30;
 inline constexpr int ToolbarBackRadius = 8;
-inline constexpr int SearchBarHeight = 60;
+inline constexpr int SearchBarHeight = 60; // the search bar of the four search pages
+inline constexpr int SearchBarSide = 10;
+inline constexpr int SearchBarTop = 9;
 inline constexpr int SearchFieldRadius = 21;
+inline constexpr int SearchFieldPadLeft = 12;
+inline constexpr int SearchFieldPadRight = 4;
+inline constexpr int SearchFieldPadV = 3;
+inline constexpr int SearchFieldSpacing = 6;
+inline constexpr int SearchIconSize = 20;
 inline constexpr int SearchButtonWidth = 86;
 inline constexpr int SearchButtonHeight = 34;
 inline constexpr int SearchButtonRadius = SearchButtonHeight / 2;
@@ -196,7 +209,9 @@ inline constexpr int PanelHeaderHeight = 50;
 inline constexpr int PanelButtonHeight = 34;
 inline constexpr int PanelButtonRadius = 6;
 inline constexpr int PanelButtonPadding = 8;
-inline constexpr int PanelRowTitleWidth = 110;
+inline constexpr int PanelRowTitleWidth = 110; // at least; the longest title of a panel sets it
+inline constexpr int PanelRowSide = 12; // a row's text and separator keep this far from the sides
+inline constexpr int PanelHeaderSide = 8; // the header buttons of a panel, from the sides
 inline constexpr int PanelRowHeight = 30;
 inline constexpr int ProductPhotoSize = 160; // product page
 inline constexpr int DetailPhotoSize = 170; // detail window
@@ -220,6 +235,7 @@ inline constexpr int FontPanelFootnote = 10;
 inline constexpr int FontInvoiceTitle = 15;
 inline constexpr int FontMoreTitle = 13;
 inline constexpr int FontMoreValue = 14;
+inline constexpr int FontMoreValueMin = 11;
 inline constexpr int FontVersion = 12;
 inline constexpr int FontAdvertTitle = 18;
 inline constexpr int FontMenuTitle = 13;
@@ -228,18 +244,9 @@ inline constexpr int FontPurposeTitle = 17;
 inline constexpr int FontPurposeItem = FontChooserItem;
 inline constexpr int FontPurposeItemLong = 14; // the outgoing purposes: longer texts
 
-// Catalogue pages: search strip, start pictures and list items.
-inline constexpr QRgb CatalogBoxBorder = 0xFF8F8F8F;
+// Catalogue pages: start pictures and list items.
 inline constexpr QRgb CatalogItemText = 0xFF676767;
 inline constexpr QRgb CatalogCaption = 0xFF888888;
-inline constexpr int CatalogStripHeight = 60;
-inline constexpr int CatalogBoxMargin = 10;
-inline constexpr int CatalogBoxRadius = 4;
-inline constexpr int CatalogSearchIcon = 34;
-inline constexpr int CatalogButtonWidth = 60;
-inline constexpr int CatalogButtonHeight = 40;
-inline constexpr int CatalogButtonMargin = 5;
-inline constexpr int CatalogButtonRadius = 4;
 inline constexpr int CatalogHelpBandHeight = 155;
 inline constexpr QSize CatalogHelpPicture { 300, 145 };
 inline constexpr int CatalogPromoBandHeight = 204;
@@ -260,7 +267,6 @@ inline constexpr QRect CatalogIcmsRect { 250, 56, 50, 17 };
 inline constexpr int CatalogOkSize = 30;
 inline constexpr int CatalogOkRightMargin = 7;
 inline constexpr int CatalogOkTop = 43;
-inline constexpr int FontCatalogEdit = 14;
 inline constexpr int FontCatalogTitle = 11;
 inline constexpr int FontCatalogCaption = 10;
 inline constexpr int FontCatalogValue = 11;
@@ -429,19 +435,6 @@ inline QString flatButtonStyle(QRgb fill, QRgb pressed, QRgb ring, int radius, i
         + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
         + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
             QStringLiteral("border: 2px solid %1;").arg(css(ring)));
-}
-
-// The button of a catalogue search strip: white unpadded text, the `pressed` fill while
-// pressed or focused from the keyboard.
-inline QString searchButtonStyle(QRgb fill, QRgb pressed, int radius)
-{
-    return rule(QStringLiteral("QPushButton"),
-               QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px; padding: 0px;")
-                   .arg(css(fill), css(White))
-                   .arg(radius))
-        + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
-        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
-            QStringLiteral("background: %1;").arg(css(pressed)));
 }
 
 // The design's font sizes are sizes on a 96-dpi canvas, where one unit is one

@@ -11,17 +11,19 @@ TLinhaPainel::TLinhaPainel(const QString &titulo, const QString &nomeValor, QWid
     : QWidget(parent)
 {
     auto *linha = new QHBoxLayout(this);
-    linha->setContentsMargins(8, 5, 12, 6);
+    linha->setContentsMargins(Theme::PanelRowSide, 5, Theme::PanelRowSide, 6);
     linha->setSpacing(10);
 
-    m_titulo = new TRotuloQuebrado(titulo, this);
-    m_titulo->setFixedWidth(Theme::PanelRowTitleWidth);
+    m_titulo = new QLabel(titulo, this);
+    m_titulo->setTextFormat(Qt::PlainText);
+    m_titulo->setWordWrap(false);
     m_titulo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont ft = m_titulo->font();
     ft.setPixelSize(Theme::FontPanelRowTitle);
     ft.setBold(true);
     m_titulo->setFont(ft);
     m_titulo->setStyleSheet(Theme::inkStyle(Theme::Brand));
+    m_titulo->setFixedWidth(qMax(Theme::PanelRowTitleWidth, m_titulo->sizeHint().width()));
 
     m_valor = new TRotuloQuebrado(this);
     m_valor->setObjectName(nomeValor);
@@ -38,9 +40,18 @@ TLinhaPainel::TLinhaPainel(const QString &titulo, const QString &nomeValor, QWid
     setMinimumHeight(Theme::PanelRowHeight);
 }
 
+void TLinhaPainel::alinhaTitulos(const QList<TLinhaPainel *> &linhas)
+{
+    int largura = Theme::PanelRowTitleWidth;
+    for (const TLinhaPainel *l : linhas)
+        largura = qMax(largura, l->m_titulo->sizeHint().width());
+    for (TLinhaPainel *l : linhas)
+        l->m_titulo->setFixedWidth(largura);
+}
+
 void TLinhaPainel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setPen(QPen(QColor::fromRgba(Theme::PanelSeparator), 1));
-    p.drawLine(QPointF(12, height() - 0.5), QPointF(width() - 12, height() - 0.5));
+    p.drawLine(QPointF(Theme::PanelRowSide, height() - 0.5), QPointF(width() - Theme::PanelRowSide, height() - 0.5));
 }

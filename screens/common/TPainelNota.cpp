@@ -38,9 +38,11 @@ TPainelNota::TPainelNota(QWidget *parent)
     col->addWidget(buildCabecalho());
     col->addWidget(buildTopo());
 
+    QList<TLinhaPainel *> linhas;
     auto linha = [&](const QString &titulo, const QString &nome) {
         auto *l = new TLinhaPainel(titulo, nome, this);
         col->addWidget(l);
+        linhas.append(l);
         return l->valor();
     };
     Lbl_barras_nota = linha(QStringLiteral("Cód. Barras:"), QStringLiteral("Lbl_barras_nota"));
@@ -55,6 +57,7 @@ TPainelNota::TPainelNota(QWidget *parent)
     Lbl_aliq_icms_nota = linha(QStringLiteral("Aliq. ICMS Nota:"), QStringLiteral("Lbl_aliq_icms_nota"));
     Lbl_cst_nota = linha(QStringLiteral("CST Nota:"), QStringLiteral("Lbl_cst_nota"));
     Lbl_reducao_nota = linha(QStringLiteral("Red. ICMS Nota:"), QStringLiteral("Lbl_reducao_nota"));
+    TLinhaPainel::alinhaTitulos(linhas);
 }
 
 QWidget *TPainelNota::buildCabecalho()
@@ -62,9 +65,8 @@ QWidget *TPainelNota::buildCabecalho()
     auto *cab = faixa(this, Theme::PanelHeaderHeight);
     cab->setObjectName(QStringLiteral("Rct_cab_produto_nota"));
     auto *lc = new QHBoxLayout(cab);
-    lc->setContentsMargins(8, 0, 8, 0);
-    Rct_copia2 = Cria_Botao_Painel(QStringLiteral("Rct_copia2"), QStringLiteral("Copia Prod."),
-        QStringLiteral(":/assets/common/copiar.svg"), cab);
+    lc->setContentsMargins(Theme::PanelHeaderSide, 0, Theme::PanelHeaderSide, 0);
+    Rct_copia2 = Cria_Botao_Copia(QStringLiteral("Rct_copia2"), cab);
     Rct_tipo_nota = Cria_Botao_Painel(QStringLiteral("Rct_tipo_nota"), QStringLiteral("Nota Ent/Sai"),
         QStringLiteral(":/assets/common/nota.svg"), cab);
     lc->addWidget(Rct_copia2);

@@ -32,6 +32,11 @@ QPushButton *Cria_Botao_Painel(
     return b;
 }
 
+QPushButton *Cria_Botao_Copia(const QString &nome, QWidget *parent)
+{
+    return Cria_Botao_Painel(nome, QStringLiteral("Copia Prod."), QStringLiteral(":/assets/common/copiar.svg"), parent);
+}
+
 TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     : QWidget(parent)
 {
@@ -48,11 +53,9 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     pal.setColor(QPalette::Window, QColor::fromRgba(Theme::Band));
     cabecalho->setPalette(pal);
     auto *lc = new QHBoxLayout(cabecalho);
-    lc->setContentsMargins(6, 0, 6, 0);
+    lc->setContentsMargins(Theme::PanelHeaderSide, 0, Theme::PanelHeaderSide, 0);
     lc->setSpacing(4);
-    // No icons here: the title between the buttons needs the room.
-    Rct_copia1 = Cria_Botao_Painel(
-        QStringLiteral("Rct_copia1"), QStringLiteral("Copia Prod."), QString(), cabecalho);
+    Rct_copia1 = Cria_Botao_Copia(QStringLiteral("Rct_copia1"), cabecalho);
     Lbl_tit_nota = new TRotuloAjustado(18, 12, cabecalho);
     Lbl_tit_nota->setObjectName(QStringLiteral("Lbl_tit_nota"));
     Lbl_tit_nota->setText(QStringLiteral("Dados do Produto"));
@@ -84,9 +87,11 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     Lbl_produto->setStyleSheet(Theme::inkStyle(Theme::Value));
     col->addWidget(Lbl_produto);
 
+    QList<TLinhaPainel *> linhas;
     auto linha = [&](const QString &titulo, const QString &nome) {
         auto *l = new TLinhaPainel(titulo, nome, this);
         col->addWidget(l);
+        linhas.append(l);
         return l->valor();
     };
     Lbl_barras = linha(QStringLiteral("Cód. Barras:"), QStringLiteral("Lbl_barras"));
@@ -99,6 +104,7 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     Lbl_pis = linha(QStringLiteral("Aliq. Pis / Cofins:"), QStringLiteral("Lbl_pis"));
     Lbl_cst_ent_sai = linha(QStringLiteral("CST Ent. / Sai.:"), QStringLiteral("Lbl_cst_ent_sai"));
     Lbl_receita = linha(QStringLiteral("Nat. Receita:"), QStringLiteral("Lbl_receita"));
+    TLinhaPainel::alinhaTitulos(linhas);
 
     Lbl_pis_cof = new TRotuloQuebrado(this);
     Lbl_pis_cof->setObjectName(QStringLiteral("Lbl_pis_cof"));

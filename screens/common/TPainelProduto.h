@@ -43,3 +43,5 @@ public:
 // A dark-blue panel-header button with an icon and a white caption.
 QPushButton *Cria_Botao_Painel(
     const QString &nome, const QString &texto, const QString &icone, QWidget *parent);
+// The "Copia Prod." button, the same on the product panel and the invoice panel.
+QPushButton *Cria_Botao_Copia(const QString &nome, QWidget *parent);

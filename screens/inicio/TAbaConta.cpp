@@ -7,6 +7,7 @@
 #include "TControleInicio.h"
 #include "TFancyDialog.h"
 #include "TInicioPecas.h"
+#include "TLinhaConta.h"
 #include "TLoading.h"
 #include "TUsuario.h"
 #include "TValidacao.h"
@@ -201,7 +202,7 @@ void TAbaConta::buildLinhas(QVBoxLayout *lista)
         { QStringLiteral("CEP:"), QStringLiteral("cep"), &Lbl_tab3_cep, &Img_tab3_cep, false },
     };
     for (const Linha &l : linhas) {
-        auto *linha = new QWidget(Lyt_tab3_config);
+        auto *linha = new TLinhaConta(Lyt_tab3_config);
         linha->setObjectName(QStringLiteral("Lyt_tab3_linha_") + l.campo);
         linha->setFixedHeight(Theme::AccountRowHeight + 5);
         auto *g = new QHBoxLayout(linha);
@@ -234,6 +235,7 @@ void TAbaConta::buildLinhas(QVBoxLayout *lista)
             QStringLiteral("Alterar ") + QString(l.titulo).remove(QLatin1Char(':')), 36, linha);
         img->setContentsMargins(6, 6, 6, 6);
         g->addWidget(img);
+        linha->setIcone(img); // a click on the row opens what the icon opens
         lista->addWidget(linha);
         *l.valor = valor;
         *l.imagem = img;
@@ -320,7 +322,7 @@ void TAbaConta::buildContrato(QVBoxLayout *form)
     for (TClickLabel *alvo : { Img_tab3_contrato_nao, Img_tab3_contrato_sim, Lbl_aceito })
         connect(alvo, &TClickLabel::clicked, this, [this] { Lbl_aceitoClick(); });
     connect(Lbl_contrato, &TClickLabel::clicked, this,
-        [] { tUrlOpen::Open(QString::fromLatin1(zn4::config::privacyUrl)); });
+        [this] { tUrlOpen::Open(QString::fromLatin1(zn4::config::privacyUrl), this); });
 }
 
 void TAbaConta::showEvent(QShowEvent *event)

@@ -124,7 +124,7 @@ TAviso *TAviso::Atualizacao(QWidget *host)
     auto *aviso = new TAviso(c, host);
     // The panel stays up after the download page opens.
     connect(aviso->faixa(), &TClickLabel::clicked, aviso,
-        [] { tUrlOpen::Open(QString::fromLatin1(zn4::config::updateUrl)); });
+        [aviso] { tUrlOpen::Open(QString::fromLatin1(zn4::config::updateUrl), aviso); });
     return aviso;
 }
 

@@ -10,7 +10,27 @@
 #include "produtos/TFrm_produtos.h"
 #include "tributacao/TFrm_tributacao.h"
 
+#include "TClickLabel.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QWidget>
+
 namespace TPrograma {
+
+QIcon Icone()
+{
+    // Rendered at the sizes window systems ask for, so no picture is scaled from another.
+    QIcon icone;
+    for (const int lado : { 16, 24, 32, 48, 64, 128, 256 })
+        icone.addPixmap(zn4SvgPixmap(QStringLiteral(":/assets/zn4-tributacao.svg"), QSize(lado, lado)));
+    return icone;
+}
+
+void Define_Icone()
+{
+    QApplication::setWindowIcon(Icone());
+}
 
 void Prepara_Processo()
 {

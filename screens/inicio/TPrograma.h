@@ -2,11 +2,18 @@
 
 // The program's objects, created and released in their fixed order. main() builds the
 // program through it, and so do the end-to-end tests, so the two never drift apart.
+class QIcon;
+class QWidget;
 
 namespace TPrograma {
 
 // Process-wide settings made first, before any thread exists.
 void Prepara_Processo();
+
+// The program's icon, carried by every window (title bar, task bar, window switcher).
+QIcon Icone();
+// Makes Icone() the icon of every window of the program; once the application exists.
+void Define_Icone();
 
 // The data module FDM.
 void Cria_Dados();

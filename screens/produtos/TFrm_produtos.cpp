@@ -10,6 +10,7 @@
 #include "common/TCopiaDescricao.h"
 #include "common/TEscolhaNota.h"
 #include "common/TFoto.h"
+#include "common/TImagemDownload.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
@@ -171,6 +172,17 @@ void TFrm_produtos::Recebe_Item(const TProdutoItem &item)
         Lyt_central->Img_produto->setPixmap(QPixmap());
     else
         Lyt_central->Img_produto->setPixmap(item.foto);
+    // The list's picture shows at once; the photo itself, at its own size, replaces it when
+    // it arrives (the list keeps only a small copy, blurred when stretched to this box).
+    m_foto.cancel();
+    if (!item.fotoUrl.isEmpty()) {
+        const QString barras = item.barras;
+        m_foto = Baixa_Imagem(this, item.fotoUrl, [this, barras](const QImage &imagem) {
+            if (imagem.isNull() || Lyt_central->Lbl_barras->text() != barras)
+                return; // no better picture, or another item is on display now
+            Lyt_central->Img_produto->setPixmap(QPixmap::fromImage(imagem));
+        });
+    }
     Lyt_central->Lbl_produto->setText(item.produto);
     Lyt_central->Lbl_barras->setText(item.barras);
     Lyt_central->Lbl_ncm->setText(item.ncm);

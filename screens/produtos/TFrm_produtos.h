@@ -27,6 +27,7 @@ class TToolbar;
 struct TProdutoItem
 {
     QPixmap foto; // the photo as the list shows it (the no-photo picture, or null while pending)
+    QString fotoUrl; // the photo's address at the image store; empty: the item has no photo to fetch
     QString produto; // description
     QString barras; // barcode
     QString ncm;
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<TEscolhaNota> m_escolha;
     bool m_temPendente = false; // another item arrived while a lookup ran
     zn4::CancelToken m_consulta; // the lookup that runs
+    zn4::CancelToken m_foto; // the download of the item's photo at its own size
 };
 
 extern TFrm_produtos *Frm_produtos;

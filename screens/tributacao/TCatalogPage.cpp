@@ -11,6 +11,7 @@
 #include "TFrm_tributacao.h"
 #include "TLoading.h"
 #include "Tasks.h"
+#include "common/TBarraBusca.h"
 #include "common/TImagemDownload.h"
 #include "common/TTipoNota.h"
 #include "common/TToolbar.h"
@@ -94,28 +95,6 @@ const TCatalogNames kPadaria {
     QStringLiteral("Lyt_inicialPad_zn4"),
     QStringLiteral("P"),
     QStringLiteral("tmpPadariaCons"),
-};
-
-// The search strip: band with a bottom line and, inside, the white rounded search box.
-class TCatalogStrip : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), QColor::fromRgb(Theme::Band));
-        p.fillRect(QRect(0, height() - 1, width(), 1), QColor::fromRgb(Theme::BrandLight));
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor::fromRgb(Theme::CatalogBoxBorder), 1));
-        p.setBrush(QColor::fromRgba(Theme::White));
-        p.drawRoundedRect(QRectF(rect().adjusted(Theme::CatalogBoxMargin, Theme::CatalogBoxMargin,
-                                     -Theme::CatalogBoxMargin, -Theme::CatalogBoxMargin))
-                              .adjusted(0.5, 0.5, -0.5, -0.5),
-            Theme::CatalogBoxRadius, Theme::CatalogBoxRadius);
-    }
 };
 
 QLabel *pictureLabel(QWidget *parent, const QString &objectName, const QString &svg, QSize size)
@@ -212,45 +191,13 @@ const TCatalogNames &TCatalogPage::names() const
 void TCatalogPage::buildSearchStrip()
 {
     const TCatalogNames &n = names();
-    auto *strip = new TCatalogStrip(this);
-    strip->setObjectName(QStringLiteral("catalogStrip"));
-    strip->setFixedHeight(Theme::CatalogStripHeight);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(Theme::CatalogBoxMargin + 4, Theme::CatalogBoxMargin, Theme::CatalogBoxMargin,
-        Theme::CatalogBoxMargin);
-    row->setSpacing(4);
-
-    auto *icon = pictureLabel(
-        strip, QString(), QStringLiteral("busca"), QSize(Theme::CatalogSearchIcon, Theme::CatalogSearchIcon));
-    row->addWidget(icon, 0, Qt::AlignVCenter);
-
-    m_edit = new QLineEdit(strip);
-    m_edit->setObjectName(n.searchEdit);
-    m_edit->setPlaceholderText(QStringLiteral("Pesquisa por Descrição"));
-    m_edit->setAccessibleName(QStringLiteral("Pesquisa por Descrição"));
-    m_edit->setFrame(false);
-    QFont f = m_edit->font();
-    f.setPixelSize(Theme::FontCatalogEdit);
-    m_edit->setFont(f);
-    m_edit->setStyleSheet(Theme::searchEditStyle(Theme::FieldText));
-    row->addWidget(m_edit, 1);
-
-    m_button = new QPushButton(QStringLiteral("Buscar"), strip);
-    m_button->setObjectName(n.searchButton);
-    m_button->setAccessibleName(QStringLiteral("Buscar"));
-    m_button->setFixedSize(Theme::CatalogButtonWidth, Theme::CatalogButtonHeight);
-    m_button->setCursor(Qt::PointingHandCursor);
-    QFont bf = m_button->font();
-    bf.setPixelSize(Theme::FontCatalogEdit);
-    m_button->setFont(bf);
-    // "Btn_azul": the screen's blue button.
-    m_button->setStyleSheet(
-        Theme::searchButtonStyle(Theme::Brand, Theme::BrandDark, Theme::CatalogButtonRadius));
-    row->addSpacing(Theme::CatalogButtonMargin - row->spacing());
-    row->addWidget(m_button, 0, Qt::AlignVCenter);
-    row->setContentsMargins(Theme::CatalogBoxMargin + 4, Theme::CatalogBoxMargin,
-        Theme::CatalogBoxMargin + Theme::CatalogButtonMargin, Theme::CatalogBoxMargin);
-
+    // Edt_aco_buscar -> Rct_aco_campo, Img_aco_busca
+    const QString pagina = n.searchEdit.section(QLatin1Char('_'), 1, 1);
+    auto *barra = new TBarraBusca({ QStringLiteral("catalogStrip"), QStringLiteral("Rct_%1_campo").arg(pagina),
+                                      QStringLiteral("Img_%1_busca").arg(pagina), n.searchEdit, n.searchButton },
+        QStringLiteral("Pesquisa por Descrição"), QStringLiteral("Pesquisa por Descrição"), this);
+    m_edit = barra->edit();
+    m_button = barra->botao();
     connect(m_button, &QPushButton::clicked, this, &TCatalogPage::Sbt_buscarClick);
     // Return in the search box does what the button does.
     connect(m_edit, &QLineEdit::returnPressed, this, &TCatalogPage::Sbt_buscarClick);
@@ -399,6 +346,11 @@ void TCatalogPage::Listar(int pagina, const QString &busca, bool limpar)
         [this](zn4::TaskResult<std::optional<TCatalogLote>> r) { Termino_Listar(std::move(r)); });
 }
 
+QString Url_Foto_Catalogo(const QString &fotoBase, const QString &barras)
+{
+    return fotoBase + barras + QStringLiteral(".jpg");
+}
+
 TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase)
 {
     TCatalogLote lote;
@@ -417,7 +369,7 @@ TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase)
             item.foto = TCatalogItem::Foto::SemFoto;
         } else {
             item.foto = TCatalogItem::Foto::Pendente;
-            item.fotoUrl = fotoBase + item.barras + QStringLiteral(".jpg");
+            item.fotoUrl = Url_Foto_Catalogo(fotoBase, item.barras);
         }
         lote.itens.append(std::move(item));
     }
@@ -564,6 +516,10 @@ void TCatalogPage::ItemClickEx(int row, int object)
     const TCatalogItem &it = m_model->item(row);
     TProdutoItem entrada;
     entrada.foto = m_model->fotoPixmap(row, semFotoLarge());
+    // The detail window fetches the photo again at its own size (the list keeps a small one);
+    // an item whose photo the store does not have is not asked again.
+    if (it.foto != TCatalogItem::Foto::SemFoto && FDM && !FDM->dir_foto2.isEmpty() && photosOn())
+        entrada.fotoUrl = Url_Foto_Catalogo(FDM->dir_foto2, it.barras);
     entrada.produto = it.produto;
     entrada.barras = it.barras;
     entrada.ncm = it.ncm;

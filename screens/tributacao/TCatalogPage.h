@@ -69,6 +69,8 @@ struct TCatalogLote
 // photos are to be fetched (each item then waits for fotoBase + barcode + ".jpg"), empty
 // when every item shows the no-photo picture. Safe on any thread.
 TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase);
+// The address of a catalogue item's photo under the account's catalogue photo base.
+QString Url_Foto_Catalogo(const QString &fotoBase, const QString &barras);
 
 class TCatalogPage : public QWidget
 {

@@ -3,6 +3,7 @@
 #include "TDadosProduto.h"
 #include "TFDM.h"
 #include "TMemoriaLivre.h"
+#include "common/TBarraBusca.h"
 #include "common/TCopiaDescricao.h"
 #include "common/TEscolhaNota.h"
 #include "common/TFoto.h"
@@ -204,61 +205,26 @@ QWidget *TFrm_tributacao::buildPaginaProduto()
 
 QWidget *TFrm_tributacao::buildBarraBusca(QWidget *pagina)
 {
-    // Search bar: a white rounded field with the search icon, the camera, the edit and "Buscar".
-    auto *barra = new QWidget(pagina);
-    barra->setObjectName(QStringLiteral("Rct_pro_busca"));
-    barra->setFixedHeight(Theme::SearchBarHeight);
-    barra->setAutoFillBackground(true);
-    QPalette pb = barra->palette();
-    pb.setColor(QPalette::Window, QColor::fromRgba(Theme::Band));
-    barra->setPalette(pb);
-    auto *lb = new QHBoxLayout(barra);
-    lb->setContentsMargins(10, 9, 10, 9);
-
-    auto *campo = new QWidget(barra);
-    campo->setObjectName(QStringLiteral("Rct_pro_campo"));
-    campo->setAttribute(Qt::WA_StyledBackground);
-    campo->setStyleSheet(Theme::searchFieldStyle(
-        QStringLiteral("#Rct_pro_campo"), Theme::White, Theme::BrandLight, Theme::SearchFieldRadius));
-    auto *lc = new QHBoxLayout(campo);
-    lc->setContentsMargins(12, 3, 4, 3);
-    lc->setSpacing(6);
-    auto *lupa = new TFoto(campo);
-    lupa->setObjectName(QStringLiteral("Img_pro_busca"));
-    lupa->setRecurso(QStringLiteral(":/assets/tributacao/busca.svg"));
-    lupa->setFixedSize(20, 20);
-    Img_pro_camera = new TFoto(campo);
+    // The search bar of every search page, with the camera beside the search icon.
+    auto *barra = new TBarraBusca({ QStringLiteral("Rct_pro_busca"), QStringLiteral("Rct_pro_campo"),
+                                      QStringLiteral("Img_pro_busca"), QStringLiteral("Edt_pro_buscar"),
+                                      QStringLiteral("Sbt_pro_buscar") },
+        QStringLiteral("Pesquisa Código de Barras"), QStringLiteral("Código de barras"), pagina);
+    Img_pro_camera = new TFoto;
     Img_pro_camera->setObjectName(QStringLiteral("Img_pro_camera"));
     Img_pro_camera->setRecurso(QStringLiteral(":/assets/tributacao/camera.svg"));
     Img_pro_camera->setFixedSize(22, 22);
     Img_pro_camera->setClicavel(true);
     Img_pro_camera->setAccessibleName(QStringLiteral("Câmera"));
     connect(Img_pro_camera, &TFoto::clicked, this, &TFrm_tributacao::Img_pro_cameraClick);
-    Edt_pro_buscar = new QLineEdit(campo);
-    Edt_pro_buscar->setObjectName(QStringLiteral("Edt_pro_buscar"));
-    Edt_pro_buscar->setPlaceholderText(QStringLiteral("Pesquisa Código de Barras"));
-    Edt_pro_buscar->setFont(Theme::font(Theme::FontSearch));
+    barra->adicionaAntesDoEdit(Img_pro_camera);
+    Edt_pro_buscar = barra->edit();
     Edt_pro_buscar->setInputMethodHints(Qt::ImhDigitsOnly);
-    Edt_pro_buscar->setFrame(false);
-    Edt_pro_buscar->setAccessibleName(QStringLiteral("Código de barras"));
-    Edt_pro_buscar->setStyleSheet(Theme::searchEditStyle(Theme::BrandDark));
     // Enter (a barcode scanner ends with it) acts as "Buscar".
     connect(Edt_pro_buscar, &QLineEdit::returnPressed, this, &TFrm_tributacao::Sbt_pro_buscarClick);
-    Sbt_pro_buscar = new QPushButton(QStringLiteral("Buscar"), campo);
-    Sbt_pro_buscar->setObjectName(QStringLiteral("Sbt_pro_buscar"));
-    Sbt_pro_buscar->setProperty("StyleLookup", QStringLiteral("Btn_azul"));
+    Sbt_pro_buscar = barra->botao();
     Sbt_pro_buscar->setProperty("TagString", QString()); // the busy flag
-    Sbt_pro_buscar->setFont(Theme::font(Theme::FontSearch, true));
-    Sbt_pro_buscar->setCursor(Qt::PointingHandCursor);
-    Sbt_pro_buscar->setFixedSize(Theme::SearchButtonWidth, Theme::SearchButtonHeight);
-    Sbt_pro_buscar->setStyleSheet(
-        Theme::flatButtonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, Theme::SearchButtonRadius));
     connect(Sbt_pro_buscar, &QPushButton::clicked, this, &TFrm_tributacao::Sbt_pro_buscarClick);
-    lc->addWidget(lupa);
-    lc->addWidget(Img_pro_camera);
-    lc->addWidget(Edt_pro_buscar, 1);
-    lc->addWidget(Sbt_pro_buscar);
-    lb->addWidget(campo);
     return barra;
 }
 
@@ -341,10 +307,10 @@ QWidget *TFrm_tributacao::buildLinhaMais(QWidget *parent, const QString &titulo,
     t->setFixedWidth(112);
     t->setFont(Theme::font(Theme::FontMoreTitle, true));
     t->setStyleSheet(Theme::inkStyle(Theme::Brand));
-    auto *v = new QLabel(valor, linha);
+    // One line: a long value ("Não Mostrar Foto dos Produtos") takes a smaller font.
+    auto *v = new TRotuloAjustado(Theme::FontMoreValue, Theme::FontMoreValueMin, linha);
+    v->setText(valor);
     v->setObjectName(nomeValor);
-    v->setWordWrap(true);
-    v->setFont(Theme::font(Theme::FontMoreValue));
     v->setStyleSheet(Theme::inkStyle(Theme::Value));
     l->addWidget(t);
     l->addWidget(v, 1);
@@ -633,7 +599,7 @@ void TFrm_tributacao::Img_tab5_pro_simClick(QObject *Sender)
 
 void TFrm_tributacao::openMakerSite()
 {
-    tUrlOpen::Open(QString::fromUtf8(zn4::config::siteUrl));
+    tUrlOpen::Open(QString::fromUtf8(zn4::config::siteUrl), this);
 }
 
 void TFrm_tributacao::Img_tab5_siteClick()
@@ -643,7 +609,7 @@ void TFrm_tributacao::Img_tab5_siteClick()
 
 void TFrm_tributacao::Img_tab5_instaClick()
 {
-    tUrlOpen::Open(QString::fromUtf8(zn4::config::socialUrl));
+    tUrlOpen::Open(QString::fromUtf8(zn4::config::socialUrl), this);
 }
 
 void TFrm_tributacao::Img_tab5_estadoClick()

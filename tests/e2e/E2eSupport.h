@@ -287,6 +287,7 @@ struct Program
 {
     void create(const QString &documents, int apiPort, const QString &probeBase)
     {
+        TPrograma::Define_Icone();
         TPrograma::Cria_Dados();
         FDM->setDocumentsFolder(documents);
         TPrograma::Cria_Janela_Inicial();

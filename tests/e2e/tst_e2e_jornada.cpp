@@ -24,6 +24,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -145,6 +146,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_docs = m_dir.path() + QStringLiteral("/Documentos");
         QVERIFY(QDir().mkpath(m_docs));
+        // The batch lookup keeps its work files under the user's data folder: this run's own.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/dados")));
         m_fotos = qEnvironmentVariable("ZN4_E2E_FOTOS");
         if (!m_fotos.isEmpty())
             QDir().mkpath(m_fotos);
@@ -199,7 +202,17 @@ private slots:
         for (const auto &[icone, opcao] : menus) {
             QVERIFY(click(Frm_inicio, QString::fromLatin1(icone)));
             QTRY_VERIFY(optionShown(Frm_inicio, QString::fromUtf8(opcao)));
+            if (icone == std::string_view("Img_tab3_ramo"))
+                foto(Frm_inicio, QStringLiteral("menu_segmento"));
             QVERIFY(pickOption(Frm_inicio, QString::fromUtf8(opcao)));
+        }
+        // The field editor, as a click on a row opens it; going back changes nothing.
+        if (!m_fotos.isEmpty()) {
+            QVERIFY(click(Frm_inicio, QStringLiteral("Img_tab3_usuario")));
+            QTRY_VERIFY(Frm_edicao->isVisible());
+            foto(Frm_edicao, QStringLiteral("edicao"));
+            QVERIFY(click(Frm_edicao, QStringLiteral("Sbt_voltar")));
+            QTRY_VERIFY(!Frm_edicao->isVisible());
         }
         QCOMPARE(text(Frm_inicio, QStringLiteral("Lbl_tab3_email")), kEmail);
         QCOMPARE(text(Frm_inicio, QStringLiteral("Lbl_tab3_usuario")), QStringLiteral("JOSÉ DA SILVA"));
@@ -486,6 +499,34 @@ private slots:
         QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tab5_foto1")),
             QStringLiteral("Mostrar Foto dos Produtos"));
         QCOMPARE(settings().value(QStringLiteral("FOTO PRODUTO")), QStringLiteral("SIM"));
+        QVERIFY(click(Frm_tributacao, QStringLiteral("Lyt_menu_produto")));
+    }
+
+    // The batch lookup from "Mais": the server's sample list pasted and looked up.
+    void consultaEmLote()
+    {
+        QVERIFY(click(Frm_tributacao, QStringLiteral("Lyt_menu_mais")));
+        QTRY_COMPARE(Frm_tributacao->tabControl()->currentIndex(), 4);
+        QVERIFY(click(Frm_tributacao, QStringLiteral("Img_tab5_lote")));
+        QWidget *lote = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->inherits("TFrm_lote"))
+                    lote = w;
+            return lote != nullptr;
+        }());
+        QFile lista(QStringLiteral(ZN4_SEED_DIR "/exemplo-lote.csv"));
+        QVERIFY(lista.open(QIODevice::ReadOnly));
+        find<QPlainTextEdit>(lote, QStringLiteral("Mmo_lote_colar"))->setPlainText(QString::fromUtf8(lista.readAll()));
+        auto *consultar = find<QPushButton>(lote, QStringLiteral("Sbt_lote_consultar"));
+        QTRY_VERIFY_WITH_TIMEOUT(consultar->isEnabled(), kLongo);
+        const int antes = m_server->count(QStringLiteral("GET /api/trib/v1/produto/"));
+        QVERIFY(click(lote, QStringLiteral("Sbt_lote_consultar")));
+        auto *exportar = find<QPushButton>(lote, QStringLiteral("Sbt_lote_exportar"));
+        QTRY_VERIFY_WITH_TIMEOUT(exportar->isEnabled() && !find<QPushButton>(lote, QStringLiteral("Sbt_lote_pausar"))->isEnabled(), kLongo);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->count(QStringLiteral("GET /api/trib/v1/produto/")) > antes, kLongo);
+        foto(lote, QStringLiteral("consulta_lote"));
+        lote->close();
         QVERIFY(click(Frm_tributacao, QStringLiteral("Lyt_menu_produto")));
     }
 

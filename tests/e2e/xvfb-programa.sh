@@ -34,7 +34,7 @@ if [ -z "${ZN4_E2E_REDE_PROPRIA:-}" ] && command -v unshare >/dev/null && comman
   exec env ZN4_E2E_REDE_PROPRIA=1 unshare -rn bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
 fi
 
-for tool in Xvfb xdotool import; do
+for tool in Xvfb xdotool import xprop; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps installs it)"
 done
 if (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; then
@@ -158,6 +158,15 @@ shot "$login" "$out/6-conta.png"
 click_at "$login" 356 141   # the edit icon of the "Usuário" row
 until_ok 20 "the field editor" has_window "Edição"
 shot "$(window "Edição")" "$out/7-edicao.png"
+
+# Every window carries the program's icon (the window manager and the task bar read it).
+for title in "ZN4 Login" "ZN4 Consultas" "ZN4 Produto" "Edição"; do
+  icon=$(xprop -id "$(window "$title")" _NET_WM_ICON 2>&1 || true)
+  case "$icon" in
+    "_NET_WM_ICON(CARDINAL) = "*Icon*) ;;
+    *) fail "the window '$title' has no icon (_NET_WM_ICON): ${icon:0:200}" ;;
+  esac
+done
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program is no longer running"
 for line in "GET /api/trib/usuario/" "GET /api/trib/login/" "GET /api/trib/v1/produto/" "GET /api/trib/produtos/"; do

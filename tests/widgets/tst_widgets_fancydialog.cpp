@@ -7,6 +7,8 @@
 #include "WidgetTestHost.h"
 
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -348,20 +350,48 @@ private slots:
         QVERIFY(!dlg.isShown());
     }
 
-    void longMessageStaysInTheBox()
+    // A long message first takes a smaller font, then a taller box (still within the screen),
+    // and only past the tallest box a scroll bar: never an ellipsis.
+    void longMessageGrowsTheBoxThenScrolls_data()
     {
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<bool>("grows");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("fits the box") << 2 << false << false;
+        QTest::newRow("a taller box") << 8 << true << false;
+        QTest::newRow("scrolls in the tallest box") << 40 << true << true;
+    }
+    void longMessageGrowsTheBoxThenScrolls()
+    {
+        QFETCH(int, repeats);
+        QFETCH(bool, grows);
+        QFETCH(bool, scrolls);
         WidgetTestHost h;
         TFancyDialog dlg(&h.window);
-        const QString text = QStringLiteral("Erro ao gravar o usuário no servidor. ").repeated(30);
+        const QString text = QStringLiteral("Erro ao gravar o usuário no servidor. ").repeated(repeats).trimmed();
         dlg.Show(TIconDialog::Error, "Erro", text);
         auto *box = child(h.window, "RectMsg");
         auto *msg = child<TLabel>(h.window, "LabelMensagem");
-        QCOMPARE(box->height(), 400);
-        QVERIFY(msg->isElided());
-        const QFontMetricsF fm(msg->font());
-        QVERIFY(msg->visibleLines().size() * fm.lineSpacing() <= msg->height() + 0.5);
-        QVERIFY(msg->geometry().bottom() < child(h.window, "LayoutBtn")->geometry().top());
-        QCOMPARE(dlg.mensagem(), text); // the message itself is kept whole
+        auto *area = child<QScrollArea>(h.window, "AreaMensagem");
+        QCOMPARE(box->height() > 400, grows);
+        QVERIFY(box->height() <= 670 - 20);
+        QVERIFY(QRect(QPoint(0, 0), h.window.size()).contains(box->geometry()));
+        QVERIFY(!msg->isElided());
+        QCOMPARE(msg->visibleLines().join(QLatin1Char(' ')).simplified(), text);
+        QCOMPARE(area->verticalScrollBar()->maximum() > 0, scrolls);
+        // the whole message lies in the label, and the label is seen whole unless it scrolls
+        const TLabel::Block need = TLabel::measure(msg->font(), text, msg->width());
+        QVERIFY(need.height <= msg->height());
+        QCOMPARE(need.height > area->viewport()->height(), scrolls);
+        QVERIFY(area->geometry().bottom() < child(h.window, "LayoutBtn")->geometry().top());
+        QCOMPARE(dlg.mensagem(), text);
+        // the message lies on the box's white, not on a panel of its own
+        const QImage look = box->grab().toImage();
+        const QPoint corner = area->geometry().bottomLeft() + QPoint(1, -1);
+        QCOMPARE(look.pixelColor(corner * look.devicePixelRatio()), QColor(Qt::white));
+        // the next short message gets the usual box back
+        dlg.Show(TIconDialog::Info, "Informação", "Texto");
+        QCOMPARE(box->size(), QSize(280, 400));
     }
 
     void followsTheScreenSize()

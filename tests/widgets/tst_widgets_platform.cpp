@@ -1,5 +1,7 @@
 #include "Avisos.h"
 #include "T99Permissions.h"
+#include "TAnimations.h"
+#include "TFancyDialog.h"
 #include "tUrlOpen.h"
 
 #include <QApplication>
@@ -38,7 +40,11 @@ private:
     }
 
 private slots:
-    void init() { falhaEmAviso(); }
+    void init()
+    {
+        falhaEmAviso();
+        TAnimations::setEnabled(false);
+    }
     void cleanup() { closeBoxes(); }
 
     void readWriteFilesIsGrantedAtOnce()
@@ -115,6 +121,46 @@ private slots:
         if (openable)
             QCOMPARE(sink.opened.first(), QUrl(url));
         QVERIFY(boxes().isEmpty()); // failures are silent
+    }
+
+    // With a window to speak in, an address the system cannot open (no browser) is told in
+    // that window's message dialog, with the address to type; one it opens and one that is
+    // refused as unsafe say nothing.
+    void unopenedLinkIsTold_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("systemOpens");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("no browser") << "https://www.example.com.br/" << false << true;
+        QTest::newRow("opened") << "https://www.example.com.br/" << true << false;
+        QTest::newRow("unsafe, never handed over") << "file:///usr/bin/xterm" << false << false;
+    }
+    void unopenedLinkIsTold()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, systemOpens);
+        QFETCH(bool, told);
+        QWidget window;
+        window.resize(400, 670);
+        auto *link = new QWidget(&window);
+        TFancyDialog fancy(&window);
+        window.show();
+        QList<QUrl> asked;
+        tUrlOpen::setOpener([&](const QUrl &u) {
+            asked.append(u);
+            return systemOpens;
+        });
+        const bool opened = tUrlOpen::Open(url, link);
+        tUrlOpen::setOpener({});
+        QCOMPARE(opened, systemOpens && tUrlOpen::isOpenable(url));
+        QCOMPARE(asked.size(), tUrlOpen::isOpenable(url) ? 1 : 0);
+        QCOMPARE(fancy.isShown(), told);
+        if (told) {
+            QCOMPARE(fancy.icon(), TIconDialog::Error);
+            QVERIFY(fancy.mensagem().contains(url));
+            QCOMPARE(fancy.mensagem(), tUrlOpen::mensagemFalha(url));
+        }
+        QVERIFY(boxes().isEmpty()); // never a system message box
     }
 };
 

@@ -89,6 +89,8 @@ private slots:
     void detailShowsTheAnswersAdvertisement();
     void detailClosedDuringLookupIgnoresTheAnswer();
     void secondItemWhileDetailOpenIsLookedUp();
+    void detailShowsThePhotoAtItsOwnSize_data();
+    void detailShowsThePhotoAtItsOwnSize();
 
 private:
     TCatalogPage *abre(TCatalogKind kind, bool fotos = false);
@@ -122,6 +124,7 @@ private:
     QString m_propaganda; // advertisement named by product answers
     QSet<QString> m_fotosAusentes; // barcodes without a photo in the store
     QByteArray m_png;
+    QMap<QString, QByteArray> m_fotosProprias; // barcode -> a photo of its own
 };
 
 void tst_Catalogo::initTestCase()
@@ -180,7 +183,7 @@ void tst_Catalogo::initTestCase()
             rep.body = "not found";
             return rep;
         }
-        rep.body = m_png;
+        rep.body = m_fotosProprias.value(nome.chopped(4), m_png);
         rep.contentType = "image/png";
         return rep;
     });
@@ -240,6 +243,7 @@ void tst_Catalogo::init()
     m_produtoErro.clear();
     m_propaganda.clear();
     m_fotosAusentes.clear();
+    m_fotosProprias.clear();
     l.unlock();
     m_server.setProbeStatus(200);
     m_server.clearRequests();
@@ -887,6 +891,63 @@ void tst_Catalogo::secondItemWhileDetailOpenIsLookedUp()
     QTRY_COMPARE(m_server.requestsTo(kProduto).size(), antes + 1);
     QTRY_COMPARE(det->painelProduto()->Lbl_produto->text(),
         QStringLiteral("DETALHE H") + barrasDe(QStringLiteral("H"), 1, 2));
+}
+
+// The detail window shows the item's photo as the store has it, not the list's small copy
+// stretched: it asks for the photo's address again and shows the picture at its own size;
+// an item the store has no photo for, or with photos off, is not asked for.
+void tst_Catalogo::detailShowsThePhotoAtItsOwnSize_data()
+{
+    QTest::addColumn<bool>("opcao");
+    QTest::addColumn<bool>("naLoja");
+    QTest::newRow("photo of its own") << true << true;
+    QTest::newRow("no photo in the store") << true << false;
+    QTest::newRow("photos off") << false << true;
+}
+
+void tst_Catalogo::detailShowsThePhotoAtItsOwnSize()
+{
+    QFETCH(bool, opcao);
+    QFETCH(bool, naLoja);
+    const QString barras = barrasDe(QStringLiteral("A"), 1, 1);
+    const QSize propria(800, 600);
+    {
+        QMutexLocker l(&m_mutex);
+        m_fotosProprias.insert(barras, pngDe(QColor(0x30, 0xA0, 0x50), propria));
+        if (!naLoja)
+            m_fotosAusentes.insert(barras);
+    }
+    setTamanhos({ { 1, 3 } });
+    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+    TCatalogPage *page = abre(TCatalogKind::Acougue, opcao);
+    QVERIFY(page);
+    busca(page, QStringLiteral("item"));
+    TCatalogModel *model = page->model();
+    QTRY_VERIFY(model->count() == 3 && model->item(1).foto != TCatalogItem::Foto::Pendente);
+    const QByteArray alvo = (kFotosCatalogo + barras + QStringLiteral(".jpg")).toUtf8();
+    const auto pedidos = [&] {
+        int n = 0;
+        for (const Request &r : m_server.requestsTo(kFotosCatalogo))
+            n += r.rawTarget == alvo ? 1 : 0;
+        return n;
+    };
+    const int daLista = pedidos();
+    QCOMPARE(daLista, opcao ? 1 : 0);
+
+    clicaObjeto(page->listView(), 1, TCatalogObject::Ok);
+    QTRY_VERIFY(Frm_produtos && Frm_produtos->isVisible());
+    TFoto *foto = Frm_produtos->painelProduto()->Img_produto;
+    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 1);
+    if (opcao && naLoja) {
+        QTRY_COMPARE(pedidos(), daLista + 1);
+        QTRY_COMPARE(foto->pixmap().size(), propria);
+        QCOMPARE(foto->pixmap().toImage().pixelColor(400, 300), QColor(0x30, 0xA0, 0x50));
+        // Enough pixels for the box on this screen, at its pixel ratio.
+        QVERIFY(foto->pixmap().width() >= foto->width() * foto->devicePixelRatioF());
+    } else {
+        QTest::qWait(50);
+        QCOMPARE(pedidos(), daLista);
+    }
 }
 
 QTEST_MAIN(tst_Catalogo)

@@ -1210,6 +1210,59 @@ private slots:
             !frm->menu_ram->isMenuShown() && !frm->menu_reg->isMenuShown() && !frm->menu_ori->isMenuShown());
     }
 
+    // A click anywhere on an account row (its title, its value) does what its icon does: the
+    // field editor for a value, the menu for a list; a row whose icon is hidden does nothing.
+    void linhaInteiraClicavel_data()
+    {
+        QTest::addColumn<QString>("onde");
+        QTest::addColumn<QString>("editor"); // the editor's title; empty: a menu
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("name, on the value") << "Lbl_tab3_usuario"
+                                            << "Nome"
+                                            << "";
+        QTest::newRow("company, on the title") << "Lbl_tab3_titulo_empresa"
+                                               << "Empresa"
+                                               << "";
+        QTest::newRow("postal code, on the row") << "Lyt_tab3_linha_cep"
+                                                 << "CEP"
+                                                 << "";
+        QTest::newRow("segment, on the value") << "Lbl_tab3_ramo"
+                                               << ""
+                                               << "ramo";
+        QTest::newRow("origin, on the title") << "Lbl_tab3_titulo_origem"
+                                              << ""
+                                              << "origem";
+    }
+    void linhaInteiraClicavel()
+    {
+        QFETCH(QString, onde);
+        QFETCH(QString, editor);
+        QFETCH(QString, menu);
+        abrir();
+        clicar("Lbl_tab2_criarconta");
+        QWidget *alvo = filho(onde.toLatin1().constData());
+        QTest::mouseClick(alvo, Qt::LeftButton, {}, QPoint(4, alvo->height() / 2));
+        if (!editor.isEmpty()) {
+            QVERIFY(Frm_edicao->isVisible());
+            QCOMPARE(Frm_edicao->findChild<QLabel *>(QStringLiteral("Lbl_titulo"))->text(), editor);
+            QVERIFY(!frm->menu_ram->isMenuShown() && !frm->menu_ori->isMenuShown());
+        } else {
+            QVERIFY(!Frm_edicao->isVisible());
+            QTRY_VERIFY((menu == QLatin1String("ramo") ? frm->menu_ram : frm->menu_ori)->isMenuShown());
+        }
+    }
+    void linhaSemIconeNaoFazNada()
+    {
+        abrir();
+        clicar("Lbl_tab2_criarconta");
+        filho("Img_tab3_email")->hide(); // as for the e-mail of an existing account
+        QTest::mouseClick(filho("Lbl_tab3_email"), Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(!Frm_edicao->isVisible());
+        filho("Img_tab3_email")->show();
+        QTest::mouseClick(filho("Lbl_tab3_email"), Qt::LeftButton, {}, QPoint(4, 4));
+        QVERIFY(Frm_edicao->isVisible());
+    }
+
     void termosEPrivacidade()
     {
         abrir();

@@ -17,6 +17,7 @@
 #include "Tasks.h"
 #include "common/TEscolhaNota.h"
 #include "common/TFoto.h"
+#include "common/TLinhaPainel.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
@@ -27,6 +28,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
@@ -80,6 +82,8 @@ private slots:
     void avisosMais();
     void fecharDuranteConsulta();
     void fecharDurantePropaganda();
+    void umaSoBarraDeBusca();
+    void botoesETitulosDosPaineis();
 
 private:
     // Scripts the product answer: the base product with `mudancas`, echoing the barcode asked
@@ -1032,6 +1036,114 @@ void TstTributacao::fecharDurantePropaganda()
     esperaTarefas();
     QTest::qWait(300); // past the display time: the wait's end finds no window
     QCOMPARE(Frm_tributacao, nullptr);
+}
+
+// The four search pages show one search bar: the same band, field, button and text, in the
+// same place; only the names (and the product page's camera) differ.
+void TstTributacao::umaSoBarraDeBusca()
+{
+    struct Pagina
+    {
+        const char *menu, *campo, *edit, *botao;
+    };
+    const Pagina paginas[] = {
+        { "Lyt_menu_produto", "Rct_pro_campo", "Edt_pro_buscar", "Sbt_pro_buscar" },
+        { "Lyt_menu_acougue", "Rct_aco_campo", "Edt_aco_buscar", "Sbt_aco_buscar" },
+        { "Lyt_menu_horti", "Rct_hor_campo", "Edt_hor_buscar", "Sbt_hor_buscar" },
+        { "Lyt_menu_padaria", "Rct_pad_campo", "Edt_pad_buscar", "Sbt_pad_buscar" },
+    };
+    struct Visto
+    {
+        QRect barra, campo, botao;
+        QString estiloCampo, estiloBotao, estiloEdit, texto;
+        QFont fonteBotao, fonteEdit;
+        int alturaEdit;
+    };
+    QList<Visto> vistos;
+    for (const Pagina &p : paginas) {
+        QTest::mouseClick(w->findChild<QWidget *>(QLatin1String(p.menu)), Qt::LeftButton);
+        auto *campo = w->findChild<QWidget *>(QLatin1String(p.campo));
+        auto *edit = w->findChild<QLineEdit *>(QLatin1String(p.edit));
+        auto *botao = w->findChild<QPushButton *>(QLatin1String(p.botao));
+        QVERIFY2(campo && edit && botao, p.campo);
+        QTRY_VERIFY(botao->isVisible());
+        QCOMPARE(edit->parentWidget(), campo);
+        QCOMPARE(botao->parentWidget(), campo);
+        QWidget *barra = campo->parentWidget();
+        const auto noJanela = [this](QWidget *x) { return QRect(x->mapTo(w, QPoint(0, 0)), x->size()); };
+        vistos.append({ noJanela(barra), noJanela(campo), noJanela(botao),
+            campo->styleSheet().replace(QLatin1String(p.campo), QStringLiteral("campo")), botao->styleSheet(),
+            edit->styleSheet(), botao->text(), botao->font(), edit->font(), edit->height() });
+    }
+    const Visto &produto = vistos.first();
+    QCOMPARE(produto.texto, QStringLiteral("Buscar"));
+    QVERIFY(produto.fonteBotao.bold());
+    for (qsizetype i = 1; i < vistos.size(); ++i) {
+        const Visto &v = vistos.at(i);
+        QCOMPARE(v.barra, produto.barra);
+        QCOMPARE(v.campo, produto.campo);
+        QCOMPARE(v.botao, produto.botao);
+        QCOMPARE(v.estiloCampo, produto.estiloCampo);
+        QCOMPARE(v.estiloBotao, produto.estiloBotao);
+        QCOMPARE(v.estiloEdit, produto.estiloEdit);
+        QCOMPARE(v.texto, produto.texto);
+        QCOMPARE(v.fonteBotao, produto.fonteBotao);
+        QCOMPARE(v.fonteEdit, produto.fonteEdit);
+        QCOMPARE(v.alturaEdit, produto.alturaEdit);
+    }
+    // The pill sits inside its rounded field, with room around it.
+    QVERIFY(produto.campo.adjusted(1, 1, -1, -1).contains(produto.botao));
+}
+
+// "Copia Prod." is one button on both panels; every row title of a panel is one line, clear
+// of the left edge, and the titles end in one column; the "Mais" values stay on one line.
+void TstTributacao::botoesETitulosDosPaineis()
+{
+    auto *c1 = w->findChild<QPushButton *>(QStringLiteral("Rct_copia1"));
+    auto *c2 = w->findChild<QPushButton *>(QStringLiteral("Rct_copia2"));
+    QVERIFY(c1 && c2);
+    QCOMPARE(c1->text(), QStringLiteral("Copia Prod."));
+    QCOMPARE(c2->text(), c1->text());
+    QCOMPARE(c1->icon().isNull(), c2->icon().isNull());
+    QCOMPARE(c1->icon().pixmap(16).toImage(), c2->icon().pixmap(16).toImage());
+    QCOMPARE(c2->iconSize(), c1->iconSize());
+    QCOMPARE(c2->styleSheet(), c1->styleSheet());
+    QCOMPARE(c2->font(), c1->font());
+    QCOMPARE(c2->sizeHint(), c1->sizeHint());
+
+    buscaEspera(kBarras);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Rct_nota")), Qt::LeftButton);
+    QCOMPARE(w->tabControl()->currentIndex(), 5);
+    // Both header rows keep the same side margins.
+    QCOMPARE(c2->mapTo(w, QPoint(0, 0)).x(), c1->mapTo(w, QPoint(0, 0)).x());
+    for (const char *painel : { "Lyt_central", "Lyt_nota" }) {
+        const QList<TLinhaPainel *> linhas = w->findChild<QWidget *>(QLatin1String(painel))->findChildren<TLinhaPainel *>();
+        QVERIFY(linhas.size() >= 8);
+        int fim = -1;
+        for (TLinhaPainel *l : linhas) {
+            QLabel *t = l->titulo();
+            QVERIFY(!t->wordWrap());
+            const int precisa = QFontMetrics(t->font()).horizontalAdvance(t->text());
+            QVERIFY2(precisa <= t->contentsRect().width(), qPrintable(t->text()));
+            QVERIFY2(t->x() >= 12, qPrintable(t->text()));
+            if (fim < 0)
+                fim = t->geometry().right();
+            QCOMPARE(t->geometry().right(), fim);
+            QVERIFY(t->geometry().right() < l->valor()->x());
+        }
+    }
+
+    // "Mais": the photo option's longer text on one line, whole.
+    QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("Lyt_menu_mais")), Qt::LeftButton);
+    w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_sim")));
+    auto *foto = w->findChild<TRotuloAjustado *>(QStringLiteral("Lbl_tab5_foto1"));
+    QVERIFY(foto);
+    QCOMPARE(foto->text(), QStringLiteral("Não Mostrar Foto dos Produtos"));
+    QTRY_VERIFY(foto->isVisible());
+    QFont f = foto->font();
+    f.setPixelSize(foto->tamanhoAjustado());
+    QVERIFY(QFontMetrics(f).horizontalAdvance(foto->text()) <= foto->contentsRect().width() - 2);
+    QVERIFY(!foto->wordWrap());
 }
 
 QTEST_MAIN(TstTributacao)

@@ -10,8 +10,6 @@
 #include "produtos/TFrm_produtos.h"
 #include "tributacao/TFrm_tributacao.h"
 
-#include "TClickLabel.h"
-
 #include <QApplication>
 #include <QIcon>
 #include <QWidget>
@@ -20,11 +18,8 @@ namespace TPrograma {
 
 QIcon Icone()
 {
-    // Rendered at the sizes window systems ask for, so no picture is scaled from another.
-    QIcon icone;
-    for (const int lado : { 16, 24, 32, 48, 64, 128, 256 })
-        icone.addPixmap(zn4SvgPixmap(QStringLiteral(":/assets/zn4-tributacao.svg"), QSize(lado, lado)));
-    return icone;
+    // Scalable: the window system's sizes are rendered from the picture when asked for.
+    return QIcon(QStringLiteral(":/assets/zn4-tributacao.svg"));
 }
 
 void Define_Icone()

@@ -154,7 +154,8 @@ TLabel::Block TLabel::measure(const QFont &font, const QString &text, qreal widt
     }
     // Qt's own text layout may give a block a little more than whole line spacings.
     const int flags = Qt::TextWordWrap | (wordsWhole ? 0 : int(Qt::TextWrapAnywhere));
-    b.height = qMax(b.lines * fm.lineSpacing(), fm.boundingRect(QRectF(0, 0, width, 1e6), flags, text).height());
+    b.height
+        = qMax(b.lines * fm.lineSpacing(), fm.boundingRect(QRectF(0, 0, width, 1e6), flags, text).height());
     return b;
 }
 

@@ -41,7 +41,8 @@ bool tUrlOpen::Open(const QString &URL, QWidget *from)
     if (Open(URL))
         return true;
     QWidget *janela = from ? from->window() : nullptr;
-    if (auto *fancy = janela ? janela->findChild<TFancyDialog *>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+    if (auto *fancy
+        = janela ? janela->findChild<TFancyDialog *>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
         fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), mensagemFalha(URL), QStringLiteral("OK"));
     return false;
 }

@@ -7,7 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TBarraBusca::TBarraBusca(const Nomes &nomes, const QString &dica, const QString &nomeAcessivel, QWidget *parent)
+TBarraBusca::TBarraBusca(
+    const Nomes &nomes, const QString &dica, const QString &nomeAcessivel, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(nomes.barra);
@@ -17,7 +18,8 @@ TBarraBusca::TBarraBusca(const Nomes &nomes, const QString &dica, const QString 
     pb.setColor(QPalette::Window, QColor::fromRgba(Theme::Band));
     setPalette(pb);
     auto *lb = new QHBoxLayout(this);
-    lb->setContentsMargins(Theme::SearchBarSide, Theme::SearchBarTop, Theme::SearchBarSide, Theme::SearchBarTop);
+    lb->setContentsMargins(
+        Theme::SearchBarSide, Theme::SearchBarTop, Theme::SearchBarSide, Theme::SearchBarTop);
 
     m_campo = new QWidget(this);
     m_campo->setObjectName(nomes.campo);

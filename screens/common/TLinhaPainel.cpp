@@ -53,5 +53,6 @@ void TLinhaPainel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setPen(QPen(QColor::fromRgba(Theme::PanelSeparator), 1));
-    p.drawLine(QPointF(Theme::PanelRowSide, height() - 0.5), QPointF(width() - Theme::PanelRowSide, height() - 0.5));
+    p.drawLine(
+        QPointF(Theme::PanelRowSide, height() - 0.5), QPointF(width() - Theme::PanelRowSide, height() - 0.5));
 }

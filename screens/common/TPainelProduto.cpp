@@ -34,7 +34,8 @@ QPushButton *Cria_Botao_Painel(
 
 QPushButton *Cria_Botao_Copia(const QString &nome, QWidget *parent)
 {
-    return Cria_Botao_Painel(nome, QStringLiteral("Copia Prod."), QStringLiteral(":/assets/common/copiar.svg"), parent);
+    return Cria_Botao_Painel(
+        nome, QStringLiteral("Copia Prod."), QStringLiteral(":/assets/common/copiar.svg"), parent);
 }
 
 TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)

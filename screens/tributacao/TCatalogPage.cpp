@@ -193,9 +193,10 @@ void TCatalogPage::buildSearchStrip()
     const TCatalogNames &n = names();
     // Edt_aco_buscar -> Rct_aco_campo, Img_aco_busca
     const QString pagina = n.searchEdit.section(QLatin1Char('_'), 1, 1);
-    auto *barra = new TBarraBusca({ QStringLiteral("catalogStrip"), QStringLiteral("Rct_%1_campo").arg(pagina),
-                                      QStringLiteral("Img_%1_busca").arg(pagina), n.searchEdit, n.searchButton },
-        QStringLiteral("Pesquisa por Descrição"), QStringLiteral("Pesquisa por Descrição"), this);
+    auto *barra
+        = new TBarraBusca({ QStringLiteral("catalogStrip"), QStringLiteral("Rct_%1_campo").arg(pagina),
+                              QStringLiteral("Img_%1_busca").arg(pagina), n.searchEdit, n.searchButton },
+            QStringLiteral("Pesquisa por Descrição"), QStringLiteral("Pesquisa por Descrição"), this);
     m_edit = barra->edit();
     m_button = barra->botao();
     connect(m_button, &QPushButton::clicked, this, &TCatalogPage::Sbt_buscarClick);

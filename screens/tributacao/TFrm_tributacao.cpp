@@ -206,9 +206,9 @@ QWidget *TFrm_tributacao::buildPaginaProduto()
 QWidget *TFrm_tributacao::buildBarraBusca(QWidget *pagina)
 {
     // The search bar of every search page, with the camera beside the search icon.
-    auto *barra = new TBarraBusca({ QStringLiteral("Rct_pro_busca"), QStringLiteral("Rct_pro_campo"),
-                                      QStringLiteral("Img_pro_busca"), QStringLiteral("Edt_pro_buscar"),
-                                      QStringLiteral("Sbt_pro_buscar") },
+    auto *barra = new TBarraBusca(
+        { QStringLiteral("Rct_pro_busca"), QStringLiteral("Rct_pro_campo"), QStringLiteral("Img_pro_busca"),
+            QStringLiteral("Edt_pro_buscar"), QStringLiteral("Sbt_pro_buscar") },
         QStringLiteral("Pesquisa Código de Barras"), QStringLiteral("Código de barras"), pagina);
     Img_pro_camera = new TFoto;
     Img_pro_camera->setObjectName(QStringLiteral("Img_pro_camera"));

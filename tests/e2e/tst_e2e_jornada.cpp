@@ -517,14 +517,18 @@ private slots:
         }());
         QFile lista(QStringLiteral(ZN4_SEED_DIR "/exemplo-lote.csv"));
         QVERIFY(lista.open(QIODevice::ReadOnly));
-        find<QPlainTextEdit>(lote, QStringLiteral("Mmo_lote_colar"))->setPlainText(QString::fromUtf8(lista.readAll()));
+        find<QPlainTextEdit>(lote, QStringLiteral("Mmo_lote_colar"))
+            ->setPlainText(QString::fromUtf8(lista.readAll()));
         auto *consultar = find<QPushButton>(lote, QStringLiteral("Sbt_lote_consultar"));
         QTRY_VERIFY_WITH_TIMEOUT(consultar->isEnabled(), kLongo);
         const int antes = m_server->count(QStringLiteral("GET /api/trib/v1/produto/"));
         QVERIFY(click(lote, QStringLiteral("Sbt_lote_consultar")));
         auto *exportar = find<QPushButton>(lote, QStringLiteral("Sbt_lote_exportar"));
-        QTRY_VERIFY_WITH_TIMEOUT(exportar->isEnabled() && !find<QPushButton>(lote, QStringLiteral("Sbt_lote_pausar"))->isEnabled(), kLongo);
-        QTRY_VERIFY_WITH_TIMEOUT(m_server->count(QStringLiteral("GET /api/trib/v1/produto/")) > antes, kLongo);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            exportar->isEnabled() && !find<QPushButton>(lote, QStringLiteral("Sbt_lote_pausar"))->isEnabled(),
+            kLongo);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_server->count(QStringLiteral("GET /api/trib/v1/produto/")) > antes, kLongo);
         foto(lote, QStringLiteral("consulta_lote"));
         lote->close();
         QVERIFY(click(Frm_tributacao, QStringLiteral("Lyt_menu_produto")));

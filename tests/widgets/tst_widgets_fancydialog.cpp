@@ -368,7 +368,8 @@ private slots:
         QFETCH(bool, scrolls);
         WidgetTestHost h;
         TFancyDialog dlg(&h.window);
-        const QString text = QStringLiteral("Erro ao gravar o usuário no servidor. ").repeated(repeats).trimmed();
+        const QString text
+            = QStringLiteral("Erro ao gravar o usuário no servidor. ").repeated(repeats).trimmed();
         dlg.Show(TIconDialog::Error, "Erro", text);
         auto *box = child(h.window, "RectMsg");
         auto *msg = child<TLabel>(h.window, "LabelMensagem");

@@ -63,8 +63,9 @@ QStringList mensagens()
         QStringLiteral("No momento a consulta só funciona no estado de \"SP\"."),
         QStringLiteral("Para dúvidas ou sugestões, por favor, envie um e-mail para ")
             + QString::fromUtf8(zn4::config::supportEmail) + QStringLiteral("."),
-        QStringLiteral("A descrição do produto foi copiada com sucesso. Sinta-se à vontade para colá-la em seu "
-                       "sistema."),
+        QStringLiteral(
+            "A descrição do produto foi copiada com sucesso. Sinta-se à vontade para colá-la em seu "
+            "sistema."),
         QStringLiteral("Deseja atualizar as configurações feitas?"),
         QStringLiteral("Deseja salvar as configurações feitas?"),
         QStringLiteral("Deseja desconectar o usuário?"),
@@ -100,7 +101,8 @@ QStringList mensagens()
         QStringLiteral("Erro API Login: Network Authentication Required"),
         QStringLiteral("Erro API Usuário: Network Authentication Required"),
         QStringLiteral("Erro ao carregar a imagem."),
-        QStringLiteral("Não foi possível carregar a biblioteca de comunicação (%1): reinstale o programa. (%2)")
+        QStringLiteral(
+            "Não foi possível carregar a biblioteca de comunicação (%1): reinstale o programa. (%2)")
             .arg(QString::fromUtf8(zn4::config::curlLibrary),
                 QStringLiteral("libcurl.so.4: cannot open shared object file: No such file or directory")),
         QStringLiteral("Não foi possível carregar a biblioteca do arquivo de configurações (%1): reinstale o "
@@ -113,7 +115,8 @@ QStringList mensagens()
         QStringLiteral("Registro 12345 inválido: objeto JSON esperado."),
         QStringLiteral("Não foi possível gravar o arquivo de trabalho %1.").arg(caminho),
         QStringLiteral("Não foi possível criar %1: %2").arg(caminho, QStringLiteral("Permission denied")),
-        QStringLiteral("Não foi possível gravar %1: %2").arg(caminho, QStringLiteral("No space left on device")),
+        QStringLiteral("Não foi possível gravar %1: %2")
+            .arg(caminho, QStringLiteral("No space left on device")),
         QStringLiteral("Arquivo compactado (XLSX?): salve a planilha como CSV e abra o arquivo CSV."),
         QStringLiteral("O arquivo não é um texto (CSV, TSV ou TXT)."),
         QStringLiteral("Não foi possível abrir o arquivo: %1").arg(QStringLiteral("Permission denied")),

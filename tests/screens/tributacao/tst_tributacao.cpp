@@ -1117,7 +1117,8 @@ void TstTributacao::botoesETitulosDosPaineis()
     // Both header rows keep the same side margins.
     QCOMPARE(c2->mapTo(w, QPoint(0, 0)).x(), c1->mapTo(w, QPoint(0, 0)).x());
     for (const char *painel : { "Lyt_central", "Lyt_nota" }) {
-        const QList<TLinhaPainel *> linhas = w->findChild<QWidget *>(QLatin1String(painel))->findChildren<TLinhaPainel *>();
+        const QList<TLinhaPainel *> linhas
+            = w->findChild<QWidget *>(QLatin1String(painel))->findChildren<TLinhaPainel *>();
         QVERIFY(linhas.size() >= 8);
         int fim = -1;
         for (TLinhaPainel *l : linhas) {

@@ -164,7 +164,8 @@ int main(int argc, char **argv)
         t = nowMs();
         CALLGRIND_TOGGLE_COLLECT;
         janela->Sbt_pro_buscarClick();
-        if (!espera([botao] { return botao->property("TagString").toString() != QLatin1String("S"); }, 30000)) {
+        if (!espera(
+                [botao] { return botao->property("TagString").toString() != QLatin1String("S"); }, 30000)) {
             std::fprintf(stderr, "lookup did not end within 30 s\n");
             return 1;
         }

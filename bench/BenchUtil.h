@@ -3,8 +3,11 @@
 // Small timing and memory helpers shared by the measurement programs.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +70,22 @@ inline double processCpuMs(long long pid)
     if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
         return -1;
     return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// Turns the event loop until `pronto` holds or `ms` pass; false on time-out. It sleeps while
+// no event comes (processEvents with a time limit would spin, taking a processor from the run
+// it measures); a 50 ms timer wakes it to look at the clock.
+template <typename Cond> bool espera(Cond pronto, int ms)
+{
+    QDeadlineTimer prazo(ms);
+    QTimer despertador;
+    despertador.start(50);
+    while (!pronto()) {
+        if (prazo.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 inline double quantile(QList<double> v, double q)

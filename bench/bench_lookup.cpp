@@ -30,6 +30,14 @@
 
 #include <curl/curl.h>
 
+// Under valgrind --tool=callgrind --collect-atstart=no, only the lookups themselves (Buscar to
+// the painted panel) are counted; outside valgrind the requests cost nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
 using namespace zn4bench;
 
 namespace {
@@ -154,11 +162,16 @@ int main(int argc, char **argv)
         counter.on = true;
         const double c0 = threadCpuMs();
         t = nowMs();
+        CALLGRIND_TOGGLE_COLLECT;
         janela->Sbt_pro_buscarClick();
-        while (botao->property("TagString").toString() == QLatin1String("S"))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!espera(
+                [botao] { return botao->property("TagString").toString() != QLatin1String("S"); }, 30000)) {
+            std::fprintf(stderr, "lookup did not end within 30 s\n");
+            return 1;
+        }
         // The repaint the completion asked for is part of the lookup.
         QCoreApplication::processEvents();
+        CALLGRIND_TOGGLE_COLLECT;
         const double ui = nowMs() - t;
         const double cpu = threadCpuMs() - c0;
         counter.on = false;

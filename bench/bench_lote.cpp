@@ -36,22 +36,6 @@ using namespace zn4bench;
 
 namespace {
 
-// Turns the event loop until `pronto` holds or `ms` pass; false on time-out. It sleeps while
-// no event comes (processEvents with a time limit would spin, taking a processor from the run
-// it measures); a 50 ms timer wakes it to look at the clock.
-template <typename Cond> bool espera(Cond pronto, int ms)
-{
-    QDeadlineTimer prazo(ms);
-    QTimer despertador;
-    despertador.start(50);
-    while (!pronto()) {
-        if (prazo.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
 // The UI thread's watchdog: ticks of a precise 10 ms timer, timed by the wall clock and by
 // the thread's processor clock (on a shared machine a gap also holds time spent waiting for
 // a processor that other programs held).

@@ -9,10 +9,14 @@
 #include "Theme.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputMethod>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -76,6 +80,97 @@ protected:
     }
 };
 
+// The veil keeps a copy of what the screen showed when the overlay came up (read from the
+// window's backing store, after the screen's pending repaints) and draws it under its dimming:
+// while the copy is kept the veil is opaque, so the overlay's appearance and fade do not paint
+// every control below again. The copy is dropped, and the veil turns see-through over the
+// live controls, when it no longer fits (the screen changed size) or after a short while, so
+// a key is typed, or after a short while, so a lookup that lasts still shows whatever changes
+// below it.
+class LoadingVeil : public TRectangle
+{
+public:
+    static constexpr int BackdropLifeMs = 400;
+
+    explicit LoadingVeil(QWidget *parent)
+        : TRectangle(parent)
+    {
+        m_validade.setSingleShot(true);
+        QObject::connect(&m_validade, &QTimer::timeout, this, [this] { dropBackdrop(); });
+    }
+
+    void captureBackdrop()
+    {
+        QWidget *host = parentWidget();
+        QWidget *janela = host ? host->window() : nullptr;
+        QBackingStore *store = janela ? janela->backingStore() : nullptr;
+        if (!store || !host->isVisible() || size() != host->size())
+            return;
+        // What was asked before the overlay (the search text just set, a button let go) is
+        // drawn first, so the copy shows the screen as it stands.
+        QCoreApplication::sendPostedEvents(janela, QEvent::UpdateRequest);
+        QPaintDevice *device = store->paintDevice();
+        if (!device || device->devType() != QInternal::Image)
+            return;
+        const QImage &imagem = *static_cast<QImage *>(device);
+        const qreal dpr = imagem.devicePixelRatio();
+        const QRect area(host->mapTo(janela, QPoint(0, 0)), host->size());
+        const QRect origem((QPointF(area.topLeft()) * dpr).toPoint(), (QSizeF(area.size()) * dpr).toSize());
+        if (imagem.isNull() || !QRect(QPoint(0, 0), imagem.size()).contains(origem))
+            return;
+        m_fundo = imagem.copy(origem);
+        m_fundo.setDevicePixelRatio(dpr);
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        m_validade.start(BackdropLifeMs);
+        // Typing goes on under the overlay (a scan into the search field): keys show at once.
+        qApp->installEventFilter(this);
+    }
+
+    bool hasBackdrop() const { return !m_fundo.isNull(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod) {
+            const auto *w = qobject_cast<QWidget *>(watched);
+            if (w && w->window() == window())
+                dropBackdrop();
+        }
+        return TRectangle::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!m_fundo.isNull()) {
+            QPainter p(this);
+            p.drawImage(QRectF(rect()), m_fundo);
+        }
+        TRectangle::paintEvent(event);
+    }
+
+    void resizeEvent(QResizeEvent *event) override
+    {
+        if (!m_fundo.isNull() && (QSizeF(size()) * m_fundo.devicePixelRatio()).toSize() != m_fundo.size())
+            dropBackdrop();
+        TRectangle::resizeEvent(event);
+    }
+
+private:
+    void dropBackdrop()
+    {
+        m_validade.stop();
+        if (m_fundo.isNull())
+            return;
+        qApp->removeEventFilter(this);
+        m_fundo = QImage();
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        update(); // the controls below are painted again under the see-through veil
+    }
+
+    QImage m_fundo;
+    QTimer m_validade;
+};
+
 struct Overlay
 {
     QPointer<QWidget> host;
@@ -129,11 +224,12 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
     o.host = Frm;
 
     // 1. veil: takes every click and does nothing with it
-    auto *veil = new TRectangle(Frm);
+    auto *veil = new LoadingVeil(Frm);
     veil->setObjectName(QStringLiteral("LoadingVeil"));
     veil->setFillColor(QColor::fromRgba(Theme::Black));
     veil->setOpacity(0);
     veil->setFillParent(true);
+    veil->captureBackdrop();
     veil->show();
     veil->raise();
     o.veil = veil;

@@ -6,8 +6,52 @@
 #include "WidgetTestHost.h"
 
 #include <QAbstractAnimation>
+#include <QApplication>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+
+namespace {
+
+// A block of one colour that counts its paints.
+class Bloco : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    QColor cor = Qt::red;
+    int pinturas = 0;
+    void pinta(const QColor &c)
+    {
+        cor = c;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        ++pinturas;
+        QPainter(this).fillRect(rect(), cor);
+    }
+};
+
+// The colour a block shows on screen (the veil at its full dimming over it).
+QRgb corNaTela(QWidget &janela, QWidget *bloco)
+{
+    return janela.grab().toImage().pixel(bloco->geometry().center());
+}
+
+QRgb escurecida(QColor c)
+{
+    const auto f = [](int v) { return qRound(v * (1 - 0.7)); };
+    return qRgb(f(c.red()), f(c.green()), f(c.blue()));
+}
+
+bool parecida(QRgb a, QRgb b)
+{
+    return qAbs(qRed(a) - qRed(b)) <= 3 && qAbs(qGreen(a) - qGreen(b)) <= 3 && qAbs(qBlue(a) - qBlue(b)) <= 3;
+}
+
+} // namespace
 
 class TestLoading : public QObject
 {
@@ -60,6 +104,45 @@ private slots:
         TLoading::Hide();
         QVERIFY(!TLoading::isShown());
         QCOMPARE(int(h.window.children().size()), before);
+    }
+
+    void veilDimsTheScreenWithoutPaintingItAgain()
+    {
+        WidgetTestHost h;
+        auto *bloco = new Bloco(&h.window);
+        bloco->setGeometry(20, 100, 360, 200);
+        bloco->show();
+        QTRY_VERIFY(bloco->pinturas > 0);
+        QTest::qWait(50);
+
+        // A change asked just before the overlay is on screen under it.
+        bloco->pinta(Qt::green);
+        TLoading::Show(&h.window, QStringLiteral("Consultando Produto"));
+        const int pinturas = bloco->pinturas;
+        QTest::qWait(100);
+        QCOMPARE(bloco->pinturas, pinturas); // the overlay coming up painted nothing below it again
+        QVERIFY(parecida(corNaTela(h.window, bloco), escurecida(Qt::green)));
+
+        // The screen changing size: the live controls show through the veil at once.
+        h.window.resize(400, 700);
+        bloco->pinta(Qt::blue);
+        QTRY_VERIFY_WITH_TIMEOUT(parecida(corNaTela(h.window, bloco), escurecida(Qt::blue)), 150);
+        TLoading::Hide();
+
+        // A key typed under the overlay (a scan goes on): the same.
+        TLoading::Show(&h.window, QStringLiteral("Consultando Produto"));
+        bloco->pinta(Qt::yellow);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_7);
+        QTRY_VERIFY_WITH_TIMEOUT(parecida(corNaTela(h.window, bloco), escurecida(Qt::yellow)), 150);
+        TLoading::Hide();
+
+        // An overlay that lasts: what changes below it shows within a moment.
+        TLoading::Show(&h.window, QStringLiteral("Consultando Produto"));
+        QVERIFY(parecida(corNaTela(h.window, bloco), escurecida(Qt::yellow)));
+        bloco->pinta(Qt::white);
+        QTRY_VERIFY_WITH_TIMEOUT(parecida(corNaTela(h.window, bloco), escurecida(Qt::white)), 2000);
+        TLoading::Hide();
+        QCOMPARE(corNaTela(h.window, bloco), QColor(Qt::white).rgb());
     }
 
     void secondShowReplacesTheText()

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -16,12 +17,15 @@ namespace zn4bench {
 class DevServer
 {
 public:
-    explicit DevServer(const QString &program)
+    // `extra`: further options of the server (say, its answer delay).
+    explicit DevServer(const QString &program, const QStringList &extra = {})
     {
         m_process.setProgram(program);
-        m_process.setArguments({ QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-            m_dir.filePath(QStringLiteral("dev.sqlite")), QStringLiteral("--outbox"),
-            m_dir.filePath(QStringLiteral("outbox")), QStringLiteral("--quiet") });
+        m_process.setArguments(
+            QStringList { QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                m_dir.filePath(QStringLiteral("dev.sqlite")), QStringLiteral("--outbox"),
+                m_dir.filePath(QStringLiteral("outbox")), QStringLiteral("--quiet") }
+            + extra);
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setReadChannel(QProcess::StandardError);
         m_process.start();

@@ -71,11 +71,17 @@ int main(int argc, char **argv)
     TPrograma::Prepara_Processo(); // as main does
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s <zn4-devserver> <barcodes file> [codes] [pairs]\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s <zn4-devserver> <barcodes file> [codes] [pairs] [answer delay ms]\n", argv[0]);
         return 2;
     }
     const int total = argc > 3 ? std::atoi(argv[3]) : 1000;
     const int pares = argc > 4 ? std::atoi(argv[4]) : 3;
+    // With a delay the server answers as a remote one would: each round trip is mostly
+    // waiting, the case the run's two requests at a time are made for. Its figures carry
+    // their own names.
+    const int atrasoMs = argc > 5 ? std::atoi(argv[5]) : 0;
+    const QByteArray prefixo = atrasoMs > 0 ? QByteArrayLiteral("lote_remoto_") : QByteArrayLiteral("lote_");
     int falhas = 0;
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     TAnimations::setEnabled(false);
@@ -119,7 +125,9 @@ int main(int argc, char **argv)
         f.write("ean\n" + codigos.join(QLatin1Char('\n')).toLatin1() + '\n');
     }
 
-    DevServer server(QString::fromLocal8Bit(argv[1]));
+    DevServer server(QString::fromLocal8Bit(argv[1]),
+        atrasoMs > 0 ? QStringList { QStringLiteral("--answer-delay"), QString::number(atrasoMs) }
+                     : QStringList {});
     if (!server.port())
         return 1;
     auto *fdm = new TFDM;
@@ -218,30 +226,30 @@ int main(int argc, char **argv)
 
         const double n = double(codigos.size());
         const double ideal = n * idaEVolta / 2;
-        result("lote_codes", n);
-        result("lote_codes_catalogue", doCatalogo);
-        result("lote_found", p.encontrados);
-        result("lote_not_found", p.naoEncontrados);
-        result("lote_failed", p.falhas);
-        result("lote_retries", novas);
-        result("lote_roundtrip_ms", idaEVolta);
-        result("lote_sequential_s", sequencial / 1000);
-        result("lote_total_s", lote / 1000);
-        result("lote_ideal_s", ideal / 1000);
-        result("lote_ratio", lote / ideal);
+        result(prefixo + "codes", n);
+        result(prefixo + "codes_catalogue", doCatalogo);
+        result(prefixo + "found", p.encontrados);
+        result(prefixo + "not_found", p.naoEncontrados);
+        result(prefixo + "failed", p.falhas);
+        result(prefixo + "retries", novas);
+        result(prefixo + "roundtrip_ms", idaEVolta);
+        result(prefixo + "sequential_s", sequencial / 1000);
+        result(prefixo + "total_s", lote / 1000);
+        result(prefixo + "ideal_s", ideal / 1000);
+        result(prefixo + "ratio", lote / ideal);
         // Processor time per code: this process (client) and the server, one after another and
         // by the window (its UI thread apart too).
-        result("lote_cpu_seq_client_ms", cpuSeq / n);
-        result("lote_cpu_seq_server_ms", cpuSeqServidor / n);
-        result("lote_cpu_window_client_ms", cpuLote / n);
-        result("lote_cpu_window_server_ms", cpuLoteServidor / n);
-        result("lote_cpu_window_ui_ms", cpuUi / n);
-        result("lote_ui_gap_max_ms", pulso.maiorGap);
-        result("lote_ui_busy_max_ms", pulso.maiorCpu);
-        result("lote_ui_ticks", pulso.ticks);
-        result("lote_rss_100_kb", double(rss[0]));
-        result("lote_rss_500_kb", double(rss[1]));
-        result("lote_rss_end_kb", double(rss[2]));
+        result(prefixo + "cpu_seq_client_ms", cpuSeq / n);
+        result(prefixo + "cpu_seq_server_ms", cpuSeqServidor / n);
+        result(prefixo + "cpu_window_client_ms", cpuLote / n);
+        result(prefixo + "cpu_window_server_ms", cpuLoteServidor / n);
+        result(prefixo + "cpu_window_ui_ms", cpuUi / n);
+        result(prefixo + "ui_gap_max_ms", pulso.maiorGap);
+        result(prefixo + "ui_busy_max_ms", pulso.maiorCpu);
+        result(prefixo + "ui_ticks", pulso.ticks);
+        result(prefixo + "rss_100_kb", double(rss[0]));
+        result(prefixo + "rss_500_kb", double(rss[1]));
+        result(prefixo + "rss_end_kb", double(rss[2]));
 
         janela->close();
         espera([&] { return janela.isNull(); }, 5000);

@@ -62,7 +62,11 @@ int main(int argc, char *argv[])
                        "the update notice)."),
         QStringLiteral("TEXT"), QStringLiteral("1.10"));
     const QCommandLineOption quietOpt(QStringLiteral("quiet"), QStringLiteral("Do not log each request."));
-    parser.addOptions({ portOpt, dbOpt, outboxOpt, imagesOpt, versionOpt, quietOpt });
+    const QCommandLineOption delayOpt(QStringLiteral("answer-delay"),
+        QStringLiteral("Wait MS milliseconds before handling each request, as a remote server "
+                       "across a network would (measurements; default 0)."),
+        QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOptions({ portOpt, dbOpt, outboxOpt, imagesOpt, versionOpt, quietOpt, delayOpt });
     parser.process(app);
 
     bool ok = false;
@@ -71,7 +75,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "zn4-devserver: invalid port '%s'\n", qPrintable(parser.value(portOpt)));
         return 2;
     }
+    const int delayMs = parser.value(delayOpt).toInt(&ok);
+    if (!ok || delayMs < 0 || delayMs > 60000) {
+        std::fprintf(
+            stderr, "zn4-devserver: invalid answer delay '%s'\n", qPrintable(parser.value(delayOpt)));
+        return 2;
+    }
     zn4dev::ServerOptions options;
+    options.answerDelay = std::chrono::milliseconds(delayMs);
     options.dbPath = QDir::current().absoluteFilePath(parser.value(dbOpt));
     options.outboxDir = QDir::current().absoluteFilePath(parser.value(outboxOpt));
     if (parser.isSet(imagesOpt))

@@ -174,6 +174,8 @@ void DevServer::Impl::setupRoutes()
     http.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
         t_requestStart = Clock::now();
         t_requestTimed = true;
+        if (options.answerDelay.count() > 0)
+            std::this_thread::sleep_for(options.answerDelay);
         return refused(req, res) ? httplib::Server::HandlerResponse::Handled
                                  : httplib::Server::HandlerResponse::Unhandled;
     });

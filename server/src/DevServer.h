@@ -27,6 +27,9 @@ struct ServerOptions
     // A login with a wrong password mails the account's password at most this often per
     // account; the attempts in between are logged as suppressed.
     std::chrono::milliseconds wrongPasswordMailInterval { std::chrono::minutes(1) };
+    // Every request waits this long before it is handled: stands in for the network between
+    // the program and a remote server (measurements). Zero answers at once.
+    std::chrono::milliseconds answerDelay { 0 };
 };
 
 class DevServer

@@ -966,6 +966,30 @@ private slots:
             roundTrip[roundTrip.size() * 9 / 10]);
         QVERIFY(median < 20); // generous: a shared CI machine; the figure itself is reported above
     }
+
+    // The measurements' stand-in for a remote server: every request, the probe included,
+    // is held for the delay, and the answer is the same as without it.
+    void answerDelayHoldsEveryRequest()
+    {
+        QTemporaryDir dir;
+        ServerOptions o;
+        o.dbPath = dir.filePath(QStringLiteral("s.sqlite"));
+        o.outboxDir = dir.filePath(QStringLiteral("out"));
+        o.logRequests = false;
+        o.answerDelay = std::chrono::milliseconds(250);
+        DevServer server(o);
+        QVERIFY(server.bind(0) > 0);
+        server.listen();
+        httplib::Client cli("127.0.0.1", server.port());
+        cli.set_basic_auth("admin", "tulipwren");
+        for (const char *path : { "/", "/api/trib/v1/produto/demo@zn4.com.br/402/S110101/7900050003538" }) {
+            QElapsedTimer t;
+            t.start();
+            auto r = cli.Get(path);
+            QVERIFY2(r && r->status == 200, path);
+            QVERIFY2(t.elapsed() >= 250, path);
+        }
+    }
 };
 
 QTEST_MAIN(TestDevServerApi)

@@ -338,6 +338,8 @@ private slots:
 
         const TLote &l = ex.lote();
         QCOMPARE(l.consultas().size(), 275);
+        // The server logs a request after its answer is sent: stopping it lets every line in.
+        srv.para();
         const QHash<QString, int> pedidos = srv.consultas();
         for (int i = 0; i < 300; ++i) {
             const TLinhaLote &linha = l.linhas().at(i);
@@ -418,7 +420,9 @@ private slots:
         QCOMPARE(ex.lote().resumo().comFalha, 0);
         QCOMPARE(ex.lote().resumo().pendentes, 0);
         QCOMPARE(ex.lote().resumo().encontradas, 270);
-        // Asked twice at most: the requests on the way when the first run was killed.
+        // Asked twice at most: the requests on the way when the first run was killed. The
+        // server logs a request after its answer is sent: stopping it lets every line in.
+        srv.para();
         int duasVezes = 0;
         for (int n : srv.consultas())
             duasVezes += n > 1 ? 1 : 0;

@@ -110,6 +110,12 @@ private:
     void Adiciona_Item(TCatalogItem item);
     void Download_Foto_Listview();
     void fotoPasso(quint64 geracao, int index, int n);
+    struct FotoPedida
+    {
+        quint64 id;
+        QString url;
+    };
+    void baixaFotos(quint64 geracao, QList<FotoPedida> lote, int index, int n);
     void ItemClickEx(int row, int object);
     void pagingCheck();
     bool photosOn() const;

@@ -141,6 +141,6 @@ private:
     qsizetype m_proximo = 0;
     bool m_paginaFalhou = false;
     QString m_erroPagina;
-    zn4::CancelToken m_foto; // the photo of the walk on its way
+    zn4::CancelToken m_foto; // the photos of the walk on their way
     bool m_pagingQueued = false;
 };

@@ -14,6 +14,7 @@
 
 #include "TAnimations.h"
 #include "TFDM.h"
+#include "common/TPropaganda.h"
 #include "TSlideStack.h"
 #include "inicio/TPrograma.h"
 #include "tributacao/TCatalogListView.h"
@@ -35,6 +36,14 @@
 
 #include <curl/curl.h>
 #include <malloc.h>
+
+// Under valgrind --tool=callgrind --collect-atstart=no, only the photos' arrival (the timed
+// stretch of each catalogue page) is counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 using namespace zn4bench;
 
@@ -200,6 +209,12 @@ int main(int argc, char **argv)
         const double heapLast = heapKb();
 
         // ---- 10 catalogue pages with photos ----
+        // The last lookup's advertisement still covers the window: the user closes it before
+        // browsing the catalogues (left open, every photo box repainted would repaint the
+        // advertisement's card above it as well).
+        for (TPropaganda *anuncio : janela->findChildren<TPropaganda *>())
+            if (anuncio->isVisible())
+                anuncio->Img_propaganda_cancelarClick();
         QList<TCatalogPage *> paginas = janela->findChildren<TCatalogPage *>();
         std::sort(paginas.begin(), paginas.end(),
             [](TCatalogPage *a, TCatalogPage *b) { return int(a->kind()) < int(b->kind()); });
@@ -208,7 +223,10 @@ int main(int argc, char **argv)
         QList<double> chegadaFotos; // UI-thread CPU ms per 20 photos arriving, one figure per page
         // Waits for the page listed, then times the UI thread until its photos are in place:
         // the thread sleeps until an event comes (a 20 ms timer keeps the checks going).
-        auto esperaFotos = [&](TCatalogPage *p, const std::function<bool()> &listada) {
+        // `mostra` brings the page's rows into view once listed (a page loaded by scrolling
+        // to the end comes in below what is shown: the user scrolls on to it).
+        auto esperaFotos = [&](TCatalogPage *p, const std::function<bool()> &listada,
+                               const std::function<void()> &mostra) {
             QTimer tique;
             tique.start(20);
             auto ate = [](const std::function<bool()> &done, int ms) {
@@ -218,11 +236,17 @@ int main(int argc, char **argv)
                 return done();
             };
             ate([&] { return listada() && p->listView()->tagString() != QLatin1String("S"); }, 15000);
-            QCoreApplication::processEvents(); // the listed page's own paint is not the photos'
+            mostra();
+            // The listed page's own paint is not the photos': the list lays its new rows out
+            // from a zero timer and repaints from the update that follows, two turns of the
+            // event loop after the rows came.
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
             int pendentes = 0;
             for (int r = 0; r < p->model()->count(); ++r)
                 pendentes += p->model()->item(r).foto == TCatalogItem::Foto::Pendente;
             const double c0 = threadCpuMs();
+            CALLGRIND_TOGGLE_COLLECT;
             const bool ok = ate(
                 [p] {
                     for (int r = 0; r < p->model()->count(); ++r)
@@ -231,6 +255,7 @@ int main(int argc, char **argv)
                     return true;
                 },
                 60000);
+            CALLGRIND_TOGGLE_COLLECT;
             if (ok && pendentes >= 5)
                 chegadaFotos.append((threadCpuMs() - c0) * 20.0 / pendentes);
             return ok;
@@ -247,7 +272,7 @@ int main(int argc, char **argv)
                 return true;
             };
             p->Listar(1, QString(), true);
-            if (!esperaFotos(p, [] { return true; }) || !settle(pronto, 60000))
+            if (!esperaFotos(p, [] { return true; }, [] {}) || !settle(pronto, 60000))
                 std::fprintf(stderr, "catalogue page 1 did not finish\n");
             ++carregadas;
             // Further pages come as the user scrolls to the end of what is listed; the list
@@ -255,7 +280,10 @@ int main(int argc, char **argv)
             while (carregadas < 10 && p->listView()->tag() > 0) {
                 const int antes = p->model()->count();
                 p->listView()->scrollToBottom();
-                esperaFotos(p, [&] { return p->model()->count() > antes; });
+                esperaFotos(p, [&] { return p->model()->count() > antes; }, [&] {
+                    if (p->model()->count() > antes)
+                        p->listView()->scrollTo(p->model()->index(antes), QAbstractItemView::PositionAtTop);
+                });
                 settle([&] { return pronto() && p->model()->count() > antes; }, 5000);
                 if (p->model()->count() == antes) {
                     std::fprintf(stderr, "scrolling to the end loaded no page\n");

@@ -115,6 +115,11 @@ struct TFotoBaixada
     QImage thumb;
 };
 
+// Pending photos a walk takes at a time (about a screen of rows), and the time a worker
+// gathers finished photos before handing them over (one frame).
+constexpr int kFotosPorLote = 8;
+constexpr qint64 kQuadroMs = 16;
+
 TFotoBaixada preparaFoto(const QImage &original, qreal dpr)
 {
     TFotoBaixada f;
@@ -471,26 +476,66 @@ void TCatalogPage::Download_Foto_Listview()
 
 void TCatalogPage::fotoPasso(quint64 geracao, int index, int n)
 {
-    // One walk over the items listed when it started, one download at a time. A new
-    // search empties the list and bumps the generation: the walk then stops.
+    // One walk over the items listed when it started. A new search empties the list and
+    // bumps the generation: the walk then stops. The walk takes the next few pending photos
+    // at a time (about a screen) and a worker fetches them in turn.
     if (geracao != m_geracao)
         return;
     n = qMin(n, m_model->count());
-    for (; index < n; ++index) {
-        const QString url = m_model->takeFotoUrl(index);
-        if (url.isEmpty())
-            continue;
-        const quint64 id = m_model->item(index).id;
-        const qreal dpr = devicePixelRatioF();
-        m_foto = zn4::runTask(
-            this, [url, dpr]() { return preparaFoto(Download_Imagem_Url(url, kPhotoKeepMax), dpr); },
-            [this, geracao, id, index, n](const zn4::TaskResult<TFotoBaixada> &r) {
-                const QPixmap thumb = r.ok ? QPixmap::fromImage(r.value.thumb) : QPixmap();
-                m_model->setFoto(id, r.value.bytes, thumb);
-                fotoPasso(geracao, index + 1, n);
-            });
-        return;
+    QList<FotoPedida> lote;
+    for (; index < n && lote.size() < kFotosPorLote; ++index) {
+        QString url = m_model->takeFotoUrl(index);
+        if (!url.isEmpty())
+            lote.append({ m_model->item(index).id, std::move(url) });
     }
+    if (!lote.isEmpty())
+        baixaFotos(geracao, std::move(lote), index, n);
+}
+
+void TCatalogPage::baixaFotos(quint64 geracao, QList<FotoPedida> lote, int index, int n)
+{
+    // The worker hands back the photos it has ready as a group rather than one by one, so
+    // the UI thread takes over and repaints several photos in one step when they come fast
+    // (a local store); it stops gathering before one frame's time (16 ms) would pass, judging
+    // the next download by the last, so a slow store still shows each photo as it comes.
+    // Photos it did not get to go to the next task.
+    QStringList urls;
+    for (const FotoPedida &f : lote)
+        urls.append(f.url);
+    const qreal dpr = devicePixelRatioF();
+    m_foto = zn4::runTask(
+        this,
+        [urls, dpr]() {
+            QList<TFotoBaixada> prontas;
+            QElapsedTimer lote;
+            lote.start();
+            qint64 ultima = 0;
+            for (const QString &url : urls) {
+                const qint64 inicio = lote.elapsed();
+                if (!prontas.isEmpty()
+                    && (inicio + ultima >= kQuadroMs || zn4::CancelToken::current().cancelled()))
+                    break;
+                prontas.append(preparaFoto(Download_Imagem_Url(url, kPhotoKeepMax), dpr));
+                ultima = lote.elapsed() - inicio;
+            }
+            return prontas;
+        },
+        [this, geracao, lote, index, n](const zn4::TaskResult<QList<TFotoBaixada>> &r) mutable {
+            // A failed task (an exception) costs its first photo only, as a photo that could
+            // not be fetched: it shows the no-photo picture and the rest go on.
+            const qsizetype feitas = r.ok ? r.value.size() : 1;
+            for (qsizetype i = 0; i < feitas; ++i) {
+                const QPixmap thumb = r.ok ? QPixmap::fromImage(r.value.at(i).thumb) : QPixmap();
+                m_model->setFoto(lote.at(i).id, r.ok ? r.value.at(i).bytes : QByteArray(), thumb);
+            }
+            lote.remove(0, feitas);
+            if (geracao != m_geracao)
+                return;
+            if (!lote.isEmpty())
+                baixaFotos(geracao, std::move(lote), index, n);
+            else
+                fotoPasso(geracao, index, n);
+        });
 }
 
 void TCatalogPage::hideEvent(QHideEvent *event)

@@ -110,6 +110,12 @@ private:
     void Adiciona_Item(TCatalogItem item);
     void Download_Foto_Listview();
     void fotoPasso(quint64 geracao, int index, int n);
+    struct FotoPedida
+    {
+        quint64 id;
+        QString url;
+    };
+    void baixaFotos(quint64 geracao, QList<FotoPedida> lote, int index, int n);
     void ItemClickEx(int row, int object);
     void pagingCheck();
     bool photosOn() const;
@@ -135,6 +141,6 @@ private:
     qsizetype m_proximo = 0;
     bool m_paginaFalhou = false;
     QString m_erroPagina;
-    zn4::CancelToken m_foto; // the photo of the walk on its way
+    zn4::CancelToken m_foto; // the photos of the walk on their way
     bool m_pagingQueued = false;
 };

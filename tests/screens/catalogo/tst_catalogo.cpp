@@ -23,6 +23,7 @@
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QAbstractItemModelTester>
+#include <QDeadlineTimer>
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
@@ -79,6 +80,8 @@ private slots:
     void photos_data();
     void photos();
     void newSearchDuringPhotoWalkIsSafe();
+    void photosLandInTheirOwnRows_data();
+    void photosLandInTheirOwnRows();
 
     void itemClickOnlyOnTheArrowOpensTheDetail_data();
     void itemClickOnlyOnTheArrowOpensTheDetail();
@@ -631,6 +634,68 @@ void tst_Catalogo::newSearchDuringPhotoWalkIsSafe()
     QVERIFY2(pedidas < 20 + 3, qPrintable(QString::number(pedidas)));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(model->item(i).produto, QStringLiteral("UVA ITEM 1-%1").arg(i));
+}
+
+void tst_Catalogo::photosLandInTheirOwnRows_data()
+{
+    QTest::addColumn<int>("atraso");
+    QTest::newRow("fast store") << 0; // the worker hands photos over several at a time
+    QTest::newRow("slow store") << 40; // each download longer than a frame
+}
+
+void tst_Catalogo::photosLandInTheirOwnRows()
+{
+    QFETCH(int, atraso);
+    // More rows than a walk takes at a time, each with a photo of its own colour, one row
+    // without a photo in the middle of them.
+    const int n = 19;
+    setTamanhos({ { 1, n } });
+    auto cor = [](int i) { return QColor::fromHsv(i * 360 / n, 255, 255); };
+    {
+        QMutexLocker l(&m_mutex);
+        m_atrasoFoto = atraso;
+        for (int i = 0; i < n; ++i)
+            m_fotosProprias.insert(barrasDe(QStringLiteral("A"), 1, i), pngDe(cor(i), QSize(60, 60)));
+        m_fotosAusentes.insert(barrasDe(QStringLiteral("A"), 1, 9));
+    }
+    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+    TCatalogPage *page = abre(TCatalogKind::Acougue, true);
+    QVERIFY(page);
+    TCatalogModel *model = page->model();
+    busca(page, QStringLiteral("picanha"));
+    QCOMPARE(model->count(), n);
+
+    int pendentesAoPrimeiro = -1; // photos still on their way when the first one is in place
+    auto pendentes = [model] {
+        int p = 0;
+        for (int i = 0; i < model->count(); ++i)
+            p += model->item(i).foto == TCatalogItem::Foto::Pendente;
+        return p;
+    };
+    QDeadlineTimer prazo(20000);
+    for (int p = pendentes(); p > 0 && !prazo.hasExpired(); p = pendentes()) {
+        if (pendentesAoPrimeiro < 0 && p < n)
+            pendentesAoPrimeiro = p;
+        QTest::qWait(5);
+    }
+    QCOMPARE(pendentes(), 0);
+    if (atraso > 0) // a slow store shows each photo as it comes, not held for the others
+        QVERIFY2(pendentesAoPrimeiro >= n - 3, qPrintable(QString::number(pendentesAoPrimeiro)));
+
+    const qreal dpr = page->devicePixelRatioF();
+    for (int i = 0; i < n; ++i) {
+        if (i == 9) {
+            QCOMPARE(model->item(i).foto, TCatalogItem::Foto::SemFoto);
+            continue;
+        }
+        QCOMPARE(model->item(i).foto, TCatalogItem::Foto::Foto);
+        const QImage t = model->thumb(i, dpr).toImage();
+        QVERIFY(!t.isNull());
+        const QColor c = t.pixelColor(t.width() / 2, t.height() / 2);
+        QVERIFY2(qAbs(c.hue() - cor(i).hue()) <= 4 || qAbs(c.hue() - cor(i).hue()) >= 356,
+            qPrintable(QStringLiteral("row %1: hue %2, its photo's %3").arg(i).arg(c.hue()).arg(cor(i).hue())));
+    }
+    QCOMPARE(m_server.requestsTo(kFotosCatalogo).size(), n);
 }
 
 // ---- Item click and the detail window ----

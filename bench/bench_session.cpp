@@ -14,8 +14,8 @@
 
 #include "TAnimations.h"
 #include "TFDM.h"
-#include "common/TPropaganda.h"
 #include "TSlideStack.h"
+#include "common/TPropaganda.h"
 #include "inicio/TPrograma.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
@@ -272,7 +272,9 @@ int main(int argc, char **argv)
                 return true;
             };
             p->Listar(1, QString(), true);
-            if (!esperaFotos(p, [] { return true; }, [] {}) || !settle(pronto, 60000))
+            if (!esperaFotos(
+                    p, [] { return true; }, [] {})
+                || !settle(pronto, 60000))
                 std::fprintf(stderr, "catalogue page 1 did not finish\n");
             ++carregadas;
             // Further pages come as the user scrolls to the end of what is listed; the list
@@ -280,10 +282,13 @@ int main(int argc, char **argv)
             while (carregadas < 10 && p->listView()->tag() > 0) {
                 const int antes = p->model()->count();
                 p->listView()->scrollToBottom();
-                esperaFotos(p, [&] { return p->model()->count() > antes; }, [&] {
-                    if (p->model()->count() > antes)
-                        p->listView()->scrollTo(p->model()->index(antes), QAbstractItemView::PositionAtTop);
-                });
+                esperaFotos(
+                    p, [&] { return p->model()->count() > antes; },
+                    [&] {
+                        if (p->model()->count() > antes)
+                            p->listView()->scrollTo(
+                                p->model()->index(antes), QAbstractItemView::PositionAtTop);
+                    });
                 settle([&] { return pronto() && p->model()->count() > antes; }, 5000);
                 if (p->model()->count() == antes) {
                     std::fprintf(stderr, "scrolling to the end loaded no page\n");

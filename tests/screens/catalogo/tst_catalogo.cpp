@@ -23,8 +23,8 @@
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QAbstractItemModelTester>
-#include <QDeadlineTimer>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -693,7 +693,8 @@ void tst_Catalogo::photosLandInTheirOwnRows()
         QVERIFY(!t.isNull());
         const QColor c = t.pixelColor(t.width() / 2, t.height() / 2);
         QVERIFY2(qAbs(c.hue() - cor(i).hue()) <= 4 || qAbs(c.hue() - cor(i).hue()) >= 356,
-            qPrintable(QStringLiteral("row %1: hue %2, its photo's %3").arg(i).arg(c.hue()).arg(cor(i).hue())));
+            qPrintable(
+                QStringLiteral("row %1: hue %2, its photo's %3").arg(i).arg(c.hue()).arg(cor(i).hue())));
     }
     QCOMPARE(m_server.requestsTo(kFotosCatalogo).size(), n);
 }

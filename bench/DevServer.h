@@ -3,6 +3,8 @@
 // Starts the development server on a free loopback port with its own database, outbox
 // and image store in a temporary folder, and stops it when destroyed.
 
+#include "TFDM.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -55,6 +57,21 @@ public:
     int port() const { return m_port; }
     qint64 pid() const { return m_process.processId(); }
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+    // A data module that talks to this server only (its probe and image store too), keeps its
+    // settings in `documents` and makes none of its deliberate pauses.
+    TFDM *newDataModule(const QString &documents) const
+    {
+        auto *fdm = new TFDM;
+        fdm->setDocumentsFolder(documents);
+        fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
+        fdm->IpServidor2 = QStringLiteral("127.0.0.1");
+        fdm->Porta2 = m_port;
+        fdm->setProbeUrl(baseUrl() + QStringLiteral("/"));
+        fdm->setImageBaseUrl(baseUrl() + QStringLiteral("/imagens/"));
+        fdm->setWaitMs(0);
+        return fdm;
+    }
 
 private:
     QTemporaryDir m_dir;

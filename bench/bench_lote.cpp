@@ -130,14 +130,7 @@ int main(int argc, char **argv)
                      : QStringList {});
     if (!server.port())
         return 1;
-    auto *fdm = new TFDM;
-    fdm->setDocumentsFolder(pasta.path());
-    fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-    fdm->IpServidor2 = QStringLiteral("127.0.0.1");
-    fdm->Porta2 = server.port();
-    fdm->setProbeUrl(server.baseUrl() + QStringLiteral("/"));
-    fdm->setImageBaseUrl(server.baseUrl() + QStringLiteral("/imagens/"));
-    fdm->setWaitMs(0);
+    auto *fdm = server.newDataModule(pasta.path());
     fdm->Grava_TabConfig(
         QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     const QString nota = zn4::nota::codigoPadrao();

@@ -122,14 +122,7 @@ int main(int argc, char **argv)
         if (!server.port())
             return 1;
         QTemporaryDir docs;
-        auto *fdm = new TFDM;
-        fdm->setDocumentsFolder(docs.path());
-        fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-        fdm->IpServidor2 = QStringLiteral("127.0.0.1");
-        fdm->Porta2 = server.port();
-        fdm->setProbeUrl(server.baseUrl() + QStringLiteral("/"));
-        fdm->setImageBaseUrl(server.baseUrl() + QStringLiteral("/imagens/"));
-        fdm->setWaitMs(0);
+        auto *fdm = server.newDataModule(docs.path());
 
         // ---- Sign in ----
         const QString email = QStringLiteral("demo@zn4.com.br");

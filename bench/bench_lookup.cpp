@@ -6,7 +6,11 @@
 //  - from "Buscar" to the filled panel in the consultation window, and the program's own
 //    work beyond the two round trips: (Buscar -> panel) - (plain HEAD + plain GET) of the
 //    same round, plus the UI thread's CPU time for the whole lookup and the paint events and
-//    layout requests the window handles during it.
+//    layout requests the window handles during it. The lookups run as the program runs
+//    them, animations on (the loading overlay fades in, and comes on screen one frame into
+//    its fade); every other pair of rounds runs with animations off, so the overlay is on
+//    screen, at its full dimming, for the whole lookup (as for an answer that takes longer
+//    than a frame), alternated A B B A with the first.
 // The product query has no deliberate waits; the waits of the other calls are set to 0.
 // Photos are off, so the panel is complete when the lookup's completion has run.
 // Usage: bench_lookup <zn4-devserver> [rounds] [barcode]
@@ -72,7 +76,6 @@ int main(int argc, char **argv)
     }
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 200;
     const QString barras = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("7900050003538");
-    TAnimations::setEnabled(false);
 
     DevServer server(QString::fromLocal8Bit(argv[1]));
     if (!server.port())
@@ -118,10 +121,16 @@ int main(int argc, char **argv)
 
     EventCounter counter;
     app.installEventFilter(&counter);
-    QList<double> curlGet, curlHead, ourGet, operation, uiTotal, uiCpu, ownWork, ratioGet, ratioOp, paints,
-        layouts;
+    // The figures of the lookup as the program runs it, and with the overlay on screen at once.
+    struct Lookups
+    {
+        QList<double> uiTotal, uiCpu, ownWork, paints, layouts;
+    } fading, atOnce;
+    QList<double> curlGet, curlHead, ourGet, operation, ratioGet, ratioOp;
     const int warmup = 5;
-    for (int i = 0; i < warmup + rounds; ++i) {
+    for (int i = 0; i < 2 * (warmup + rounds); ++i) {
+        const bool overlayAtOnce = i % 4 == 1 || i % 4 == 2;
+        TAnimations::setEnabled(!overlayAtOnce);
         QByteArray b;
         double t = nowMs();
         plainCurl(probe, true, &b);
@@ -172,19 +181,20 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "panel not filled after Buscar\n");
             return 1;
         }
-        if (i < warmup)
+        if (i < 2 * warmup)
             continue;
         curlHead.append(head);
         curlGet.append(get);
         ourGet.append(ours);
         operation.append(op);
-        uiTotal.append(ui);
-        uiCpu.append(cpu);
-        ownWork.append(ui - head - get);
         ratioGet.append(ours / get);
         ratioOp.append(op / (head + get));
-        paints.append(counter.paints);
-        layouts.append(counter.layouts);
+        Lookups &l = overlayAtOnce ? atOnce : fading;
+        l.uiTotal.append(ui);
+        l.uiCpu.append(cpu);
+        l.ownWork.append(ui - head - get);
+        l.paints.append(counter.paints);
+        l.layouts.append(counter.layouts);
     }
     result("lookup_rounds", rounds);
     result("lookup_curl_head_ms", median(curlHead));
@@ -195,14 +205,18 @@ int main(int argc, char **argv)
     result("lookup_ratio_get_p90", quantile(ratioGet, 0.9));
     result("lookup_operation_ms", median(operation));
     result("lookup_ratio_operation", median(ratioOp));
-    result("lookup_ui_total_ms", median(uiTotal));
-    result("lookup_ui_total_p90_ms", quantile(uiTotal, 0.9));
-    result("lookup_own_work_ms", median(ownWork));
-    result("lookup_own_work_p90_ms", quantile(ownWork, 0.9));
-    result("lookup_ui_cpu_ms", median(uiCpu));
-    result("lookup_ui_cpu_p90_ms", quantile(uiCpu, 0.9));
-    result("lookup_paint_events", median(paints));
-    result("lookup_layout_requests", median(layouts));
+    for (const auto &[prefix, l] :
+        { std::pair { "lookup", &fading }, std::pair { "lookup_at_once", &atOnce } }) {
+        const auto key = [p = QByteArray(prefix)](const char *name) { return p + '_' + name; };
+        result(key("ui_total_ms"), median(l->uiTotal));
+        result(key("ui_total_p90_ms"), quantile(l->uiTotal, 0.9));
+        result(key("own_work_ms"), median(l->ownWork));
+        result(key("own_work_p90_ms"), quantile(l->ownWork, 0.9));
+        result(key("ui_cpu_ms"), median(l->uiCpu));
+        result(key("ui_cpu_p90_ms"), quantile(l->uiCpu, 0.9));
+        result(key("paint_events"), median(l->paints));
+        result(key("layout_requests"), median(l->layouts));
+    }
     QPointer<TFrm_tributacao> guard(janela);
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

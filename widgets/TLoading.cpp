@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -171,6 +172,37 @@ private:
     QTimer m_validade;
 };
 
+// Until the overlay is on screen its screen takes no clicks: the veil is not there yet to
+// take them. Pointer input is stopped where the window receives it, before a widget is picked
+// for it (and before a click could move the keyboard focus).
+class LoadingInputGuard : public QObject
+{
+public:
+    explicit LoadingInputGuard(QWidget *host)
+        : m_host(host)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!event->isPointerEvent() || !m_host || !watched->isWindowType())
+            return false;
+        QWidget *janela = m_host->window();
+        if (watched != janela->windowHandle())
+            return false;
+        const auto *pointer = static_cast<QPointerEvent *>(event);
+        if (pointer->points().isEmpty())
+            return true;
+        const QRect area(m_host->mapTo(janela, QPoint(0, 0)), m_host->size());
+        return area.contains(pointer->points().constFirst().position().toPoint());
+    }
+
+private:
+    QPointer<QWidget> m_host;
+};
+
 struct Overlay
 {
     QPointer<QWidget> host;
@@ -182,6 +214,8 @@ struct Overlay
     QPointer<QWidget> previousFocus;
     QPointer<TFloatAnimation> veilIn;
     QPointer<TFloatAnimation> layerIn;
+    // Blocks the clicks while the overlay is built but not yet on screen.
+    QPointer<LoadingInputGuard> guard;
     // The fade-in is under way and has not been reported yet.
     bool fadePending = false;
 };
@@ -200,6 +234,25 @@ void settleFade()
         return;
     o.fadePending = false;
     emit TLoading::instance()->animationFinished();
+}
+
+// Puts the overlay on screen, one display frame into its fade: before that the veil and the
+// layer would hardly draw anything (both start at opacity 0), so a query that ends sooner
+// shows nothing and costs no repaint of the screen below, neither coming nor going.
+void appear()
+{
+    Overlay &o = overlay();
+    if (!o.veil || !o.layer || !o.layer->isHidden())
+        return;
+    static_cast<LoadingVeil *>(o.veil.data())->captureBackdrop();
+    o.veil->show();
+    o.veil->raise();
+    o.layer->show();
+    o.layer->raise();
+    delete o.guard.data();
+    if (o.text && !o.text->hasFocus())
+        o.text->setFocus(Qt::OtherFocusReason);
+    TAnimations::start(o.rotation);
 }
 
 } // namespace
@@ -223,22 +276,21 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
     o.previousFocus = (focus && focus->window() == Frm->window()) ? focus : nullptr;
     o.host = Frm;
 
-    // 1. veil: takes every click and does nothing with it
+    // 1. veil: takes every click and does nothing with it. It and the layer are shown by
+    // appear(), at the fade's first visible frame; the guard takes the clicks until then.
     auto *veil = new LoadingVeil(Frm);
     veil->setObjectName(QStringLiteral("LoadingVeil"));
     veil->setFillColor(QColor::fromRgba(Theme::Black));
     veil->setOpacity(0);
     veil->setFillParent(true);
-    veil->captureBackdrop();
-    veil->show();
     veil->raise();
     o.veil = veil;
+    o.guard = new LoadingInputGuard(Frm);
 
     // 2. layer: takes no clicks
     auto *layer = new TLayer(Frm);
     layer->setObjectName(QStringLiteral("LoadingLayer"));
     layer->setOpacity(0);
-    layer->show();
     o.layer = layer;
 
     auto *keeper = new LoadingKeeper(layer);
@@ -291,6 +343,10 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
     layerIn->setup(0, 1, Theme::DurLoadingFade);
     o.veilIn = veilIn;
     o.layerIn = layerIn;
+    QObject::connect(veilIn, &QVariantAnimation::valueChanged, TLoading::instance(), [veilIn] {
+        if (veilIn->currentTime() >= Theme::LoadingFirstFrame)
+            appear();
+    });
     QObject::connect(veilIn, &QAbstractAnimation::finished, TLoading::instance(), settleFade);
     QObject::connect(layerIn, &QAbstractAnimation::finished, TLoading::instance(), settleFade);
     layer->raise();
@@ -300,7 +356,6 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
     layerIn->play();
     o.fadePending = true;
     settleFade();
-    TAnimations::start(rotation);
 
     // 8. no on-screen keyboard over the overlay
     if (QInputMethod *im = QGuiApplication::inputMethod())
@@ -315,11 +370,19 @@ void TLoading::Hide()
     if (o.layer) {
         try {
             const bool hadFocus = o.text && o.text->hasFocus();
+            // A control destroyed has its screen's area under it painted again, shown or
+            // not: an overlay that never came on screen covers nothing when it goes.
+            if (o.layer->isHidden()) {
+                if (o.veil)
+                    o.veil->setGeometry(QRect());
+                o.layer->setGeometry(QRect());
+            }
             delete o.text.data();
             delete o.rotation.data();
             delete o.ring.data();
             delete o.veil.data();
             delete o.layer.data();
+            delete o.guard.data();
             if (hadFocus && o.previousFocus && o.previousFocus->isVisible() && o.previousFocus->isEnabled())
                 o.previousFocus->setFocus(Qt::OtherFocusReason);
         } catch (...) {

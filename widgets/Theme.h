@@ -91,6 +91,9 @@ inline constexpr int LoadingTextSide = 100; // text is the screen's width minus 
 inline constexpr int LoadingTextTop = 60;
 inline constexpr int FontLoading = 13;
 inline constexpr int DurLoadingFade = 200;
+// The overlay comes on screen one display frame into its fade (the veil then at 0.7 × 16/200
+// opacity): a query answered sooner never darkens the screen.
+inline constexpr int LoadingFirstFrame = 16;
 inline constexpr int DurLoadingTurn = 800;
 
 // ---- bottom sheet ---------------------------------------------------------

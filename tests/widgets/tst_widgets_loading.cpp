@@ -3,13 +3,17 @@
 #include "TLabel.h"
 #include "TLoading.h"
 #include "TRectangle.h"
+#include "Theme.h"
 #include "WidgetTestHost.h"
 
 #include <QAbstractAnimation>
+#include <QAnimationDriver>
 #include <QApplication>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -44,6 +48,40 @@ QRgb escurecida(QColor c)
 {
     const auto f = [](int v) { return qRound(v * (1 - 0.7)); };
     return qRgb(f(c.red()), f(c.green()), f(c.blue()));
+}
+
+// Moves every animation by hand: time passes only when the test says so.
+class RelogioManual : public QAnimationDriver
+{
+public:
+    RelogioManual() { install(); }
+    ~RelogioManual() override { uninstall(); }
+    qint64 elapsed() const override { return m_ms; }
+    // Qt counts the first tick from 0 whenever the animations start again.
+    void start() override
+    {
+        m_ms = 0;
+        QAnimationDriver::start();
+    }
+    // Lets the milliseconds pass one by one until the animation has run for ms (the events
+    // that start the animation timers are handled on the way).
+    void ate(const QAbstractAnimation *a, int ms)
+    {
+        for (int i = 0; a->currentTime() < ms && i < 10 * ms; ++i) {
+            QCoreApplication::processEvents();
+            ++m_ms;
+            advance();
+        }
+    }
+
+private:
+    qint64 m_ms = 0;
+};
+
+// The overlay's fade-in (the veil's opacity).
+const QAbstractAnimation *fadeOf(const QWidget &janela)
+{
+    return janela.findChild<TRectangle *>(QStringLiteral("LoadingVeil"))->findChild<QAbstractAnimation *>();
 }
 
 bool parecida(QRgb a, QRgb b)
@@ -145,6 +183,53 @@ private slots:
         QCOMPARE(corNaTela(h.window, bloco), QColor(Qt::white).rgb());
     }
 
+    void fadingOverlayComesOnScreenAtItsFirstFrame()
+    {
+        TAnimations::setEnabled(true);
+        RelogioManual relogio;
+        WidgetTestHost h;
+        auto *bloco = new Bloco(&h.window);
+        bloco->setGeometry(20, 100, 360, 200);
+        bloco->show();
+        h.edit->setFocus();
+        QTRY_VERIFY(bloco->pinturas > 0);
+
+        // A query answered within the first frame: nothing on screen, nothing painted again,
+        // neither when the overlay comes nor when it goes.
+        int pinturas = bloco->pinturas;
+        TLoading::Show(&h.window, QStringLiteral("Consultando Produto"));
+        QVERIFY(TLoading::isShown());
+        auto *veil = h.window.findChild<TRectangle *>(QStringLiteral("LoadingVeil"));
+        auto *text = h.window.findChild<TLabel *>(QStringLiteral("LoadingText"));
+        QVERIFY(veil && text && text->hasFocus());
+        relogio.ate(fadeOf(h.window), Theme::LoadingFirstFrame - 1);
+        QVERIFY(veil->isHidden());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        TLoading::Hide();
+        QTest::qWait(50);
+        QCOMPARE(bloco->pinturas, pinturas);
+        QVERIFY(h.edit->hasFocus()); // the keyboard back where it was
+
+        // A query that lasts: the overlay is on screen from the first frame, dimming a copy of
+        // the screen, and fades on to its full dimming.
+        TLoading::Show(&h.window, QStringLiteral("Consultando Produto"));
+        veil = h.window.findChild<TRectangle *>(QStringLiteral("LoadingVeil"));
+        auto *layer = h.window.findChild<QWidget *>(QStringLiteral("LoadingLayer"));
+        relogio.ate(fadeOf(h.window), Theme::LoadingFirstFrame - 1);
+        QVERIFY(veil->isHidden() && layer->isHidden());
+        relogio.ate(fadeOf(h.window), Theme::LoadingFirstFrame);
+        QVERIFY(veil->isVisible() && layer->isVisible());
+        QVERIFY(veil->opacity() > 0 && veil->opacity() < 0.1);
+        QVERIFY(h.window.findChild<TLabel *>(QStringLiteral("LoadingText"))->hasFocus());
+        pinturas = bloco->pinturas;
+        relogio.ate(fadeOf(h.window), Theme::DurLoadingFade);
+        QCOMPARE(veil->opacity(), 0.7);
+        QVERIFY(!TLoading::isAnimating());
+        QCOMPARE(bloco->pinturas, pinturas);
+        QVERIFY(parecida(corNaTela(h.window, bloco), escurecida(Qt::red)));
+        TLoading::Hide();
+    }
+
     void secondShowReplacesTheText()
     {
         WidgetTestHost h;
@@ -172,11 +257,29 @@ private slots:
         QCOMPARE(TLoading::text(), QStringLiteral("A2"));
     }
 
+    void screenBelowTakesNoClicksOrKeys_data()
+    {
+        QTest::addColumn<bool>("antesDoPrimeiroQuadro");
+        QTest::newRow("overlay on screen") << false;
+        // Fading in, the overlay comes on screen one frame in; it blocks from the start.
+        QTest::newRow("before the first frame") << true;
+    }
+
     void screenBelowTakesNoClicksOrKeys()
     {
+        QFETCH(bool, antesDoPrimeiroQuadro);
+        std::unique_ptr<RelogioManual> relogio;
+        if (antesDoPrimeiroQuadro) {
+            TAnimations::setEnabled(true);
+            relogio = std::make_unique<RelogioManual>();
+        }
         WidgetTestHost h;
         h.edit->setFocus();
         TLoading::Show(&h.window, QStringLiteral("Verificando E-mail e Senha"));
+        auto *veil = h.window.findChild<TRectangle *>(QStringLiteral("LoadingVeil"));
+        if (relogio)
+            relogio->ate(fadeOf(h.window), Theme::LoadingFirstFrame - 1);
+        QCOMPARE(veil->isVisible(), !antesDoPrimeiroQuadro);
         const QPoint spots[]
             = { h.buttonCentre(), h.edit->geometry().center(), QPoint(200, 320), QPoint(200, 360) };
         for (const QPoint &p : spots)
@@ -187,6 +290,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(h.edit->text().isEmpty());
         QVERIFY(!h.edit->hasFocus());
+        QCOMPARE(veil->isVisible(), !antesDoPrimeiroQuadro);
         TLoading::Hide();
         // the screen is usable again, keyboard where it was
         QVERIFY(h.edit->hasFocus());

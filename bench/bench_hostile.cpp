@@ -13,6 +13,7 @@
 #include "TFDM.h"
 #include "TSlideStack.h"
 #include "Tasks.h"
+#include "inicio/TPrograma.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogPage.h"
 #include "tributacao/TFrm_tributacao.h"
@@ -40,6 +41,7 @@ bool waitFor(const std::function<bool()> &done, int ms)
 
 int main(int argc, char **argv)
 {
+    TPrograma::Prepara_Processo(); // as main does
     QApplication app(argc, argv);
     const int repeats = argc > 1 ? std::atoi(argv[1]) : 3;
     QTemporaryDir docs;

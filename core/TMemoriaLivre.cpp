@@ -16,9 +16,10 @@ void Devolve_Memoria_Livre()
 #endif
 }
 
-void Limita_Arenas_De_Memoria()
+void Ajusta_Alocador_De_Memoria()
 {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
 #endif
 }

@@ -29,7 +29,7 @@ void Define_Icone()
 
 void Prepara_Processo()
 {
-    Limita_Arenas_De_Memoria();
+    Ajusta_Alocador_De_Memoria();
 }
 
 void Cria_Dados()

@@ -7,6 +7,7 @@
 #include "TFDM.h"
 #include "Tasks.h"
 #include "inicio/TFrm_inicio.h"
+#include "inicio/TPrograma.h"
 #include "tributacao/TCatalogPage.h"
 #include "tributacao/TFrm_tributacao.h"
 
@@ -218,6 +219,7 @@ void Heartbeat::restart()
 
 void preparaPrograma(const QString &pasta)
 {
+    TPrograma::Prepara_Processo(); // as main does: memory figures are the program's
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     TAnimations::setEnabled(false);
     FDM = new TFDM;

@@ -51,8 +51,9 @@ QByteArray hugePng(int width, int height);
 class ScriptedServer;
 class TFrm_inicio;
 
-// What every suite starts from: Brazilian number settings, animations that jump to their
-// end, and the data module with its settings file in `pasta`, remembering the tests' user.
+// What every suite starts from: the process set up as the program's main sets it up (its
+// memory allocator), Brazilian number settings, animations that jump to their end, and the
+// data module with its settings file in `pasta`, remembering the tests' user.
 void preparaPrograma(const QString &pasta);
 
 // The start screen as the program creates it, pointed at `server` (it sets the production

@@ -11,15 +11,33 @@
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
 #include <QWidget>
 
 namespace TPrograma {
 
 QIcon Icone()
 {
-    // Scalable: the window system's sizes are rendered from the picture when asked for.
-    return QIcon(QStringLiteral(":/assets/zn4-tributacao.svg"));
+    // The sizes the window system asks for, drawn from the scalable icon at build time as
+    // plain pixels: nothing is decoded or drawn, and no plug-in looked up, before the first
+    // window shows.
+    QIcon icone;
+    const QDir tamanhos(QStringLiteral(":/assets/icone"));
+    for (const QString &arquivo : tamanhos.entryList({ QStringLiteral("*.rgba") }, QDir::Files)) {
+        const QResource pixels(tamanhos.filePath(arquivo));
+        const int lado = QFileInfo(arquivo).completeBaseName().toInt();
+        if (lado <= 0 || pixels.compressionAlgorithm() != QResource::NoCompression
+            || pixels.size() != qint64(lado) * lado * 4)
+            continue;
+        icone.addPixmap(QPixmap::fromImage(
+            QImage(pixels.data(), lado, lado, lado * 4, QImage::Format_RGBA8888_Premultiplied)));
+    }
+    return icone;
 }
 
 void Define_Icone()

@@ -10,6 +10,7 @@
 #include "Tasks.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
+#include "inicio/TPrograma.h"
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QDesktopServices>
@@ -1309,6 +1310,24 @@ private slots:
         // The refresh after it asks with the placeholder e-mail.
         const auto pedidos = server->requestsTo(kUsuario);
         QCOMPARE(pedidos.last().segmentsAfter(kUsuario).value(0), QStringLiteral("XYZ"));
+    }
+
+    void iconeDaJanela()
+    {
+        // The window system's sizes, each the picture itself: its background colour (the
+        // scalable icon's first shape) inside, see-through in the rounded corner.
+        const QIcon icone = TPrograma::Icone();
+        const QList<QSize> esperados { QSize(16, 16), QSize(32, 32), QSize(64, 64), QSize(128, 128) };
+        QList<QSize> tamanhos = icone.availableSizes();
+        std::sort(tamanhos.begin(), tamanhos.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+        QCOMPARE(tamanhos, esperados);
+        for (const QSize &tamanho : esperados) {
+            const QImage imagem = icone.pixmap(tamanho).toImage();
+            QCOMPARE(imagem.size(), tamanho);
+            const int l = tamanho.width();
+            QCOMPARE(imagem.pixelColor(l * 10 / 128, l / 2), QColor(0x01, 0x8A, 0xBE));
+            QCOMPARE(imagem.pixelColor(0, 0).alpha(), 0);
+        }
     }
 
     void janelaFechadaDuranteTarefa()

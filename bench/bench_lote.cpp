@@ -1,6 +1,8 @@
 // The batch lookup against the development server, through its window, in one process:
-//  - one lookup's round trip: the batch's own operation (TFDM::WebConsultaProduto: probe,
-//    settings read, GET, table load) run for every code of the list one after another;
+//  - one lookup's round trip: the batch's own operation for a code once the server has
+//    answered (TFDM::ConsultaProdutoSemSonda: settings read, GET, table load; the batch
+//    probes the connection only before its first lookup and after a failure) run for every
+//    code of the list one after another;
 //  - the same list run by the batch window (shown offscreen) at 2 at a time, from
 //    "Consultar" to the end of the run, against (codes × round trip ÷ 2); both in pairs;
 //  - the UI thread while the window shows the run: a precise 10 ms timer on it, the longest
@@ -150,7 +152,8 @@ int main(int argc, char **argv)
             }
             const double t = nowMs();
             try {
-                const auto tabela = fdm->WebConsultaProduto(c, nota, QStringLiteral("B"));
+                const auto tabela = i == -20 ? fdm->WebConsultaProduto(c, nota, QStringLiteral("B"))
+                                             : fdm->ConsultaProdutoSemSonda(c, nota, QStringLiteral("B"));
                 if (!tabela) {
                     std::fprintf(stderr, "the probe refused\n");
                     return 1;

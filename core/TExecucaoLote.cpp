@@ -130,14 +130,17 @@ void TExecucaoLote::envia(int consulta)
     TFDM *fdm = m_fdm;
     const QString codigo = m_lote.consultas().at(consulta).codigo;
     const QString nota = m_lote.nota();
+    const bool sonda = !m_servidorResponde;
     zn4::runTask(
         this,
-        [fdm, codigo, nota]() -> Resposta {
+        [fdm, codigo, nota, sonda]() -> Resposta {
             Resposta r;
             try {
                 if (!fdm)
                     throw ZnError(zn4::msg::servidor());
-                const std::optional<TMemTable> t = fdm->WebConsultaProduto(codigo, nota, QStringLiteral("B"));
+                const QString opcao = QStringLiteral("B");
+                const std::optional<TMemTable> t = sonda ? fdm->WebConsultaProduto(codigo, nota, opcao)
+                                                         : fdm->ConsultaProdutoSemSonda(codigo, nota, opcao);
                 if (!t) {
                     // The connectivity probe refused: nothing was asked.
                     r.erro = zn4::msg::internet();
@@ -169,6 +172,9 @@ void TExecucaoLote::chegou(int consulta, const Resposta &r)
 {
     --m_emAndamento;
     const int tentativas = m_tentativas.at(consulta);
+    // A refusal ("ERRO…") is an answer of the server too; a failure without one has the next
+    // lookup check the way to the server first, so that its message tells which is out.
+    m_servidorResponde = r.tipo != Resposta::Transitoria;
     if (r.tipo == Resposta::Transitoria) {
         ++m_falhasSeguidas;
         if (m_estado != Cancelado) {

@@ -34,6 +34,8 @@ struct TProgressoLote
 //   each such failure holds every new request back for a pause that doubles while the
 //   failures go on (the server is in trouble: do not press it). Any answer ends the pause.
 // - "Sem Registro" is an answer (not found), not a failure.
+// - The connectivity probe goes before a lookup only until one gets an answer of the server,
+//   and again after a failure with no answer: a run sends one request per code, not two.
 // - Every outcome is appended to the work file as it arrives; start() first takes what an
 //   earlier run of the same list left there.
 class TExecucaoLote : public QObject
@@ -112,4 +114,5 @@ private:
     QElapsedTimer m_relogio;
     qint64 m_ativoMs = 0; // time spent running, pauses by the user left out
     bool m_terminouEmitido = false;
+    bool m_servidorResponde = false; // the last lookup got an answer: no probe before the next
 };

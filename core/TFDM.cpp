@@ -596,6 +596,12 @@ std::optional<TMemTable> TFDM::WebConsultaProduto(
 {
     if (!Check_Internet())
         return std::nullopt;
+    return ConsultaProdutoSemSonda(busca, nota, opcao);
+}
+
+std::optional<TMemTable> TFDM::ConsultaProdutoSemSonda(
+    const QString &busca, const QString &nota, const QString &opcao)
+{
     const QString search = opcao == QLatin1String("B") ? busca : opcao + busca;
     return queryTable(&m_tmpProdutosCons, TMemTable::produtosConsLayout(),
         QStringLiteral("/api/trib/v1/produto"), QString(), { nota, search }, 1);

@@ -93,6 +93,10 @@ public:
     std::optional<TMemTable> WebConsultaUsuario();
     std::optional<TMemTable> WebConsultaProduto(
         const QString &busca, const QString &nota, const QString &opcao);
+    // WebConsultaProduto without its connectivity probe, for a caller that knows the way to
+    // the server works (a batch whose last lookup got an answer).
+    std::optional<TMemTable> ConsultaProdutoSemSonda(
+        const QString &busca, const QString &nota, const QString &opcao);
     // A catalogue page keeps at most this many rows (the server's pages hold 20): the rest of
     // a longer answer is dropped, and the page counts as full. The account and product
     // queries keep only the first record, the one the screens show.

@@ -261,6 +261,59 @@ private slots:
         QCOMPARE(pico.load(), simultaneas);
     }
 
+    // One request per code: the connectivity probe goes before the first lookup and again
+    // after a failure without an answer, not before every lookup. When the probe is refused,
+    // nothing is asked and every code says the Internet is out of reach.
+    void sondaSoQuandoPrecisa()
+    {
+        ScriptedServer srv;
+        TFDM fdm;
+        preparaFdm(fdm, m_dir.path(), srv.port());
+        const QString cai = codigoValido(QStringLiteral("789000002005")); // 503 once, then found
+        QStringList codigos;
+        for (int i = 0; i < 20; ++i)
+            codigos << codigoValido(QStringLiteral("7890000020%1").arg(i, 2, 10, QLatin1Char('0')));
+        std::atomic<int> vezesCai { 0 };
+        srv.on(QStringLiteral("GET"), kProduto, [&](const Request &r) {
+            if (r.segments.last() == cai && ++vezesCai == 1)
+                return resposta(503, "<html>Service Unavailable</html>", "text/html");
+            return resposta(200, "Sem Registro");
+        });
+        const auto sondas = [&srv] {
+            int n = 0;
+            for (const Request &r : srv.requests())
+                n += r.method == QLatin1String("HEAD");
+            return n;
+        };
+
+        TExecucaoLote::Opcoes o;
+        o.simultaneas = 1;
+        o.pausaInicialMs = 10;
+        {
+            TExecucaoLote ex(&fdm, loteDe(codigos), o);
+            QSignalSpy fim(&ex, &TExecucaoLote::terminou);
+            ex.start();
+            QVERIFY(fim.wait(30000));
+            QCOMPARE(ex.progresso().naoEncontrados, codigos.size());
+        }
+        QCOMPARE(srv.requestsTo(kProduto).size(), codigos.size() + 1);
+        QCOMPARE(sondas(), 2); // the first lookup's, and the one after the 503
+
+        // The probe refused: no lookup is sent.
+        srv.setReply(QStringLiteral("HEAD"), QStringLiteral("/"), resposta(503, ""));
+        const qsizetype antes = srv.requestsTo(kProduto).size();
+        o.novasTentativas = 1;
+        TExecucaoLote ex(&fdm, loteDe(codigos.mid(0, 3)), o);
+        QSignalSpy fim(&ex, &TExecucaoLote::terminou);
+        ex.start();
+        QVERIFY(fim.wait(30000));
+        QCOMPARE(ex.progresso().falhas, 3);
+        for (const TConsultaLote &k : ex.lote().consultas())
+            QCOMPARE(k.erro, zn4::msg::internet());
+        QCOMPARE(srv.requestsTo(kProduto).size(), antes);
+        QCOMPARE(sondas(), 2 + 3 * 2); // each code and its one retry
+    }
+
     // A pause lets the requests on the way end and sends no other until resumed; a cancel
     // ends the run with the rest unasked.
     void pausaRetomaCancela()

@@ -85,9 +85,9 @@ protected:
 // window's backing store, after the screen's pending repaints) and draws it under its dimming:
 // while the copy is kept the veil is opaque, so the overlay's appearance and fade do not paint
 // every control below again. The copy is dropped, and the veil turns see-through over the
-// live controls, when it no longer fits (the screen changed size) or after a short while, so
-// a key is typed, or after a short while, so a lookup that lasts still shows whatever changes
-// below it.
+// live controls, when it no longer fits (the screen changed size), when a key is typed (a
+// scan shows at once), or after a short while, so a lookup that lasts still shows whatever
+// changes below it.
 class LoadingVeil : public TRectangle
 {
 public:
@@ -277,7 +277,7 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
     o.host = Frm;
 
     // 1. veil: takes every click and does nothing with it. It and the layer are shown by
-    // appear(), at the fade's first visible frame; the guard takes the clicks until then.
+    // appear(), one frame into the fade; the guard takes the clicks until then.
     auto *veil = new LoadingVeil(Frm);
     veil->setObjectName(QStringLiteral("LoadingVeil"));
     veil->setFillColor(QColor::fromRgba(Theme::Black));

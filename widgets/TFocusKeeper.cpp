@@ -162,6 +162,15 @@ void TFocusKeeper::deliver(QLineEdit *field, QKeyEvent *ke)
     }
 }
 
+void TFocusKeeper::deliverDigit(QLineEdit *field, QKeyEvent *ke)
+{
+    if (!scanOpen() || m_scanField != field)
+        field->selectAll();
+    m_scanField = field;
+    m_lastDigit.restart();
+    deliver(field, ke);
+}
+
 bool TFocusKeeper::keyPress(QWidget *receiver, QKeyEvent *ke)
 {
     // Only the first delivery, to the control with the focus (or to the window when
@@ -197,11 +206,7 @@ bool TFocusKeeper::keyPress(QWidget *receiver, QKeyEvent *ke)
         if (!field)
             return false;
         if (digit) {
-            if (!scanOpen() || m_scanField != field)
-                field->selectAll();
-            m_scanField = field;
-            m_lastDigit.restart();
-            deliver(field, ke);
+            deliverDigit(field, ke);
             return true;
         }
         if (enter && m_scanField == field) {
@@ -223,11 +228,7 @@ bool TFocusKeeper::keyPress(QWidget *receiver, QKeyEvent *ke)
         if (!field || !field->isEnabled())
             return false;
         field->setFocus(Qt::OtherFocusReason);
-        if (!scanOpen() || m_scanField != field)
-            field->selectAll();
-        m_scanField = field;
-        m_lastDigit.restart();
-        deliver(field, ke);
+        deliverDigit(field, ke);
         return true;
     }
     // A button or page entry activated with Enter: the field takes the keys back once it

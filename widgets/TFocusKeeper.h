@@ -58,6 +58,8 @@ private:
     bool scanOpen() const;
     bool keyPress(QWidget *receiver, QKeyEvent *ke);
     void deliver(QLineEdit *field, QKeyEvent *ke);
+    // A scan's digit typed elsewhere, handed to field (its text selected when a scan starts).
+    void deliverDigit(QLineEdit *field, QKeyEvent *ke);
     void returnHomeLater();
 
     QPointer<QWidget> m_window;

@@ -64,6 +64,43 @@ void TLabel::setKeyboardActivation(bool on)
     setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
 }
 
+namespace {
+
+// Breaks text into lines of at most `width`, paragraph by paragraph (at "\n"), and hands each
+// to `take` with its text (trailing spaces dropped), its paragraph and where in it the line
+// starts, and whether anything follows it; `take` returns false to stop.
+template <typename Take>
+void wrapLines(const QString &text, const QFont &font, qreal width, QTextOption::WrapMode mode, Take take)
+{
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (qsizetype pi = 0; pi < paragraphs.size(); ++pi) {
+        const QString &para = paragraphs.at(pi);
+        QTextLayout layout(para, font);
+        QTextOption opt;
+        opt.setWrapMode(mode);
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            QString s = para.mid(line.textStart(), line.textLength());
+            while (s.endsWith(QLatin1Char(' ')))
+                s.chop(1);
+            const bool more
+                = line.textStart() + line.textLength() < para.size() || pi + 1 < paragraphs.size();
+            if (!take(s, para, line.textStart(), more)) {
+                layout.endLayout();
+                return;
+            }
+        }
+        layout.endLayout();
+    }
+}
+
+} // namespace
+
 QList<TLabel::Line> TLabel::layoutLines(bool *elided) const
 {
     if (elided)
@@ -82,47 +119,27 @@ QList<TLabel::Line> TLabel::layoutLines(bool *elided) const
     }
     const qreal lineH = fm.lineSpacing();
     const int maxLines = m_elide ? qMax(1, int((area.height() + 0.01) / lineH)) : INT_MAX;
-    const QStringList paragraphs = t.split(QLatin1Char('\n'));
-    for (int pi = 0; pi < paragraphs.size(); ++pi) {
-        const QString &para = paragraphs.at(pi);
-        QTextLayout layout(para, font());
-        QTextOption opt;
-        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(opt);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(area.width());
-            QString s = para.mid(line.textStart(), line.textLength());
-            while (s.endsWith(QLatin1Char(' ')))
-                s.chop(1);
-            if (out.size() + 1 == maxLines) {
-                // Last line that fits: if anything follows, end it in an ellipsis.
-                const bool more
-                    = line.textStart() + line.textLength() < para.size() || pi + 1 < paragraphs.size();
-                if (more) {
-                    const QString rest = para.mid(line.textStart()).simplified();
-                    s = fm.elidedText(rest, Qt::ElideRight, area.width());
-                    if (s == rest) {
-                        // The cut falls at a paragraph's end: still show that text follows.
-                        const qreal ell = fm.horizontalAdvance(QChar(0x2026));
-                        s = fm.elidedText(rest, Qt::ElideRight, area.width() - ell);
-                        if (!s.endsWith(QChar(0x2026)))
-                            s += QChar(0x2026);
-                    }
-                    out.append({ s, fm.horizontalAdvance(s) });
-                    if (elided)
-                        *elided = true;
-                    layout.endLayout();
-                    return out;
+    wrapLines(t, font(), area.width(), QTextOption::WrapAtWordBoundaryOrAnywhere,
+        [&](QString s, const QString &para, qsizetype start, bool more) {
+            if (out.size() + 1 == maxLines && more) {
+                // Last line that fits, and more follows: end it in an ellipsis.
+                const QString rest = para.mid(start).simplified();
+                s = fm.elidedText(rest, Qt::ElideRight, area.width());
+                if (s == rest) {
+                    // The cut falls at a paragraph's end: still show that text follows.
+                    const qreal ell = fm.horizontalAdvance(QChar(0x2026));
+                    s = fm.elidedText(rest, Qt::ElideRight, area.width() - ell);
+                    if (!s.endsWith(QChar(0x2026)))
+                        s += QChar(0x2026);
                 }
+                out.append({ s, fm.horizontalAdvance(s) });
+                if (elided)
+                    *elided = true;
+                return false;
             }
             out.append({ s, fm.horizontalAdvance(s) });
-        }
-        layout.endLayout();
-    }
+            return true;
+        });
     return out;
 }
 
@@ -132,26 +149,13 @@ TLabel::Block TLabel::measure(const QFont &font, const QString &text, qreal widt
     if (text.isEmpty())
         return b;
     const QFontMetricsF fm(font);
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (const QString &para : paragraphs) {
-        QTextLayout layout(para, font);
-        QTextOption opt;
-        opt.setWrapMode(wordsWhole ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(opt);
-        layout.beginLayout();
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(width);
-            QString s = para.mid(line.textStart(), line.textLength());
-            while (s.endsWith(QLatin1Char(' ')))
-                s.chop(1);
+    wrapLines(text, font, width,
+        wordsWhole ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere,
+        [&](const QString &s, const QString &, qsizetype, bool) {
             b.widest = qMax(b.widest, fm.horizontalAdvance(s));
             ++b.lines;
-        }
-        layout.endLayout();
-    }
+            return true;
+        });
     // Qt's own text layout may give a block a little more than whole line spacings.
     const int flags = Qt::TextWordWrap | (wordsWhole ? 0 : int(Qt::TextWrapAnywhere));
     b.height

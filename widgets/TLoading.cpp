@@ -206,7 +206,7 @@ private:
 struct Overlay
 {
     QPointer<QWidget> host;
-    QPointer<TRectangle> veil;
+    QPointer<LoadingVeil> veil;
     QPointer<TLayer> layer;
     QPointer<TArc> ring;
     QPointer<TFloatAnimation> rotation;
@@ -244,7 +244,7 @@ void appear()
     Overlay &o = overlay();
     if (!o.veil || !o.layer || !o.layer->isHidden())
         return;
-    static_cast<LoadingVeil *>(o.veil.data())->captureBackdrop();
+    o.veil->captureBackdrop();
     o.veil->show();
     o.veil->raise();
     o.layer->show();

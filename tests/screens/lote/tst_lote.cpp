@@ -378,7 +378,7 @@ void TstLote::execucaoEFiltros()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> linhas = f.readAll().split('\n');
     QCOMPARE(linhas.size(), 7); // header, 5 lines, the last break
-    QVERIFY(linhas.at(2).contains(diverge.toLatin1()) && linhas.at(2).contains(";NCM;"));
+    QVERIFY(linhas.at(2).contains(diverge.toLatin1()) && linhas.at(2).contains(";\"NCM\";"));
     QVERIFY(w->fancyDialog()->isShown());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Success);
     // A name ending in .xlsx gets a spreadsheet, not CSV text.

@@ -582,18 +582,6 @@ TListaLida falha(const QString &erro)
 
 } // namespace
 
-QString TLeitorLista::normalizaNome(const QString &nome)
-{
-    const QString d = nome.normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(d.size());
-    for (const QChar c : d) {
-        if (c.isLetterOrNumber() && c.category() != QChar::Mark_NonSpacing)
-            out += c.toLower();
-    }
-    return out;
-}
-
 TLeitorLista::Papel TLeitorLista::papelDoNome(const QString &nome)
 {
     QStringList ps = palavras(nome);
@@ -656,7 +644,7 @@ QString TLeitorLista::decodifica(const QByteArray &bytes, QString *codificacao)
     }
     if (const auto utf16 = utf16SemBom(bytes)) {
         QStringDecoder dec(*utf16);
-        const QString texto = dec.decode(bytes);
+        QString texto = dec.decode(bytes);
         if (!dec.hasError() && pareceTexto(texto)) {
             nome("UTF-16 sem BOM");
             return texto;

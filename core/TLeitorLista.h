@@ -83,8 +83,6 @@ public:
 
     // The text of `bytes` by the rules above; `codificacao` receives the name of the encoding.
     static QString decodifica(const QByteArray &bytes, QString *codificacao = nullptr);
-    // A header cell reduced for comparison: lower case, accents dropped, letters and digits only.
-    static QString normalizaNome(const QString &nome);
 
     // What a header cell names.
     enum class Papel { Nenhum, Codigo, Ncm, Cest, Cst, Cfop, Descricao };

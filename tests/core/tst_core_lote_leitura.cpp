@@ -340,8 +340,10 @@ private slots:
         QCOMPARE(l.itens.first().descricao, descricao);
     }
 
-    // Lists that made a quadratic reader take minutes (a quote after every space of a cell, a
-    // quote that never closes above thousands of lines): 1 MiB each in well under a second.
+    // Lists that made a quadratic reader take minutes (a quote after every space of a cell,
+    // quoted cells across carriage returns; 22 and 36 s for 1 MiB) read about as fast as an
+    // ordinary list of the same size, whatever the build's speed; so does a quote that never
+    // closes above every line.
     void leituraLinear_data()
     {
         QTest::addColumn<QByteArray>("inicio");
@@ -358,17 +360,24 @@ private slots:
     {
         QFETCH(QByteArray, inicio);
         QFETCH(QByteArray, repetido);
-        QByteArray bytes = inicio;
-        while (bytes.size() < 1024 * 1024)
-            bytes += repetido;
-        QElapsedTimer t;
-        t.start();
-        const TListaLida l = TLeitorLista::lerBytes(bytes);
-        const qint64 ms = t.elapsed();
-        QVERIFY(l.ok);
-        qInfo("1 MiB read in %lld ms", ms);
-        QVERIFY2(ms < 2000, qPrintable(QStringLiteral("%1 ms").arg(ms)));
-        for (const TItemLista &i : l.itens) {
+        const auto mebibyte = [](QByteArray bytes, const QByteArray &linha) {
+            while (bytes.size() < 1024 * 1024)
+                bytes += linha;
+            return bytes;
+        };
+        const auto tempo = [](const QByteArray &bytes, TListaLida &lida) {
+            QElapsedTimer t;
+            t.start();
+            lida = TLeitorLista::lerBytes(bytes);
+            return t.elapsed();
+        };
+        TListaLida lida;
+        const qint64 comum = tempo(mebibyte("ean;descricao\n", "7891000100103;Leite integral 1 L\n"), lida);
+        const qint64 ms = tempo(mebibyte(inicio, repetido), lida);
+        QVERIFY(lida.ok);
+        qInfo("1 MiB read in %lld ms (an ordinary list: %lld ms)", ms, comum);
+        QVERIFY2(ms < 10 * comum + 200, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        for (const TItemLista &i : std::as_const(lida.itens)) {
             QVERIFY(i.codigo.size() <= 4096); // a cell never grows with the file
             QVERIFY(i.descricao.size() <= 4096);
         }

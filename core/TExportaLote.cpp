@@ -6,20 +6,23 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <bit>
-
 namespace {
 
-enum Coluna {
+// What a column of the results shows.
+enum class Campo {
     Linha,
     Codigo,
     Situacao,
     Produto,
+    DescricaoLista,
     Ncm,
+    NcmLista,
     Cest,
+    CestLista,
     Icms,
     AliqIcms,
     Cst,
@@ -31,31 +34,88 @@ enum Coluna {
     NatReceita,
     Nota,
     CfopNota,
+    CfopLista,
     CstNota,
+    CstLista,
     AliqIcmsNota,
     ReducaoNota,
-    FimFixas
+    Divergencias,
+    Observacao,
+    Outra, // one of the list's other columns
+    Fora, // past the last column
 };
 
-const QStringList &fixas()
+// A column shown only when the list brought its description.
+constexpr unsigned kRequerDescricao = 0x100;
+
+struct Definicao
 {
-    static const QStringList nomes { QStringLiteral("Linha"), QStringLiteral("Código de barras"),
-        QStringLiteral("Situação"), QStringLiteral("Produto"), QStringLiteral("NCM"), QStringLiteral("CEST"),
-        QStringLiteral("ICMS"), QStringLiteral("Aliq. ICMS"), QStringLiteral("CST"),
-        QStringLiteral("Redução ICMS"), QStringLiteral("Aliq. PIS"), QStringLiteral("Aliq. COFINS"),
-        QStringLiteral("CST PIS/COFINS Saída"), QStringLiteral("CST PIS/COFINS Entrada"),
-        QStringLiteral("Nat. Receita"), QStringLiteral("Nota"), QStringLiteral("CFOP Nota"),
-        QStringLiteral("CST Nota"), QStringLiteral("Aliq. ICMS Nota"), QStringLiteral("Red. ICMS Nota") };
-    return nomes;
+    Campo campo;
+    const char *nome;
+    unsigned requer = 0; // the TColunaAtual flag or kRequerDescricao it needs; 0: always there
+};
+
+// Our columns in their order; the list's values sit next to the answers they are compared with.
+constexpr Definicao kColunas[] = {
+    { Campo::Linha, "Linha" },
+    { Campo::Codigo, "Código de barras" },
+    { Campo::Situacao, "Situação" },
+    { Campo::Produto, "Produto" },
+    { Campo::DescricaoLista, "Descrição na lista", kRequerDescricao },
+    { Campo::Ncm, "NCM" },
+    { Campo::NcmLista, "NCM na lista", ColNcm },
+    { Campo::Cest, "CEST" },
+    { Campo::CestLista, "CEST na lista", ColCest },
+    { Campo::Icms, "ICMS" },
+    { Campo::AliqIcms, "Aliq. ICMS" },
+    { Campo::Cst, "CST" },
+    { Campo::Reducao, "Redução ICMS" },
+    { Campo::AliqPis, "Aliq. PIS" },
+    { Campo::AliqCofins, "Aliq. COFINS" },
+    { Campo::CstPisSai, "CST PIS/COFINS Saída" },
+    { Campo::CstPisEnt, "CST PIS/COFINS Entrada" },
+    { Campo::NatReceita, "Nat. Receita" },
+    { Campo::Nota, "Nota" },
+    { Campo::CfopNota, "CFOP Nota" },
+    { Campo::CfopLista, "CFOP na lista", ColCfop },
+    { Campo::CstNota, "CST Nota" },
+    { Campo::CstLista, "CST na lista", ColCst },
+    { Campo::AliqIcmsNota, "Aliq. ICMS Nota" },
+    { Campo::ReducaoNota, "Red. ICMS Nota" },
+    { Campo::Divergencias, "Divergências" },
+    { Campo::Observacao, "Observação" },
+};
+
+bool presente(const TLote &lote, const Definicao &d)
+{
+    if (d.requer == 0)
+        return true;
+    if (d.requer == kRequerDescricao)
+        return lote.temDescricao();
+    return (lote.colunasAtuais() & d.requer) != 0;
 }
 
-struct Atual
+struct Coluna
 {
-    unsigned bit;
-    const char *nome;
+    Campo campo = Campo::Fora;
+    int outra = -1; // index among the list's other columns (Campo::Outra)
 };
-constexpr Atual kAtuais[] = { { ColNcm, "NCM na lista" }, { ColCest, "CEST na lista" },
-    { ColCst, "CST na lista" }, { ColCfop, "CFOP na lista" } };
+
+Coluna colunaDe(const TLote &lote, int coluna)
+{
+    int i = 0;
+    for (const Definicao &d : kColunas) {
+        if (!presente(lote, d))
+            continue;
+        if (i == coluna)
+            return { d.campo };
+        ++i;
+    }
+    const int outra = coluna - i;
+    if (outra >= 0 && outra < lote.nomesOutras().size())
+        return { Campo::Outra, outra };
+    return {};
+}
 
 // A rate as received ("1.65" or "1,65") in the two-decimal form the panel uses; empty stays empty.
 QString taxa(const QString &recebida)
@@ -67,76 +127,60 @@ QString taxa(const QString &recebida)
     return Formata_Duas_Casas(t);
 }
 
-// The list's own column of a field, -1 when the list did not bring it.
-int colunaAtual(const TLote &lote, unsigned bit)
+QString campoCsv(const QString &texto)
 {
-    if (!(lote.colunasAtuais() & bit))
-        return -1;
-    int c = FimFixas;
-    for (const Atual &a : kAtuais) {
-        if (a.bit == bit)
-            return c;
-        if (lote.colunasAtuais() & a.bit)
-            ++c;
-    }
-    return -1;
-}
-
-QString campoCsv(const QString &texto, bool codigo)
-{
-    QString t = texto;
-    if (codigo && !t.isEmpty())
-        t = QStringLiteral("=\"") + t + QLatin1Char('"');
-    if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n'))
-        || t.contains(QLatin1Char('\r'))) {
-        t.replace(QLatin1String("\""), QLatin1String("\"\""));
-        t = QLatin1Char('"') + t + QLatin1Char('"');
-    }
-    return t;
+    if (texto.isEmpty())
+        return texto;
+    QString t = TExportaLote::semFormula(texto);
+    t.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
 } // namespace
 
 QStringList TExportaLote::colunas(const TLote &lote)
 {
-    QStringList c = fixas();
-    for (const Atual &a : kAtuais) {
-        if (lote.colunasAtuais() & a.bit)
-            c.append(QString::fromUtf8(a.nome));
+    QStringList c;
+    for (const Definicao &d : kColunas) {
+        if (presente(lote, d))
+            c.append(QString::fromUtf8(d.nome));
     }
-    c.append(QStringLiteral("Divergências"));
-    c.append(QStringLiteral("Observação"));
+    for (const QString &nome : lote.nomesOutras())
+        c.append(nome + QStringLiteral(" na lista"));
     return c;
 }
 
 bool TExportaLote::colunaDeCodigo(const TLote &lote, int coluna)
 {
-    switch (coluna) {
-    case Codigo:
-    case Ncm:
-    case Cest:
-    case Cst:
-    case CstPisSai:
-    case CstPisEnt:
-    case NatReceita:
-    case CfopNota:
-    case CstNota:
+    switch (colunaDe(lote, coluna).campo) {
+    case Campo::Codigo:
+    case Campo::Ncm:
+    case Campo::NcmLista:
+    case Campo::Cest:
+    case Campo::CestLista:
+    case Campo::Cst:
+    case Campo::CstLista:
+    case Campo::CstPisSai:
+    case Campo::CstPisEnt:
+    case Campo::NatReceita:
+    case Campo::CfopNota:
+    case Campo::CfopLista:
+    case Campo::CstNota:
         return true;
     default:
-        // The list's own values are codes too.
-        return coluna >= FimFixas && coluna < FimFixas + std::popcount(lote.colunasAtuais());
+        return false;
     }
 }
 
-bool TExportaLote::colunaNumerica(int coluna)
+bool TExportaLote::colunaNumerica(const TLote &lote, int coluna)
 {
-    switch (coluna) {
-    case Linha:
-    case AliqIcms:
-    case Reducao:
-    case AliqPis:
-    case AliqCofins:
-    case AliqIcmsNota:
+    switch (colunaDe(lote, coluna).campo) {
+    case Campo::Linha:
+    case Campo::AliqIcms:
+    case Campo::Reducao:
+    case Campo::AliqPis:
+    case Campo::AliqCofins:
+    case Campo::AliqIcmsNota:
         return true;
     default:
         return false;
@@ -148,26 +192,28 @@ bool TExportaLote::difere(const TLote &lote, int linha, int coluna)
     const unsigned d = lote.divergencias(linha);
     if (!d)
         return false;
-    for (const unsigned bit : { unsigned(ColNcm), unsigned(ColCest), unsigned(ColCst), unsigned(ColCfop) }) {
-        if (!(d & bit))
-            continue;
-        if (coluna == colunaAtual(lote, bit))
-            return true;
-        int daResposta = -1;
-        if (bit == ColNcm)
-            daResposta = Ncm;
-        else if (bit == ColCest)
-            daResposta = Cest;
-        else if (bit == ColCfop)
-            daResposta = CfopNota;
-        else {
-            const TLinhaLote &l = lote.linhas().at(linha);
-            daResposta = lote.consultas().at(l.consulta).dados.cstNota.isEmpty() ? Cst : CstNota;
-        }
-        if (coluna == daResposta)
-            return true;
+    switch (colunaDe(lote, coluna).campo) {
+    case Campo::Ncm:
+    case Campo::NcmLista:
+        return d & ColNcm;
+    case Campo::Cest:
+    case Campo::CestLista:
+        return d & ColCest;
+    case Campo::CfopNota:
+    case Campo::CfopLista:
+        return d & ColCfop;
+    case Campo::CstLista:
+        return d & ColCst;
+    case Campo::Cst:
+    case Campo::CstNota: {
+        // The list's CST was compared with the invoice block's, or the product's without one.
+        const TLinhaLote &l = lote.linhas().at(linha);
+        const bool daNota = !lote.consultas().at(l.consulta).dados.cstNota.isEmpty();
+        return (d & ColCst) && daNota == (colunaDe(lote, coluna).campo == Campo::CstNota);
     }
-    return false;
+    default:
+        return false;
+    }
 }
 
 QString TExportaLote::textoSituacao(TSituacaoLote s)
@@ -201,54 +247,122 @@ QString TExportaLote::textoDivergencias(unsigned d)
     return nomes.join(QStringLiteral(", "));
 }
 
+QString TExportaLote::semFormula(const QString &texto)
+{
+    // The characters a spreadsheet reads as the start of a formula (OWASP's list, with the
+    // full-width forms East Asian input may produce).
+    static const QString inicios = QStringLiteral("=+-@\t\r\n\uFF1D\uFF0B\uFF0D\uFF20");
+    if (texto.isEmpty() || !inicios.contains(texto.front()))
+        return texto;
+    static const QRegularExpression negativo(QStringLiteral("^-[0-9]+([.,][0-9]+)?$"));
+    if (negativo.match(texto).hasMatch())
+        return texto;
+    return QLatin1Char('\'') + texto;
+}
+
 QStringList TExportaLote::celulas(const TLote &lote, int linha)
 {
+    static const TDadosProduto semResposta;
     const TLinhaLote &l = lote.linhas().at(linha);
     const TSituacaoLote s = lote.situacao(linha);
-    QStringList c;
-    c.reserve(FimFixas + 6);
-    c << QString::number(l.item.linha) << (l.gtin.valido ? l.gtin.codigo : l.item.codigo) << textoSituacao(s);
+    const TDadosProduto &d
+        = s == TSituacaoLote::Encontrado ? lote.consultas().at(l.consulta).dados : semResposta;
     QString observacao;
-    if (s == TSituacaoLote::Encontrado) {
-        const TDadosProduto &d = lote.consultas().at(l.consulta).dados;
-        c << d.produto << d.ncm << d.cest << d.icms << d.aliqIcms << d.cst << d.reducao << taxa(d.aliqPis)
-          << taxa(d.aliqCofins) << d.cstSai << d.cstEnt << d.natReceita << d.nota << d.cfopNota << d.cstNota
-          << d.aliqIcmsNota << d.reducaoNota;
-    } else {
-        while (c.size() < FimFixas)
-            c << QString();
-        if (s == TSituacaoLote::Invalido)
-            observacao = l.gtin.motivo;
-        else if (s == TSituacaoLote::Falha)
-            observacao = lote.consultas().at(l.consulta).erro;
-    }
+    if (s == TSituacaoLote::Invalido)
+        observacao = l.gtin.motivo;
+    else if (s == TSituacaoLote::Falha)
+        observacao = lote.consultas().at(l.consulta).erro;
     if (l.duplicada && observacao.isEmpty())
         observacao = QStringLiteral("Código repetido na lista.");
-    const QString atuais[] = { l.item.ncm, l.item.cest, l.item.cst, l.item.cfop };
-    for (int i = 0; i < 4; ++i) {
-        if (lote.colunasAtuais() & kAtuais[i].bit)
-            c << atuais[i];
+
+    const auto valor = [&](Campo campo) -> QString {
+        switch (campo) {
+        case Campo::Linha:
+            return QString::number(l.item.linha);
+        case Campo::Codigo:
+            return l.gtin.valido ? l.gtin.codigo : l.item.codigo;
+        case Campo::Situacao:
+            return textoSituacao(s);
+        case Campo::Produto:
+            return d.produto;
+        case Campo::DescricaoLista:
+            return l.item.descricao;
+        case Campo::Ncm:
+            return d.ncm;
+        case Campo::NcmLista:
+            return l.item.ncm;
+        case Campo::Cest:
+            return d.cest;
+        case Campo::CestLista:
+            return l.item.cest;
+        case Campo::Icms:
+            return d.icms;
+        case Campo::AliqIcms:
+            return d.aliqIcms;
+        case Campo::Cst:
+            return d.cst;
+        case Campo::Reducao:
+            return d.reducao;
+        case Campo::AliqPis:
+            return taxa(d.aliqPis);
+        case Campo::AliqCofins:
+            return taxa(d.aliqCofins);
+        case Campo::CstPisSai:
+            return d.cstSai;
+        case Campo::CstPisEnt:
+            return d.cstEnt;
+        case Campo::NatReceita:
+            return d.natReceita;
+        case Campo::Nota:
+            return d.nota;
+        case Campo::CfopNota:
+            return d.cfopNota;
+        case Campo::CfopLista:
+            return l.item.cfop;
+        case Campo::CstNota:
+            return d.cstNota;
+        case Campo::CstLista:
+            return l.item.cst;
+        case Campo::AliqIcmsNota:
+            return d.aliqIcmsNota;
+        case Campo::ReducaoNota:
+            return d.reducaoNota;
+        case Campo::Divergencias:
+            return textoDivergencias(lote.divergencias(linha));
+        case Campo::Observacao:
+            return observacao;
+        case Campo::Outra:
+        case Campo::Fora:
+            break;
+        }
+        return QString();
+    };
+    QStringList c;
+    c.reserve(std::size(kColunas) + lote.nomesOutras().size());
+    for (const Definicao &def : kColunas) {
+        if (presente(lote, def))
+            c << valor(def.campo);
     }
-    c << textoDivergencias(lote.divergencias(linha)) << observacao;
+    for (int k = 0; k < lote.nomesOutras().size(); ++k)
+        c << l.item.outras.value(k);
     return c;
 }
 
 QByteArray TExportaLote::csv(const TLote &lote)
 {
     QString out;
-    out.reserve(int(lote.linhas().size()) * 200 + 512);
-    const QStringList cab = colunas(lote);
-    QStringList campos;
-    for (const QString &n : cab)
-        campos << campoCsv(n, false);
-    out += campos.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    for (int i = 0; i < lote.linhas().size(); ++i) {
-        const QStringList c = celulas(lote, i);
-        campos.clear();
-        for (int k = 0; k < c.size(); ++k)
-            campos << campoCsv(c.at(k), colunaDeCodigo(lote, k));
-        out += campos.join(QLatin1Char(';')) + QStringLiteral("\r\n");
-    }
+    out.reserve(int(lote.linhas().size()) * 240 + 512);
+    const auto linha = [&out](const QStringList &celulas) {
+        for (qsizetype k = 0; k < celulas.size(); ++k) {
+            if (k > 0)
+                out += QLatin1Char(';');
+            out += campoCsv(celulas.at(k));
+        }
+        out += QStringLiteral("\r\n");
+    };
+    linha(colunas(lote));
+    for (int i = 0; i < lote.linhas().size(); ++i)
+        linha(celulas(lote, i));
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 
@@ -288,6 +402,7 @@ QByteArray TExportaLote::xlsx(const TLote &lote)
     lxw_format *cabecalho = x.workbook_add_format(livro);
     x.format_set_bold(cabecalho);
     x.format_set_bg_color(cabecalho, 0xE8F1F4);
+    x.format_set_num_format(cabecalho, "@"); // the list's own column names are texts too
     lxw_format *texto = x.workbook_add_format(livro);
     x.format_set_num_format(texto, "@");
     lxw_format *inteiro = x.workbook_add_format(livro);
@@ -306,11 +421,14 @@ QByteArray TExportaLote::xlsx(const TLote &lote)
     };
     const QStringList cab = colunas(lote);
     QList<qsizetype> largura(cab.size());
+    QList<bool> numerica(cab.size());
     for (int c = 0; c < cab.size(); ++c) {
+        numerica[c] = colunaNumerica(lote, c);
         confere(x.worksheet_write_string(folha, 0, lxw_col_t(c), Utf8(cab.at(c)).c_str(), cabecalho));
         largura[c] = cab.at(c).size() + 3; // room for the filter's arrow
     }
     const QLocale local;
+    const int colLinha = 0; // the line number, an integer; the other numbers have two decimals
     for (int i = 0; i < lote.linhas().size(); ++i) {
         const lxw_row_t linha = lxw_row_t(i + 1);
         const QStringList celulas = TExportaLote::celulas(lote, i);
@@ -325,11 +443,12 @@ QByteArray TExportaLote::xlsx(const TLote &lote)
                     confere(x.worksheet_write_blank(folha, linha, col, diverge));
                 continue;
             }
-            if (!marcada && colunaNumerica(c)) {
+            if (!marcada && numerica.at(c)) {
                 bool ok = false;
-                const double v = c == Linha ? double(t.toLongLong(&ok)) : local.toDouble(t, &ok);
+                const double v = c == colLinha ? double(t.toLongLong(&ok)) : local.toDouble(t, &ok);
                 if (ok) {
-                    confere(x.worksheet_write_number(folha, linha, col, v, c == Linha ? inteiro : decimal));
+                    confere(
+                        x.worksheet_write_number(folha, linha, col, v, c == colLinha ? inteiro : decimal));
                     continue;
                 }
             }

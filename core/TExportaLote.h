@@ -6,12 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-// Writes a batch's results for a Brazilian spreadsheet: one row per line of the list, in
-// the list's order, the texts formatted as the product page shows them (decimal comma).
+// Writes a batch's results: one row per line of the list, in the list's order, the texts
+// formatted as the product page shows them (decimal comma), with the shop's own cells.
 class TExportaLote
 {
 public:
-    // The header row; the current-value columns only when the list brought them.
+    // The header row: ours, each of the list's compared values and its description right after
+    // the answer it goes with ("NCM", "NCM na lista"), then the list's other columns in its order.
     static QStringList colunas(const TLote &lote);
     // One row of cells for line `linha` (plain texts, no spreadsheet quoting).
     static QStringList celulas(const TLote &lote, int linha);
@@ -19,7 +20,7 @@ public:
     static bool colunaDeCodigo(const TLote &lote, int coluna);
     // Cells that hold a number: the line number and the rates and reductions shown with two
     // decimals. A spreadsheet gets them as numbers; a table sorts them as numbers.
-    static bool colunaNumerica(int coluna);
+    static bool colunaNumerica(const TLote &lote, int coluna);
     // True on a cell of line `linha` that shows a field differing from the list's value: the
     // answer's cell and the list's own (the CST on the invoice block's CST, or the product's
     // when the block has none).
@@ -28,13 +29,21 @@ public:
     static QString textoDivergencias(unsigned divergencias);
     static QString textoSituacao(TSituacaoLote s);
 
-    // CSV: UTF-8 with a byte-order mark, ";" between cells, CRLF, RFC 4180 quoting; code
-    // cells written ="..." so the spreadsheet keeps them as text.
+    // `texto` as a spreadsheet must get it to show it and never run it: a text that starts
+    // the way a formula does (=, +, -, @, tab, a line break, or their full-width forms), other
+    // than a plain negative number, gets an apostrophe in front.
+    static QString semFormula(const QString &texto);
+
+    // CSV, plain text for programs: UTF-8 with a byte-order mark, ";" between cells, CRLF,
+    // every cell that holds something in double quotes (so no comma, semicolon or tab inside
+    // one splits it, whichever separators the reading program takes), codes as their digits,
+    // decimal commas, and no cell that a spreadsheet would run (`semFormula`). A spreadsheet
+    // opening it drops the leading zeros of codes: the spreadsheet format is XLSX.
     static QByteArray csv(const TLote &lote);
     // XLSX: the same rows and cells as the CSV on one sheet, the header row bold and frozen
-    // with a filter, numeric cells as numbers with two decimals, code cells as text and the
-    // differing cells filled. Throws ZnError when it cannot be built (no library, too many
-    // lines for a sheet).
+    // with a filter, numeric cells as numbers with two decimals, every other cell as text
+    // (never a formula) and the differing cells filled. Throws ZnError when it cannot be built
+    // (no library, too many lines for a sheet).
     static QByteArray xlsx(const TLote &lote);
     // The most lines a sheet holds below its header.
     static constexpr int kMaximoLinhasXlsx = 1048575;

@@ -1,11 +1,12 @@
 #include "TLeitorLista.h"
 
+#include "TGtin.h"
+
 #include <QFile>
-#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <array>
+#include <optional>
 
 namespace {
 
@@ -25,98 +26,182 @@ QString deCp1252(QByteArrayView bytes)
     return out;
 }
 
+// UTF-16 saved without a byte-order mark: mostly-Latin text has a zero in every other byte,
+// on the odd bytes (little-endian) or the even ones (big-endian), and no zero on the others.
+std::optional<QStringConverter::Encoding> utf16SemBom(QByteArrayView bytes)
+{
+    if (bytes.size() < 2 || bytes.size() % 2 != 0)
+        return std::nullopt;
+    const QByteArrayView amostra = bytes.first(std::min<qsizetype>(bytes.size(), 64 * 1024));
+    qsizetype zerosPares = 0, zerosImpares = 0;
+    for (qsizetype i = 0; i < amostra.size(); ++i) {
+        if (amostra[i] == '\0')
+            ++(i % 2 == 0 ? zerosPares : zerosImpares);
+    }
+    const qsizetype pares = amostra.size() / 2;
+    if (zerosPares == 0 && zerosImpares * 2 >= pares)
+        return QStringConverter::Utf16LE;
+    if (zerosImpares == 0 && zerosPares * 2 >= pares)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+// Text a person could have saved: no control characters but tab and line breaks.
+bool pareceTexto(QStringView texto)
+{
+    return std::none_of(texto.cbegin(), texto.cend(), [](QChar c) {
+        return (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            || c == QChar::ReplacementCharacter;
+    });
+}
+
+// A cell or a record longer than any product list needs is cut here: a broken file must not
+// make one line hold the memory of the whole file.
+constexpr qsizetype kMaximoCelula = 4096;
+constexpr qsizetype kMaximoCelulas = 1024;
+// The records at the top that decide the layout (header, barcode column, other columns).
+constexpr qsizetype kAmostra = 500;
+
 struct Registro
 {
     int linha = 0;
     QStringList celulas;
 };
 
-struct Analise
+bool fimDeLinha(QChar c)
 {
-    QList<Registro> registros;
-    QList<TLinhaIgnorada> ruins;
-};
-
-// Splits `texto` into records of cells. A quote that is never closed makes its record bad:
-// the reading starts again on the line after the one where that record began.
-Analise separa(const QString &texto, QChar delim, qsizetype limiteRegistros = -1)
-{
-    Analise a;
-    const qsizetype n = texto.size();
-    qsizetype i = 0;
-    int linha = 1;
-    while (i < n) {
-        if (limiteRegistros >= 0 && a.registros.size() >= limiteRegistros)
-            break;
-        const qsizetype inicio = i;
-        const int linhaInicio = linha;
-        Registro r;
-        r.linha = linha;
-        QString celula;
-        bool entreAspas = false;
-        bool celulaCitada = false;
-        bool fimDoRegistro = false;
-        while (i < n && !fimDoRegistro) {
-            const QChar c = texto.at(i);
-            if (entreAspas) {
-                if (c == u'"') {
-                    if (i + 1 < n && texto.at(i + 1) == u'"') {
-                        celula += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    entreAspas = false;
-                    ++i;
-                    continue;
-                }
-                if (c == u'\n' || (c == u'\r' && !(i + 1 < n && texto.at(i + 1) == u'\n')))
-                    ++linha;
-                celula += c;
-                ++i;
-                continue;
-            }
-            if (c == u'"' && celula.trimmed().isEmpty() && !celulaCitada) {
-                celula.clear();
-                entreAspas = true;
-                celulaCitada = true;
-                ++i;
-                continue;
-            }
-            if (!delim.isNull() && c == delim) {
-                r.celulas.append(celula);
-                celula.clear();
-                celulaCitada = false;
-                ++i;
-                continue;
-            }
-            if (c == u'\r' || c == u'\n') {
-                if (c == u'\r' && i + 1 < n && texto.at(i + 1) == u'\n')
-                    ++i;
-                ++i;
-                ++linha;
-                fimDoRegistro = true;
-                continue;
-            }
-            celula += c;
-            ++i;
-        }
-        if (entreAspas) {
-            // Unclosed quote: this record is lost; read on from the next line.
-            a.ruins.append({ linhaInicio, QStringLiteral("Aspas abertas e não fechadas.") });
-            qsizetype j = inicio;
-            while (j < n && texto.at(j) != u'\n' && texto.at(j) != u'\r')
-                ++j;
-            if (j < n && texto.at(j) == u'\r' && j + 1 < n && texto.at(j + 1) == u'\n')
-                ++j;
-            i = j + 1;
-            linha = linhaInicio + 1;
-            continue;
-        }
-        r.celulas.append(celula);
-        a.registros.append(std::move(r));
-    }
-    return a;
+    return c == u'\r' || c == u'\n';
 }
+
+// Splits a text into records of cells, one record at a time, in a single pass: every
+// character is looked at a bounded number of times whatever the quotes do.
+class Separador
+{
+public:
+    Separador(QStringView texto, QChar delim, qsizetype inicio, int primeiraLinha)
+        : m_t(texto)
+        , m_n(texto.size())
+        , m_delim(delim)
+        , m_i(inicio)
+        , m_linha(primeiraLinha)
+    {
+    }
+
+    // The next record; std::nullopt at the end. A record whose quote never closes is added to
+    // `ruins` and lost up to the end of the line the quote opened on.
+    std::optional<Registro> proximo(QList<TLinhaIgnorada> &ruins)
+    {
+        while (m_i < m_n) {
+            Registro r;
+            r.linha = m_linha;
+            if (leRegistro(r))
+                return r;
+            ruins.append({ r.linha, QStringLiteral("Aspas abertas e não fechadas.") });
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool leRegistro(Registro &r)
+    {
+        QString celula;
+        bool branca = true; // nothing but spaces so far: a quote here opens a quoted cell
+        bool citada = false;
+        const auto fechaCelula = [&] {
+            if (r.celulas.size() < kMaximoCelulas)
+                r.celulas.append(celula);
+            celula.clear();
+            branca = true;
+            citada = false;
+        };
+        while (m_i < m_n) {
+            const QChar c = m_t[m_i];
+            if (c == u'"' && branca && !citada) {
+                const qsizetype fim = fechamento(m_i + 1);
+                if (fim < 0) {
+                    pulaLinha(m_i);
+                    return false;
+                }
+                celula = desdobraAspas(m_t.sliced(m_i + 1, fim - m_i - 1));
+                citada = true;
+                branca = false;
+                m_i = fim + 1;
+                continue;
+            }
+            if (!m_delim.isNull() && c == m_delim) {
+                fechaCelula();
+                ++m_i;
+                continue;
+            }
+            if (fimDeLinha(c)) {
+                m_i += (c == u'\r' && m_i + 1 < m_n && m_t[m_i + 1] == u'\n') ? 2 : 1;
+                ++m_linha;
+                break;
+            }
+            if (celula.size() < kMaximoCelula)
+                celula += c;
+            branca = branca && c.isSpace();
+            ++m_i;
+        }
+        fechaCelula();
+        return true;
+    }
+
+    // The closing quote of a quoted cell whose text starts at `inicio` (doubled quotes are
+    // text), or -1 when it never closes. A search that runs to the end happens once per text:
+    // every quote after that start is then half of a doubled pair, so any later quoted cell
+    // (it starts after a delimiter, a space or a line break, never on a pair's second half)
+    // closes at the end of its run of quotes; and the line of a quote that never closes is
+    // never read again.
+    qsizetype fechamento(qsizetype inicio) const
+    {
+        qsizetype j = inicio;
+        while (true) {
+            const qsizetype k = m_t.indexOf(u'"', j);
+            if (k < 0)
+                return -1;
+            if (k + 1 < m_n && m_t[k + 1] == u'"') {
+                j = k + 2;
+                continue;
+            }
+            return k;
+        }
+    }
+
+    // A quoted cell's text: doubled quotes as one, cut at kMaximoCelula; its line breaks counted.
+    QString desdobraAspas(QStringView dentro)
+    {
+        QString celula;
+        for (qsizetype k = 0; k < dentro.size(); ++k) {
+            const QChar c = dentro[k];
+            if (c == u'\n' || (c == u'\r' && !(k + 1 < dentro.size() && dentro[k + 1] == u'\n')))
+                ++m_linha;
+            if (c == u'"')
+                ++k; // the second of a doubled pair
+            if (celula.size() < kMaximoCelula)
+                celula += c;
+        }
+        return celula;
+    }
+
+    // Past the end of the line holding position `de`.
+    void pulaLinha(qsizetype de)
+    {
+        qsizetype j = de;
+        while (j < m_n && !fimDeLinha(m_t[j]))
+            ++j;
+        if (j < m_n)
+            j += (m_t[j] == u'\r' && j + 1 < m_n && m_t[j + 1] == u'\n') ? 2 : 1;
+        m_i = j;
+        ++m_linha;
+    }
+
+    QStringView m_t;
+    qsizetype m_n;
+    QChar m_delim;
+    qsizetype m_i;
+    int m_linha;
+};
 
 // ="0123" is how a spreadsheet is told to keep a code as text; read it as its inside.
 QString limpaCelula(const QString &bruta)
@@ -142,25 +227,53 @@ bool pareceCodigo(const QString &celula)
     return std::all_of(c.cbegin(), c.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
 }
 
-bool temLetra(const QString &celula)
+bool temCodigo(const Registro &r)
 {
-    return std::any_of(celula.cbegin(), celula.cend(), [](QChar ch) { return ch.isLetter(); });
+    return std::any_of(r.celulas.cbegin(), r.celulas.cend(), pareceCodigo);
+}
+
+// A header cell rather than a mistyped code: more letters than digits.
+bool maisLetras(const QString &celula)
+{
+    const auto letras = std::count_if(celula.cbegin(), celula.cend(), [](QChar c) { return c.isLetter(); });
+    const auto digitos = std::count_if(celula.cbegin(), celula.cend(), [](QChar c) { return c.isDigit(); });
+    return letras > digitos;
+}
+
+// Excel's first line "sep=;" names the delimiter; `fim` receives where the next line starts.
+std::optional<QChar> delimitadorDeclarado(QStringView texto, qsizetype &fim)
+{
+    qsizetype j = 0;
+    while (j < texto.size() && j < 16 && !fimDeLinha(texto[j]))
+        ++j;
+    const QStringView linha = texto.first(j);
+    if (j == 16 || linha.size() < 5 || !linha.startsWith(QLatin1String("sep="), Qt::CaseInsensitive)
+        || linha[4] == u'"' || !linha.sliced(5).trimmed().isEmpty())
+        return std::nullopt;
+    if (j < texto.size())
+        j += (texto[j] == u'\r' && j + 1 < texto.size() && texto[j + 1] == u'\n') ? 2 : 1;
+    fim = j;
+    return linha[4];
 }
 
 // The delimiter that splits the first records into the same number (more than one) of cells.
-QChar detectaDelimitador(const QString &texto)
+QChar detectaDelimitador(QStringView texto)
 {
-    const QString amostra = texto.left(256 * 1024);
+    const QStringView amostra = texto.first(std::min<qsizetype>(texto.size(), 256 * 1024));
     QChar melhor;
     int melhorNota = 0;
     for (const QChar d : { QChar(u'\t'), QChar(u';'), QChar(u',') }) {
         if (!amostra.contains(d))
             continue;
-        Analise a = separa(amostra, d, 60);
+        Separador s(amostra, d, 0, 1);
+        QList<TLinhaIgnorada> ruins;
         QList<qsizetype> contagens;
-        for (const Registro &r : std::as_const(a.registros)) {
-            if (!vazio(r))
-                contagens.append(r.celulas.size());
+        for (int lidos = 0; lidos < 60; ++lidos) {
+            const std::optional<Registro> r = s.proximo(ruins);
+            if (!r)
+                break;
+            if (!vazio(*r))
+                contagens.append(r->celulas.size());
         }
         if (contagens.size() > 1 && amostra.size() < texto.size())
             contagens.removeLast(); // the sample may cut the last record short
@@ -181,143 +294,280 @@ QChar detectaDelimitador(const QString &texto)
     return melhor;
 }
 
-bool nomeDeCodigo(const QString &n)
+// The words of a header cell: accents and case dropped ("Nº" reads "no"), split at anything
+// that is not a letter or a digit.
+QStringList palavras(const QString &nome)
 {
-    static const QSet<QString> nomes { QStringLiteral("codigodebarras"), QStringLiteral("codigodebarra"),
-        QStringLiteral("codigobarras"), QStringLiteral("codigobarra"), QStringLiteral("codbarras"),
-        QStringLiteral("codbarra"), QStringLiteral("codbar"), QStringLiteral("cbarras"),
-        QStringLiteral("barcode"), QStringLiteral("upc"), QStringLiteral("codean"),
-        QStringLiteral("codigoean"), QStringLiteral("codgtin"), QStringLiteral("codigogtin") };
-    return nomes.contains(n) || n.contains(QLatin1String("barra")) || n.startsWith(QLatin1String("ean"))
-        || n.startsWith(QLatin1String("gtin"));
-}
-
-// TColunaAtual of a header cell, 0 for none. "CST PIS" or "Aliq. NCM"-like names do not count.
-unsigned colunaAtual(const QString &celula)
-{
-    QString semAcento = celula.normalized(QString::NormalizationForm_D);
-    QStringList partes;
+    const QString d = nome.normalized(QString::NormalizationForm_KD);
+    QStringList out;
     QString atual;
-    for (const QChar c : std::as_const(semAcento)) {
+    for (const QChar c : d) {
         if (c.category() == QChar::Mark_NonSpacing)
             continue;
         if (c.isLetterOrNumber()) {
             atual += c.toLower();
         } else if (!atual.isEmpty()) {
-            partes.append(atual);
+            out.append(atual);
             atual.clear();
         }
     }
     if (!atual.isEmpty())
-        partes.append(atual);
-    if (partes.isEmpty())
-        return 0;
-    for (const QString &p : std::as_const(partes)) {
-        if (p == QLatin1String("pis") || p == QLatin1String("cofins") || p == QLatin1String("ipi"))
-            return 0;
-    }
-    const QString &primeira = partes.first();
-    if (primeira == QLatin1String("ncm") || primeira == QLatin1String("ncmsh"))
-        return ColNcm;
-    if (primeira == QLatin1String("cest"))
-        return ColCest;
-    if (primeira == QLatin1String("cst") || primeira == QLatin1String("csosn")
-        || primeira == QLatin1String("csticms"))
-        return ColCst;
-    if (primeira == QLatin1String("cfop"))
-        return ColCfop;
-    return 0;
+        out.append(atual);
+    return out;
 }
 
-TListaLida interpreta(const QString &texto)
+using Papel = TLeitorLista::Papel;
+
+struct NomeConhecido
+{
+    const char *nome; // the words of the name joined, filler words left out
+    Papel papel;
+};
+
+// How shops and point-of-sale systems head these columns.
+constexpr NomeConhecido kNomes[] = {
+    { "barra", Papel::Codigo },
+    { "barras", Papel::Codigo },
+    { "codbar", Papel::Codigo },
+    { "upc", Papel::Codigo },
+    { "cean", Papel::Codigo },
+    { "ncm", Papel::Ncm },
+    { "ncmsh", Papel::Ncm },
+    { "codncm", Papel::Ncm },
+    { "codigoncm", Papel::Ncm },
+    { "classificacaofiscal", Papel::Ncm },
+    { "classfiscal", Papel::Ncm },
+    { "clasfiscal", Papel::Ncm },
+    { "cest", Papel::Cest },
+    { "codcest", Papel::Cest },
+    { "codigocest", Papel::Cest },
+    { "cst", Papel::Cst },
+    { "csosn", Papel::Cst },
+    { "cstcsosn", Papel::Cst },
+    { "csticms", Papel::Cst },
+    { "icmscst", Papel::Cst },
+    { "codcst", Papel::Cst },
+    { "codigocst", Papel::Cst },
+    { "sittrib", Papel::Cst },
+    { "sittributaria", Papel::Cst },
+    { "situacaotrib", Papel::Cst },
+    { "situacaotributaria", Papel::Cst },
+    { "sittribicms", Papel::Cst },
+    { "situacaotributariaicms", Papel::Cst },
+    { "cfop", Papel::Cfop },
+    { "codcfop", Papel::Cfop },
+    { "codigocfop", Papel::Cfop },
+    { "descricao", Papel::Descricao },
+    { "descricaoproduto", Papel::Descricao },
+    { "descricaomercadoria", Papel::Descricao },
+    { "descproduto", Papel::Descricao },
+    { "desc", Papel::Descricao },
+    { "descr", Papel::Descricao },
+    { "produto", Papel::Descricao },
+    { "nome", Papel::Descricao },
+    { "nomeproduto", Papel::Descricao },
+    { "mercadoria", Papel::Descricao },
+    { "xprod", Papel::Descricao },
+};
+// Barcode columns also go by longer names: "Código de Barras EAN", "EAN-13", "GTIN/EAN".
+constexpr const char *kPrefixosCodigo[] = { "codigobarra", "codbarra", "cbarra", "ean", "gtin", "codean",
+    "codigoean", "codgtin", "codigogtin", "barcode" };
+// A first word that names the column whatever follows it ("NCM atual", "CFOP Saída").
+constexpr NomeConhecido kPrimeiraPalavra[] = { { "ncm", Papel::Ncm }, { "ncmsh", Papel::Ncm },
+    { "cest", Papel::Cest }, { "cst", Papel::Cst }, { "csosn", Papel::Cst }, { "cfop", Papel::Cfop } };
+constexpr const char *kEnchimento[]
+    = { "n", "no", "nr", "num", "numero", "o", "do", "da", "de", "dos", "das", "atual", "atuais" };
+// Taxes whose CST or rate is not the ICMS one the list's columns are compared with.
+constexpr const char *kOutrosTributos[] = { "pis", "cofins", "ipi" };
+
+template <typename Lista> bool contem(const Lista &lista, const QString &palavra)
+{
+    return std::any_of(
+        std::begin(lista), std::end(lista), [&](const char *p) { return palavra == QLatin1String(p); });
+}
+
+// Spreadsheet column letters: 0 -> "A", 26 -> "AA".
+QString letraDaColuna(int coluna)
+{
+    QString s;
+    for (int c = coluna + 1; c > 0; c = (c - 1) / 26)
+        s.prepend(QChar(u'A' + (c - 1) % 26));
+    return s;
+}
+
+// Where the list's columns are, decided from its top records.
+struct Disposicao
+{
+    int cabecalho = -1; // index of the header among the top records
+    int codigo = 0;
+    std::array<int, 4> atuais { -1, -1, -1, -1 };
+    int descricao = -1;
+    QList<int> outras;
+};
+
+int colunaPorConteudo(const QList<Registro> &topo)
+{
+    // A valid check digit counts double: an NCM column has 8 digits too.
+    QList<int> notas;
+    for (const Registro &r : topo) {
+        if (notas.size() < r.celulas.size())
+            notas.resize(r.celulas.size());
+        for (int c = 0; c < r.celulas.size(); ++c) {
+            if (pareceCodigo(r.celulas.at(c)))
+                notas[c] += TGtin::verifica(limpaCelula(r.celulas.at(c))).valido ? 2 : 1;
+        }
+    }
+    int melhor = 0;
+    for (int c = 1; c < notas.size(); ++c) {
+        if (notas.at(c) > notas.at(melhor))
+            melhor = c;
+    }
+    return melhor;
+}
+
+Disposicao dispoe(const QList<Registro> &topo)
+{
+    Disposicao d;
+    // A header holds no barcode and comes before the first one: the candidate naming the
+    // most known columns, the lowest on a tie (a title above it may name one too).
+    const auto primeiroDado = std::find_if(topo.cbegin(), topo.cend(), temCodigo) - topo.cbegin();
+    const qsizetype limite = std::min<qsizetype>(primeiroDado, TLeitorLista::kLinhasAteCabecalho);
+    int melhorNota = 0;
+    for (qsizetype r = 0; r < limite; ++r) {
+        const QStringList &cs = topo.at(r).celulas;
+        const int nota = int(std::count_if(cs.cbegin(), cs.cend(),
+            [](const QString &c) { return TLeitorLista::papelDoNome(limpaCelula(c)) != Papel::Nenhum; }));
+        if (nota > 0 && nota >= melhorNota) {
+            melhorNota = nota;
+            d.cabecalho = int(r);
+        }
+    }
+    int colunaNomeada = -1;
+    if (d.cabecalho >= 0) {
+        const QStringList &cs = topo.at(d.cabecalho).celulas;
+        for (int c = 0; c < cs.size(); ++c) {
+            const Papel p = TLeitorLista::papelDoNome(limpaCelula(cs.at(c)));
+            int *onde = nullptr;
+            switch (p) {
+            case Papel::Codigo:
+                onde = &colunaNomeada;
+                break;
+            case Papel::Ncm:
+            case Papel::Cest:
+            case Papel::Cst:
+            case Papel::Cfop: // in the order of kColunasAtuais
+                onde = &d.atuais[size_t(int(p) - int(Papel::Ncm))];
+                break;
+            case Papel::Descricao:
+                onde = &d.descricao;
+                break;
+            case Papel::Nenhum:
+                break;
+            }
+            if (onde && *onde < 0)
+                *onde = c;
+        }
+    }
+    d.codigo = colunaNomeada >= 0 ? colunaNomeada : colunaPorConteudo(topo);
+    // Names we do not know: the record right above the first barcode, when its cell in the
+    // barcode column is a word rather than a mistyped code.
+    if (d.cabecalho < 0 && primeiroDado > 0 && primeiroDado < topo.size()
+        && primeiroDado <= TLeitorLista::kLinhasAteCabecalho
+        && maisLetras(limpaCelula(topo.at(primeiroDado - 1).celulas.value(d.codigo))))
+        d.cabecalho = int(primeiroDado - 1);
+
+    // Every other column that holds something, in the list's order.
+    qsizetype largura = 0;
+    for (const Registro &r : topo)
+        largura = std::max(largura, r.celulas.size());
+    for (int c = 0; c < largura; ++c) {
+        if (c == d.codigo || c == d.descricao
+            || std::find(d.atuais.cbegin(), d.atuais.cend(), c) != d.atuais.cend())
+            continue;
+        const bool usada = std::any_of(topo.cbegin() + std::max(0, d.cabecalho), topo.cend(),
+            [c](const Registro &r) { return !r.celulas.value(c).trimmed().isEmpty(); });
+        if (usada)
+            d.outras.append(c);
+    }
+    return d;
+}
+
+TItemLista itemDe(const Registro &r, const Disposicao &d)
+{
+    const auto valor = [&r](int c) { return c >= 0 ? limpaCelula(r.celulas.value(c)) : QString(); };
+    TItemLista item;
+    item.linha = r.linha;
+    item.codigo = valor(d.codigo);
+    item.ncm = valor(d.atuais[0]);
+    item.cest = valor(d.atuais[1]);
+    item.cst = valor(d.atuais[2]);
+    item.cfop = valor(d.atuais[3]);
+    item.descricao = valor(d.descricao);
+    item.outras.reserve(d.outras.size());
+    for (const int c : d.outras)
+        item.outras.append(valor(c));
+    return item;
+}
+
+TListaLida interpreta(QStringView texto)
 {
     TListaLida lida;
     lida.ok = true;
-    lida.delimitador = detectaDelimitador(texto);
-    Analise a = separa(texto, lida.delimitador);
-    lida.ignoradas = std::move(a.ruins);
+    qsizetype inicio = 0;
+    const std::optional<QChar> declarado = delimitadorDeclarado(texto, inicio);
+    lida.delimitador = declarado ? *declarado : detectaDelimitador(texto);
+    Separador separador(texto, lida.delimitador, inicio, declarado ? 2 : 1);
 
-    QList<Registro> regs;
-    regs.reserve(a.registros.size());
-    for (Registro &r : a.registros) {
-        if (!vazio(r))
-            regs.append(std::move(r));
+    QList<Registro> topo;
+    while (topo.size() < kAmostra) {
+        std::optional<Registro> r = separador.proximo(lida.ignoradas);
+        if (!r)
+            break;
+        if (!vazio(*r))
+            topo.append(std::move(*r));
     }
-    if (regs.isEmpty())
+    if (topo.isEmpty())
         return lida;
 
-    // Header by names.
-    int colCodigo = -1;
-    std::array<int, 4> colAtual { -1, -1, -1, -1 }; // NCM, CEST, CST, CFOP
-    const QStringList &primeira = regs.first().celulas;
-    for (int c = 0; c < primeira.size(); ++c) {
-        const QString celula = limpaCelula(primeira.at(c));
-        if (colCodigo < 0 && nomeDeCodigo(TLeitorLista::normalizaNome(celula)))
-            colCodigo = c;
-        const unsigned k = colunaAtual(celula);
-        for (int b = 0; b < 4; ++b) {
-            if (k == (1u << b) && colAtual[size_t(b)] < 0)
-                colAtual[size_t(b)] = c;
-        }
+    const Disposicao d = dispoe(topo);
+    lida.cabecalho = d.cabecalho >= 0;
+    lida.colunaCodigo = d.codigo;
+    lida.colunaDescricao = d.descricao;
+    lida.colunaAtual = d.atuais;
+    lida.colunasOutras = d.outras;
+    for (size_t b = 0; b < kColunasAtuais.size(); ++b) {
+        if (d.atuais[b] >= 0)
+            lida.colunasAtuais |= kColunasAtuais[b];
     }
-    bool cabecalho = colCodigo >= 0;
-    if (!cabecalho) {
-        // The barcode column by content: the one with the most barcode-like cells.
-        const int amostra = int(std::min<qsizetype>(regs.size(), 500));
-        QList<int> notas;
-        for (int r = 0; r < amostra; ++r) {
-            const QStringList &cs = regs.at(r).celulas;
-            if (notas.size() < cs.size())
-                notas.resize(cs.size());
-            for (int c = 0; c < cs.size(); ++c) {
-                if (pareceCodigo(cs.at(c)))
-                    ++notas[c];
-            }
-        }
-        colCodigo = 0;
-        for (int c = 1; c < notas.size(); ++c) {
-            if (notas.at(c) > notas.at(colCodigo))
-                colCodigo = c;
-        }
-        // A first row whose cell there has letters while the others hold codes is a header
-        // with names we do not know; the value columns named in it still count.
-        const QString topo = primeira.value(colCodigo);
-        const bool algumaAtual
-            = std::any_of(colAtual.cbegin(), colAtual.cend(), [](int c) { return c >= 0; });
-        cabecalho = !pareceCodigo(topo) && temLetra(topo) && (notas.value(colCodigo) > 0 || algumaAtual);
+    if (lida.cabecalho) {
+        const Registro &cab = topo.at(d.cabecalho);
+        lida.linhaCabecalho = cab.linha;
+        for (const QString &c : cab.celulas)
+            lida.nomes.append(limpaCelula(c));
+        for (int r = 0; r < d.cabecalho; ++r)
+            lida.ignoradas.append(
+                { topo.at(r).linha, QStringLiteral("Acima do cabeçalho; não é um produto.") });
     }
-    if (!cabecalho)
-        colAtual = { -1, -1, -1, -1 };
-
-    lida.cabecalho = cabecalho;
-    lida.colunaCodigo = colCodigo;
-    for (int b = 0; b < 4; ++b) {
-        if (colAtual[size_t(b)] >= 0)
-            lida.colunasAtuais |= 1u << b;
+    for (const int c : d.outras) {
+        const QString nome = lida.nomes.value(c);
+        lida.nomesOutras.append(nome.isEmpty() ? QStringLiteral("Coluna %1").arg(letraDaColuna(c)) : nome);
     }
 
-    lida.itens.reserve(regs.size());
-    for (qsizetype r = cabecalho ? 1 : 0; r < regs.size(); ++r) {
-        const Registro &reg = regs.at(r);
-        const QString codigo = limpaCelula(reg.celulas.value(colCodigo));
-        if (codigo.isEmpty()) {
-            lida.ignoradas.append({ reg.linha, QStringLiteral("Linha sem código de barras.") });
-            continue;
-        }
-        TItemLista item;
-        item.linha = reg.linha;
-        item.codigo = codigo;
-        const auto valor = [&](int b) {
-            const int c = colAtual[size_t(b)];
-            return c >= 0 ? limpaCelula(reg.celulas.value(c)) : QString();
-        };
-        item.ncm = valor(0);
-        item.cest = valor(1);
-        item.cst = valor(2);
-        item.cfop = valor(3);
-        lida.itens.append(std::move(item));
+    const auto acrescenta = [&](const Registro &r) {
+        TItemLista item = itemDe(r, d);
+        if (item.codigo.isEmpty())
+            lida.ignoradas.append({ r.linha, QStringLiteral("Linha sem código de barras.") });
+        else
+            lida.itens.append(std::move(item));
+    };
+    for (int r = std::max(0, d.cabecalho + 1); r < topo.size(); ++r)
+        acrescenta(topo.at(r));
+    topo.clear();
+    while (std::optional<Registro> r = separador.proximo(lida.ignoradas)) {
+        if (!vazio(*r))
+            acrescenta(*r);
     }
-    std::sort(lida.ignoradas.begin(), lida.ignoradas.end(),
+    std::stable_sort(lida.ignoradas.begin(), lida.ignoradas.end(),
         [](const TLinhaIgnorada &x, const TLinhaIgnorada &y) { return x.linha < y.linha; });
     return lida;
 }
@@ -332,16 +582,48 @@ TListaLida falha(const QString &erro)
 
 } // namespace
 
-QString TLeitorLista::normalizaNome(const QString &nome)
+TLeitorLista::Papel TLeitorLista::papelDoNome(const QString &nome)
 {
-    const QString d = nome.normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(d.size());
-    for (const QChar c : d) {
-        if (c.isLetterOrNumber() && c.category() != QChar::Mark_NonSpacing)
-            out += c.toLower();
+    QStringList ps = palavras(nome);
+    if (std::any_of(ps.cbegin(), ps.cend(), [](const QString &p) { return contem(kOutrosTributos, p); }))
+        return Papel::Nenhum;
+    ps.removeIf([](const QString &p) { return contem(kEnchimento, p); });
+    if (ps.isEmpty())
+        return Papel::Nenhum;
+    const QString junto = ps.join(QString());
+    for (const NomeConhecido &n : kNomes) {
+        if (junto == QLatin1String(n.nome))
+            return n.papel;
     }
-    return out;
+    for (const char *p : kPrefixosCodigo) {
+        if (junto.startsWith(QLatin1String(p)))
+            return Papel::Codigo;
+    }
+    for (const NomeConhecido &n : kPrimeiraPalavra) {
+        if (ps.first() == QLatin1String(n.nome))
+            return n.papel;
+    }
+    return Papel::Nenhum;
+}
+
+QString TLeitorLista::textoColunasComparadas(const TListaLida &lida)
+{
+    if (!lida.cabecalho)
+        return QStringLiteral("Nenhuma coluna para comparar (a lista não tem cabeçalho).");
+    static const std::array<QString, 4> campos { QStringLiteral("NCM"), QStringLiteral("CEST"),
+        QStringLiteral("CST"), QStringLiteral("CFOP") };
+    QStringList partes;
+    for (size_t b = 0; b < campos.size(); ++b) {
+        if (lida.colunaAtual[b] >= 0)
+            partes.append(
+                QStringLiteral("%1 (coluna \"%2\")").arg(campos[b], lida.nomes.value(lida.colunaAtual[b])));
+    }
+    if (partes.isEmpty())
+        return QStringLiteral("Nenhuma coluna para comparar (o cabeçalho não tem NCM, CEST, CST nem CFOP).");
+    const QString ultima = partes.takeLast();
+    const QString lista
+        = partes.isEmpty() ? ultima : partes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima;
+    return QStringLiteral("Colunas comparadas: %1.").arg(lista);
 }
 
 QString TLeitorLista::decodifica(const QByteArray &bytes, QString *codificacao)
@@ -360,6 +642,14 @@ QString TLeitorLista::decodifica(const QByteArray &bytes, QString *codificacao)
             bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         return dec.decode(QByteArrayView(bytes).sliced(2));
     }
+    if (const auto utf16 = utf16SemBom(bytes)) {
+        QStringDecoder dec(*utf16);
+        QString texto = dec.decode(bytes);
+        if (!dec.hasError() && pareceTexto(texto)) {
+            nome("UTF-16 sem BOM");
+            return texto;
+        }
+    }
     if (bytes.isValidUtf8()) {
         nome("UTF-8");
         return QString::fromUtf8(bytes);
@@ -373,11 +663,10 @@ TListaLida TLeitorLista::lerBytes(const QByteArray &bytes)
     if (bytes.startsWith("PK\x03\x04"))
         return falha(
             QStringLiteral("Arquivo compactado (XLSX?): salve a planilha como CSV e abra o arquivo CSV."));
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!utf16 && bytes.contains('\0'))
-        return falha(QStringLiteral("O arquivo não é um texto (CSV, TSV ou TXT)."));
     QString codificacao;
     const QString texto = decodifica(bytes, &codificacao);
+    if (!codificacao.startsWith(QLatin1String("UTF-16")) && bytes.contains('\0'))
+        return falha(QStringLiteral("O arquivo não é um texto (CSV, TSV ou TXT)."));
     TListaLida lida = interpreta(texto);
     lida.codificacao = codificacao;
     return lida;

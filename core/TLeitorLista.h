@@ -4,9 +4,12 @@
 #include <QChar>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <array>
 
 // One product of a list: the barcode cell as written and, when the list has those columns,
-// the shop's current values.
+// the shop's current values, its description and its other columns.
 struct TItemLista
 {
     int linha = 0; // line of the file where the record starts (1-based)
@@ -15,6 +18,8 @@ struct TItemLista
     QString cest;
     QString cst;
     QString cfop;
+    QString descricao;
+    QStringList outras; // the cells of TListaLida::colunasOutras, in that order
 };
 
 // A record that could not be read as a product.
@@ -26,37 +31,51 @@ struct TLinhaIgnorada
 
 // Optional columns with the shop's current values.
 enum TColunaAtual : unsigned { ColNcm = 1, ColCest = 2, ColCst = 4, ColCfop = 8 };
+// The TColunaAtual flags in the order their indexes take in TListaLida::colunaAtual.
+inline constexpr std::array<unsigned, 4> kColunasAtuais { ColNcm, ColCest, ColCst, ColCfop };
 
 struct TListaLida
 {
     bool ok = false;
     QString erro; // why the input cannot be read at all (ok false)
-    QString codificacao; // "UTF-8", "UTF-8 com BOM", "UTF-16", "Windows-1252"
+    QString codificacao; // "UTF-8", "UTF-8 com BOM", "UTF-16", "UTF-16 sem BOM", "Windows-1252"
     QChar delimitador; // null: one column, no delimiter
     bool cabecalho = false;
+    int linhaCabecalho = 0; // line of the header in the file, 0 without one
+    QStringList nomes; // the header's cells as written; empty without a header
     int colunaCodigo = 0;
     unsigned colunasAtuais = 0; // TColunaAtual flags
+    std::array<int, 4> colunaAtual { -1, -1, -1, -1 }; // column of each kColunasAtuais flag, -1 none
+    int colunaDescricao = -1;
+    QList<int> colunasOutras; // every other column holding something, in the list's order
+    QStringList nomesOutras; // their names: the header's, or "Coluna C" without one
     QList<TItemLista> itens;
     QList<TLinhaIgnorada> ignoradas;
 };
 
 // Reads a product list: a CSV/TSV/TXT file exported from a point-of-sale system or a
-// spreadsheet, or a column pasted from one. Pure, safe on any thread.
+// spreadsheet, or a column pasted from one. Pure, safe on any thread; linear in the input
+// on every input, whatever its quotes.
 //
-// - Text: UTF-8 with or without a byte-order mark, UTF-16 with one, otherwise Windows-1252
-//   (a superset of ISO-8859-1 in every printable character).
-// - Delimiter: ";", "," or tab, whichever splits the first records into the same number of
-//   cells; none for a single column.
+// - Text: UTF-8 with or without a byte-order mark, UTF-16 with one or without (told by its
+//   zero bytes), otherwise Windows-1252 (a superset of ISO-8859-1 in every printable
+//   character).
+// - Delimiter: a first line "sep=;" (Excel's) names it; else ";", "," or tab, whichever splits
+//   the first records into the same number of cells; none for a single column.
 // - Cells: RFC 4180 quoting (doubled quotes, line breaks inside quotes); a cell written
-//   ="..." (how spreadsheets are told to keep leading zeros) reads as its inside.
-// - Header: a first row naming the barcode column (código de barras, cod_barras, barras,
-//   ean, gtin, ... in any case, with or without accents); without one, the barcode column
-//   is the one whose cells look like barcodes, and a first row whose cell there has letters
-//   is taken as a header. Columns NCM, CEST, CST (or CSOSN) and CFOP are recognised by name.
+//   ="..." (how spreadsheets are told to keep leading zeros) reads as its inside. A quote
+//   never closed loses the line it opened on; reading goes on with the next one.
+// - Header: within the first 10 records, before the first record holding a barcode, the one
+//   naming the most known columns (barcode, NCM, CEST, CST, CFOP, description, in the spellings
+//   of `papelDoNome`); without names, the barcode column is the one whose cells look like
+//   barcodes and the record right above the first barcode is the header when its cell there
+//   is mostly letters. Records above the header (a title) are listed as ignored.
 class TLeitorLista
 {
 public:
     static constexpr qint64 kTamanhoMaximo = 64 * 1024 * 1024;
+    // The header is looked for in this many non-empty records at the top.
+    static constexpr int kLinhasAteCabecalho = 10;
 
     static TListaLida lerArquivo(const QString &caminho);
     static TListaLida lerBytes(const QByteArray &bytes);
@@ -64,6 +83,16 @@ public:
 
     // The text of `bytes` by the rules above; `codificacao` receives the name of the encoding.
     static QString decodifica(const QByteArray &bytes, QString *codificacao = nullptr);
-    // A header cell reduced for comparison: lower case, accents dropped, letters and digits only.
-    static QString normalizaNome(const QString &nome);
+
+    // What a header cell names.
+    enum class Papel { Nenhum, Codigo, Ncm, Cest, Cst, Cfop, Descricao };
+    // Accents, case, dots and filler words ("de", "do", "nº", "atual") aside: "Cód. NCM",
+    // "Classificação Fiscal", "Sit. Trib.", "ICMS CST", "Código de Barras", "Descrição do
+    // Produto"... A name with PIS, COFINS or IPI in it names none of them ("CST PIS").
+    static Papel papelDoNome(const QString &nome);
+
+    // The sentence that says, before a run, which of the list's columns are compared with
+    // the answers: "Colunas comparadas: NCM (coluna "Cód. NCM") e CST (coluna "Sit. Trib.")."
+    // or why none is.
+    static QString textoColunasComparadas(const TListaLida &lida);
 };

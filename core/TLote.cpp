@@ -9,6 +9,8 @@
 TLote::TLote(const TListaLida &lida, const QString &nota)
     : m_nota(nota)
     , m_colunas(lida.colunasAtuais)
+    , m_temDescricao(lida.colunaDescricao >= 0)
+    , m_nomesOutras(lida.nomesOutras)
 {
     QHash<QString, int> porChave;
     m_linhas.reserve(lida.itens.size());

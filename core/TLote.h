@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class TMemTable;
 
@@ -59,6 +60,9 @@ public:
 
     QString nota() const { return m_nota; }
     unsigned colunasAtuais() const { return m_colunas; }
+    // The list brought a description column; the names of its other columns, in its order.
+    bool temDescricao() const { return m_temDescricao; }
+    const QStringList &nomesOutras() const { return m_nomesOutras; }
     const QList<TLinhaLote> &linhas() const { return m_linhas; }
     const QList<TConsultaLote> &consultas() const { return m_consultas; }
     QList<TConsultaLote> &consultas() { return m_consultas; }
@@ -90,6 +94,8 @@ public:
 private:
     QString m_nota;
     unsigned m_colunas = 0;
+    bool m_temDescricao = false;
+    QStringList m_nomesOutras;
     QList<TLinhaLote> m_linhas;
     QList<TConsultaLote> m_consultas;
     QHash<int, QList<int>> m_linhasDe;

@@ -928,8 +928,8 @@ void TFrm_lote::Sbt_lote_exportarClick()
     const QString nome = m_caminho.isEmpty()
         ? QStringLiteral("consulta-em-lote.csv")
         : QFileInfo(m_caminho).completeBaseName() + QStringLiteral("-tributacao.csv");
-    const QString filtroCsv = QStringLiteral("CSV para planilha (*.csv)");
-    const QString filtroXlsx = QStringLiteral("Planilha do Excel, divergências coloridas (*.xlsx)");
+    const QString filtroCsv = QStringLiteral("CSV, texto para outros programas (*.csv)");
+    const QString filtroXlsx = QStringLiteral("Planilha (Excel, LibreOffice) com cores (*.xlsx)");
     auto *dlg = new QFileDialog(this, QStringLiteral("Exportar resultado"), QDir(pasta).filePath(nome),
         filtroCsv + QStringLiteral(";;") + filtroXlsx);
     dlg->setObjectName(QStringLiteral("Dlg_lote_exportar"));

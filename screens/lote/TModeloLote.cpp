@@ -18,8 +18,11 @@ void TModeloLote::setLote(const TLote *lote)
     m_lote = lote;
     m_cache.clear();
     m_colunas.clear();
+    m_numerica.clear();
     if (m_lote) {
         m_colunas = TExportaLote::colunas(*m_lote);
+        for (int c = 0; c < m_colunas.size(); ++c)
+            m_numerica.append(TExportaLote::colunaNumerica(*m_lote, c));
         m_cache.resize(m_lote->linhas().size());
         const auto col = [this](const char *nome) { return int(m_colunas.indexOf(QString::fromUtf8(nome))); };
         m_colLinha = col("Linha");
@@ -84,7 +87,7 @@ QVariant TModeloLote::data(const QModelIndex &index, int role) const
     }
     case ChaveOrdem: {
         const QString t = celulas(linha).value(coluna);
-        if (TExportaLote::colunaNumerica(coluna) && !t.isEmpty()) {
+        if (m_numerica.value(coluna) && !t.isEmpty()) {
             bool ok = false;
             const double v = coluna == m_colLinha ? t.toDouble(&ok) : QLocale().toDouble(t, &ok);
             if (ok)
@@ -108,7 +111,7 @@ QVariant TModeloLote::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::TextAlignmentRole:
-        if (coluna == m_colLinha || TExportaLote::colunaNumerica(coluna))
+        if (m_numerica.value(coluna))
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:

@@ -1,6 +1,7 @@
 #pragma once
 // The rows of a batch lookup for a table view: one row per line of the list, the columns of
-// the export, the cells that differ from the shop's own values marked.
+// the export (the shop's own cells included), the cells that differ from the shop's values
+// marked.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -38,6 +39,7 @@ private:
 
     const TLote *m_lote = nullptr;
     QStringList m_colunas;
+    QList<bool> m_numerica; // per column: its cells are numbers
     mutable QList<QStringList> m_cache; // cells per line, built when first asked
     int m_colLinha = -1;
     int m_colSituacao = -1;

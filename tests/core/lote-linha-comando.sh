@@ -59,7 +59,7 @@ run --lote "$sample" --saida "$work/r.csv"
 head -c 3 "$work/r.csv" | od -An -tx1 | grep -q 'ef bb bf' || fail "result without BOM"
 [ "$(grep -c 'Encontrado' "$work/r.csv")" -eq 13 ] || fail "13 found lines expected"
 grep -q 'Não encontrado' "$work/r.csv" || fail "the unknown code is not marked"
-[ "$(grep -c $';NCM;\r$' "$work/r.csv")" -eq 3 ] || fail "three NCM divergences expected"
+[ "$(grep -c $';"NCM";\r$' "$work/r.csv")" -eq 3 ] || fail "three NCM divergences expected"
 grep -q 'Linha 15' "$work/err" || fail "the invalid code is not listed"
 [ -z "$(ls -A "$HOME/.local/share/ZN4 Tributação/lotes" 2>/dev/null)" ] || fail "work file left after a complete run"
 

@@ -1,6 +1,7 @@
 // Reading a product list, checking its barcodes, comparing the shop's values with the
 // answers and writing the results: everything of the batch lookup that needs no server.
 #include "Avisos.h"
+#include "FolhaXlsx.h"
 #include "TExportaLote.h"
 #include "TGtin.h"
 #include "TLeitorLista.h"
@@ -9,32 +10,31 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLocale>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
-QByteArray utf16le(const QString &texto)
+QByteArray utf16le(const QString &texto, bool bom = true)
 {
-    QByteArray b("\xFF\xFE");
+    QByteArray b = bom ? QByteArray("\xFF\xFE") : QByteArray();
     for (const QChar c : texto) {
         b += char(c.unicode() & 0xFF);
         b += char(c.unicode() >> 8);
     }
     return b;
 }
-// A small list with the shop's NCM, CST and CFOP, answered: a found code whose CFOP differs, a
-// not-found code, the first code again as GTIN-14 with another NCM, an invalid code and a failure.
+// A small list with the shop's description, NCM, CST, CFOP and stock, answered: a found code
+// whose CFOP differs, a not-found code, the first code again as GTIN-14 with another NCM, an
+// invalid code and a failure.
 TLote loteRespondido()
 {
     const TListaLida lida = TLeitorLista::lerBytes(
-        "ean;ncm;cst;cfop\n"
-        "7891000100103;0401.10.10;060;5.405\n" // found, NCM and CST as answered, CFOP differs
-        "7896004000015;1006.30.21;;\n" // not found
-        "07891000100103;0401.20.10;;\n" // the first code again (as GTIN-14): NCM differs
-        "7891000100104;;;\n" // invalid
-        "7894900011517;;;\n"); // failed
+        "ean;descricao;ncm;cst;cfop;estoque\n"
+        "7891000100103;Leite integral 1 L;0401.10.10;060;5.405;12\n" // found, CFOP differs
+        "7896004000015;Arroz 5 kg;1006.30.21;;;3\n" // not found
+        "07891000100103;Leite (caixa);0401.20.10;;;\n" // the first code again (as GTIN-14): NCM differs
+        "7891000100104;Feijão 1 kg;;;;7\n" // invalid
+        "7894900011517;Café 500 g;;;;\n"); // failed
     TLote lote(lida, QStringLiteral("S000000"));
     QJsonObject registro { { QStringLiteral("produto"), QStringLiteral("LEITE; \"INTEGRAL\" 1L") },
         { QStringLiteral("barras"), QStringLiteral("7891000100103") },
@@ -55,118 +55,15 @@ TLote loteRespondido()
     return lote;
 }
 
-// What a spreadsheet program reads out of an .xlsx: the first sheet's cells, their styles'
-// fills and bold fonts, and whether the header row is frozen. Unpacked with unzip.
-struct CelulaXlsx
+// The answer a product lookup gives for 7891000100103.
+QJsonObject registroDoLeite()
 {
-    QString valor; // the text, or the number as written
-    bool numero = false;
-    QString formato; // the style's number format code ("0.00", "@"); empty for General
-    QString preenchimento; // the style's fill colour (ARGB hex), empty when none
-    bool negrito = false;
-};
-
-struct FolhaXlsx
-{
-    QHash<QPair<int, int>, CelulaXlsx> celulas; // (row, column), both from 0
-    bool cabecalhoCongelado = false;
-    QString filtro; // the autofilter's range
-    CelulaXlsx at(int linha, int coluna) const { return celulas.value({ linha, coluna }); }
-};
-
-QByteArray parteDoZip(const QString &arquivo, const QString &parte)
-{
-    QProcess unzip;
-    unzip.start(QStringLiteral("unzip"), { QStringLiteral("-p"), arquivo, parte });
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {};
-    return unzip.readAllStandardOutput();
-}
-
-FolhaXlsx leXlsx(const QString &arquivo)
-{
-    FolhaXlsx folha;
-    QStringList compartilhadas;
-    {
-        QXmlStreamReader x(parteDoZip(arquivo, QStringLiteral("xl/sharedStrings.xml")));
-        while (!x.atEnd()) {
-            x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("si"))
-                compartilhadas << QString();
-            else if (x.isStartElement() && x.name() == QLatin1String("t") && !compartilhadas.isEmpty())
-                compartilhadas.last() += x.readElementText();
-        }
-    }
-    // styles: number formats by id, fills, fonts, and each cell format's choice of them.
-    QHash<int, QString> formatos { { 2, QStringLiteral("0.00") }, { 1, QStringLiteral("0") },
-        { 49, QStringLiteral("@") } };
-    QStringList fills;
-    QList<bool> fontes;
-    struct Xf
-    {
-        int numFmt = 0, fill = 0, font = 0;
-    };
-    QList<Xf> xfs;
-    {
-        QXmlStreamReader x(parteDoZip(arquivo, QStringLiteral("xl/styles.xml")));
-        QString secao;
-        while (!x.atEnd()) {
-            x.readNext();
-            if (!x.isStartElement())
-                continue;
-            const auto n = x.name();
-            const auto a = x.attributes();
-            if (n == QLatin1String("numFmt"))
-                formatos.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                    a.value(QLatin1String("formatCode")).toString());
-            else if (n == QLatin1String("fonts") || n == QLatin1String("fills")
-                || n == QLatin1String("cellXfs") || n == QLatin1String("cellStyleXfs"))
-                secao = n.toString();
-            else if (n == QLatin1String("font") && secao == QLatin1String("fonts"))
-                fontes << false;
-            else if (n == QLatin1String("b") && secao == QLatin1String("fonts") && !fontes.isEmpty())
-                fontes.last() = true;
-            else if (n == QLatin1String("fill"))
-                fills << QString();
-            else if (n == QLatin1String("fgColor") && !fills.isEmpty())
-                fills.last() = a.value(QLatin1String("rgb")).toString();
-            else if (n == QLatin1String("xf") && secao == QLatin1String("cellXfs"))
-                xfs << Xf { a.value(QLatin1String("numFmtId")).toInt(),
-                    a.value(QLatin1String("fillId")).toInt(), a.value(QLatin1String("fontId")).toInt() };
-        }
-    }
-    QXmlStreamReader x(parteDoZip(arquivo, QStringLiteral("xl/worksheets/sheet1.xml")));
-    CelulaXlsx *atual = nullptr;
-    QString tipo;
-    while (!x.atEnd()) {
-        x.readNext();
-        if (!x.isStartElement())
-            continue;
-        const auto a = x.attributes();
-        if (x.name() == QLatin1String("pane"))
-            folha.cabecalhoCongelado = a.value(QLatin1String("state")) == QLatin1String("frozen")
-                && a.value(QLatin1String("ySplit")) == QLatin1String("1");
-        else if (x.name() == QLatin1String("autoFilter"))
-            folha.filtro = a.value(QLatin1String("ref")).toString();
-        else if (x.name() == QLatin1String("c")) {
-            const QString ref = a.value(QLatin1String("r")).toString();
-            int coluna = 0;
-            qsizetype i = 0;
-            for (; i < ref.size() && ref.at(i).isLetter(); ++i)
-                coluna = coluna * 26 + (ref.at(i).unicode() - u'A' + 1);
-            atual = &folha.celulas[{ ref.mid(i).toInt() - 1, coluna - 1 }];
-            tipo = a.value(QLatin1String("t")).toString();
-            const Xf xf = xfs.value(a.value(QLatin1String("s")).toInt());
-            atual->formato = formatos.value(xf.numFmt);
-            atual->preenchimento = fills.value(xf.fill);
-            atual->negrito = fontes.value(xf.font);
-        } else if (x.name() == QLatin1String("v") && atual) {
-            const QString v = x.readElementText();
-            atual->numero = tipo.isEmpty() || tipo == QLatin1String("n");
-            atual->valor = tipo == QLatin1String("s") ? compartilhadas.value(v.toInt()) : v;
-        }
-    }
-    return folha;
+    return { { QStringLiteral("produto"), QStringLiteral("LEITE INTEGRAL 1L") },
+        { QStringLiteral("ncm"), QStringLiteral("04011010") },
+        { QStringLiteral("cest"), QStringLiteral("1701600") },
+        { QStringLiteral("cst"), QStringLiteral("060") },
+        { QStringLiteral("cfop_nota"), QStringLiteral("5102 - Venda") },
+        { QStringLiteral("cst_nota"), QStringLiteral("060") } };
 }
 
 } // namespace
@@ -179,14 +76,14 @@ private slots:
     void init() { falhaEmAviso(); }
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
-    // bytes -> delimiter, encoding, header, barcode column, codes with their line numbers,
+    // bytes -> delimiter, encoding, the header's line, barcode column, codes with their line numbers,
     // lines left out, current-value columns and the first item's NCM.
     void leitura_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("delimitador");
         QTest::addColumn<QString>("codificacao");
-        QTest::addColumn<bool>("cabecalho");
+        QTest::addColumn<int>("linhaCabecalho"); // 0: none
         QTest::addColumn<QString>("codigos"); // "linha:código" joined by " "
         QTest::addColumn<QString>("ignoradas"); // line numbers joined by " "
         QTest::addColumn<unsigned>("colunas");
@@ -197,69 +94,86 @@ private slots:
                           "Código de barras;Descrição;NCM\r\n7891000100103;Leite;0401.10.10\r\n"
                           "7896004000015;Arroz;1006.30.21\r\n")
             << ";"
-            << "UTF-8 com BOM" << true << "2:7891000100103 3:7896004000015"
+            << "UTF-8 com BOM" << 1 << "2:7891000100103 3:7896004000015"
             << "" << unsigned(ColNcm) << "0401.10.10";
         QTest::newRow("comma, EAN header second, CEST and CFOP")
             << QByteArray("produto,EAN,cest,CFOP\nLeite,7891000100103,17.016.00,5.102\n") << ","
-            << "UTF-8" << true << "2:7891000100103"
+            << "UTF-8" << 1 << "2:7891000100103"
             << "" << unsigned(ColCest | ColCfop) << "";
         QTest::newRow("tab, no header, code found by content")
             << QByteArray("12\tArroz 5 kg\t7896004000015\n13\tFeijão\t7891000100103\n") << "\t"
-            << "UTF-8" << false << "1:7896004000015 2:7891000100103"
+            << "UTF-8" << 0 << "1:7896004000015 2:7891000100103"
             << "" << 0u << "";
         QTest::newRow("one column, unknown header name")
             << QByteArray("Produtos da loja\n7891000100103\n\n7896004000015\n") << ""
-            << "UTF-8" << true << "2:7891000100103 4:7896004000015"
+            << "UTF-8" << 1 << "2:7891000100103 4:7896004000015"
             << "" << 0u << "";
         QTest::newRow("Windows-1252 header with accents")
             << QByteArray("C\xF3"
                           "d. Barras;Descri\xE7\xE3o;NCM atual\n7891000100103;P\xE3o;1905.90.90\n")
             << ";"
-            << "Windows-1252" << true << "2:7891000100103"
+            << "Windows-1252" << 1 << "2:7891000100103"
             << "" << unsigned(ColNcm) << "1905.90.90";
         QTest::newRow("upper case and underscores, CST PIS is no CST")
             << QByteArray("CODIGO_BARRAS;CST_PIS;CSOSN\n7891000100103;01;500\n") << ";"
-            << "UTF-8" << true << "2:7891000100103"
+            << "UTF-8" << 1 << "2:7891000100103"
             << "" << unsigned(ColCst) << "";
         QTest::newRow("gtin header with an accent on the E")
             << QByteArray("Descrição;GTIN\n\"Leite; integral\";7891000100103\n") << ";"
-            << "UTF-8" << true << "2:7891000100103"
+            << "UTF-8" << 1 << "2:7891000100103"
             << "" << 0u << "";
         QTest::newRow("quotes doubled and a line break inside quotes")
             << QByteArray(
                    "barras;descricao;ncm\n\"7891000100103\";\"Leite \"\"bom\"\"\n1 L\";\"0401.10.10\"\n"
                    "7896004000015;Arroz;1006.30.21\n")
             << ";"
-            << "UTF-8" << true << "2:7891000100103 4:7896004000015"
+            << "UTF-8" << 1 << "2:7891000100103 4:7896004000015"
             << "" << unsigned(ColNcm) << "0401.10.10";
         QTest::newRow("unclosed quote loses its line only")
             << QByteArray("ean;descricao\n7891000100103;\"Leite\n7896004000015;Arroz\n") << ";"
-            << "UTF-8" << true << "3:7896004000015"
+            << "UTF-8" << 1 << "3:7896004000015"
             << "2" << 0u << "";
         QTest::newRow("line without a barcode")
             << QByteArray("ean;descricao\n;Sem código\n7896004000015;Arroz\n") << ";"
-            << "UTF-8" << true << "3:7896004000015"
+            << "UTF-8" << 1 << "3:7896004000015"
             << "2" << 0u << "";
         QTest::newRow("spreadsheet text cells =\"...\"")
             << QByteArray("ean;ncm\n\"=\"\"07891000100103\"\"\";\"=\"\"04011010\"\"\"\n") << ";"
-            << "UTF-8" << true << "2:07891000100103"
+            << "UTF-8" << 1 << "2:07891000100103"
             << "" << unsigned(ColNcm) << "04011010";
         QTest::newRow("UTF-16 with BOM (spreadsheet Unicode text), tab")
             << utf16le(QStringLiteral("ean\tncm\n7891000100103\t1\n")) << "\t"
-            << "UTF-16" << true << "2:7891000100103"
+            << "UTF-16" << 1 << "2:7891000100103"
             << "" << unsigned(ColNcm) << "1";
         QTest::newRow("old Mac line ends") << QByteArray("ean\r7891000100103\r7896004000015") << ""
-                                           << "UTF-8" << true << "2:7891000100103 3:7896004000015"
+                                           << "UTF-8" << 1 << "2:7891000100103 3:7896004000015"
                                            << "" << 0u << "";
         QTest::newRow("one line") << QByteArray("7891000100103") << ""
-                                  << "UTF-8" << false << "1:7891000100103"
+                                  << "UTF-8" << 0 << "1:7891000100103"
                                   << "" << 0u << "";
         QTest::newRow("empty file") << QByteArray() << ""
-                                    << "UTF-8" << false << ""
+                                    << "UTF-8" << 0 << ""
                                     << "" << 0u << "";
         QTest::newRow("decimal commas in a semicolon file")
             << QByteArray("ean;preco;peso\n7891000100103;4,99;1,5\n7896004000015;22,90;5\n") << ";"
-            << "UTF-8" << true << "2:7891000100103 3:7896004000015"
+            << "UTF-8" << 1 << "2:7891000100103 3:7896004000015"
+            << "" << 0u << "";
+        QTest::newRow("a title line above the header") << QByteArray(
+            "Lista de preços da Loja Exemplo\n\nCód. Barras;Descrição;Cód. NCM\n"
+            "7891000100103;Leite;0401.10.10\n") << ";"
+                                                       << "UTF-8" << 3 << "4:7891000100103"
+                                                       << "1" << unsigned(ColNcm) << "0401.10.10";
+        QTest::newRow("Excel's sep= line names the delimiter")
+            << QByteArray("sep=;\r\nEAN;NCM\r\n7891000100103;0401.10.10\r\n") << ";"
+            << "UTF-8" << 2 << "3:7891000100103"
+            << "" << unsigned(ColNcm) << "0401.10.10";
+        QTest::newRow("UTF-16 without a byte-order mark")
+            << utf16le(QStringLiteral("ean\tncm\n7891000100103\t1\n"), false) << "\t"
+            << "UTF-16 sem BOM" << 1 << "2:7891000100103"
+            << "" << unsigned(ColNcm) << "1";
+        QTest::newRow("a mistyped code above the first valid one is no header")
+            << QByteArray("78910001001O3\n7891000100103\n") << ""
+            << "UTF-8" << 0 << "1:78910001001O3 2:7891000100103"
             << "" << 0u << "";
     }
 
@@ -268,7 +182,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, delimitador);
         QFETCH(QString, codificacao);
-        QFETCH(bool, cabecalho);
+        QFETCH(int, linhaCabecalho);
         QFETCH(QString, codigos);
         QFETCH(QString, ignoradas);
         QFETCH(unsigned, colunas);
@@ -278,7 +192,8 @@ private slots:
         QVERIFY(l.ok);
         QCOMPARE(l.delimitador.isNull() ? QString() : QString(l.delimitador), delimitador);
         QCOMPARE(l.codificacao, codificacao);
-        QCOMPARE(l.cabecalho, cabecalho);
+        QCOMPARE(l.cabecalho, linhaCabecalho > 0);
+        QCOMPARE(l.linhaCabecalho, linhaCabecalho);
         QStringList lidos;
         for (const TItemLista &i : l.itens)
             lidos << QStringLiteral("%1:%2").arg(i.linha).arg(i.codigo);
@@ -305,6 +220,205 @@ private slots:
         QVERIFY(colado.ok);
         QCOMPARE(colado.itens.size(), 2);
         QCOMPARE(colado.itens.at(1).linha, 2);
+    }
+
+    // Each spelling shops head a column with, under a title line and Excel's "sep=" line: the
+    // right column is compared (a planted wrong value is a divergence), the sentence shown
+    // before the run names it, and a column of another tax is carried, not compared.
+    void colunasComparadas_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("errado"); // a value differing from registroDoLeite()'s
+        QTest::addColumn<unsigned>("coluna"); // 0: not compared
+
+        const struct
+        {
+            const char *nome;
+            const char *errado;
+            unsigned coluna;
+        } casos[] = {
+            { "NCM", "2202.10.00", ColNcm },
+            { "Cód. NCM", "2202.10.00", ColNcm },
+            { "Código NCM", "2202.10.00", ColNcm },
+            { "Cod NCM", "2202.10.00", ColNcm },
+            { "Classificação Fiscal", "2202.10.00", ColNcm },
+            { "Cód. CEST", "17.999.99", ColCest },
+            { "Cód. CFOP", "5.405", ColCfop },
+            { "Sit. Trib.", "040", ColCst },
+            { "Situação Tributária", "040", ColCst },
+            { "ICMS CST", "040", ColCst },
+            { "CST PIS", "01", 0 },
+            { "Aliq. ICMS", "12", 0 },
+        };
+        for (const auto &c : casos)
+            QTest::newRow(c.nome) << QString::fromUtf8(c.nome) << QString::fromUtf8(c.errado) << c.coluna;
+    }
+
+    void colunasComparadas()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, errado);
+        QFETCH(unsigned, coluna);
+
+        const QString texto
+            = QStringLiteral("sep=;\nProdutos da Loja Exemplo\nCódigo de barras;Descrição;%1\n"
+                             "7891000100103;Leite integral;%2\n")
+                  .arg(nome, errado);
+        const TListaLida lida = TLeitorLista::lerBytes(texto.toUtf8());
+        QCOMPARE(lida.linhaCabecalho, 3);
+        QCOMPARE(lida.ignoradas.size(), 1); // the title; the "sep=" line is no product either
+        QCOMPARE(lida.ignoradas.first().linha, 2);
+        QCOMPARE(lida.colunasAtuais, coluna);
+        QCOMPARE(lida.itens.size(), 1);
+        QCOMPARE(lida.itens.first().descricao, QStringLiteral("Leite integral"));
+
+        TLote lote(lida, QStringLiteral("S000000"));
+        lote.registra(0, TSituacaoLote::Encontrado, registroDoLeite(), QString(), 1);
+        QCOMPARE(lote.divergencias(0), coluna);
+
+        const QString frase = TLeitorLista::textoColunasComparadas(lida);
+        if (coluna) {
+            QVERIFY2(frase.startsWith(QStringLiteral("Colunas comparadas: ")), qPrintable(frase));
+            QVERIFY2(frase.contains(QStringLiteral("(coluna \"%1\")").arg(nome)), qPrintable(frase));
+        } else {
+            QVERIFY2(frase.startsWith(QStringLiteral("Nenhuma coluna para comparar")), qPrintable(frase));
+            QCOMPARE(lote.nomesOutras(), QStringList { nome }); // carried as the shop's own column
+        }
+    }
+
+    void textoColunasComparadas_data()
+    {
+        QTest::addColumn<QByteArray>("lista");
+        QTest::addColumn<QString>("frase");
+        QTest::newRow("three columns, in the list's own words")
+            << QByteArray("Cód. CFOP;EAN;Classificação Fiscal;Cód. CEST\n5.102;7891000100103;0401.10.10;\n")
+            << "Colunas comparadas: NCM (coluna \"Classificação Fiscal\"), CEST (coluna \"Cód. CEST\") e "
+               "CFOP (coluna \"Cód. CFOP\").";
+        QTest::newRow("one column") << QByteArray("EAN;Sit. Trib.\n7891000100103;060\n")
+                                    << "Colunas comparadas: CST (coluna \"Sit. Trib.\").";
+        QTest::newRow("a header without them")
+            << QByteArray("EAN;Preço\n7891000100103;4,99\n")
+            << "Nenhuma coluna para comparar (o cabeçalho não tem NCM, CEST, CST nem CFOP).";
+        QTest::newRow("no header") << QByteArray("7891000100103;0401.10.10\n")
+                                   << "Nenhuma coluna para comparar (a lista não tem cabeçalho).";
+    }
+
+    void textoColunasComparadas()
+    {
+        QFETCH(QByteArray, lista);
+        QFETCH(QString, frase);
+        QCOMPARE(TLeitorLista::textoColunasComparadas(TLeitorLista::lerBytes(lista)), frase);
+    }
+
+    // The shop's other columns travel with each line: named by the header, or by their letter
+    // without one; a column with nothing in it is left out.
+    void colunasDaLoja_data()
+    {
+        QTest::addColumn<QByteArray>("lista");
+        QTest::addColumn<QString>("nomes"); // joined by "|"
+        QTest::addColumn<QString>("primeira"); // the first item's cells of them, joined by "|"
+        QTest::addColumn<QString>("descricao");
+        QTest::newRow("header, an empty column between")
+            << QByteArray("Estoque;EAN;;Descrição do Produto;Preço\n12;7891000100103;;Leite;4,99\n")
+            << "Estoque|Preço"
+            << "12|4,99"
+            << "Leite";
+        QTest::newRow("no header: letters") << QByteArray("7891000100103;Leite;4,99\n") << "Coluna B|Coluna C"
+                                            << "Leite|4,99"
+                                            << "";
+    }
+
+    void colunasDaLoja()
+    {
+        QFETCH(QByteArray, lista);
+        QFETCH(QString, nomes);
+        QFETCH(QString, primeira);
+        QFETCH(QString, descricao);
+        const TListaLida l = TLeitorLista::lerBytes(lista);
+        QCOMPARE(l.nomesOutras.join(u'|'), nomes);
+        QCOMPARE(l.itens.first().outras.join(u'|'), primeira);
+        QCOMPARE(l.itens.first().descricao, descricao);
+    }
+
+    // Lists that made a quadratic reader take minutes (a quote after every space of a cell,
+    // quoted cells across carriage returns; 22 and 36 s for 1 MiB) read about as fast as an
+    // ordinary list of the same size, whatever the build's speed; so does a quote that never
+    // closes above every line.
+    void leituraLinear_data()
+    {
+        QTest::addColumn<QByteArray>("inicio");
+        QTest::addColumn<QByteArray>("repetido");
+        QTest::newRow("quotes after spaces in one cell")
+            << QByteArray("ean;descricao\n7891000100103;\"Leite integral ") << QByteArray(" \"");
+        QTest::newRow("quoted cells across carriage returns")
+            << QByteArray() << QByteArray("\t\r7891000100103\"\t\"");
+        QTest::newRow("a quote never closed above every line")
+            << QByteArray("ean;descricao\n\"") << QByteArray("7891000100103;\"Leite\n");
+    }
+
+    void leituraLinear()
+    {
+        QFETCH(QByteArray, inicio);
+        QFETCH(QByteArray, repetido);
+        const auto mebibyte = [](QByteArray bytes, const QByteArray &linha) {
+            while (bytes.size() < 1024 * 1024)
+                bytes += linha;
+            return bytes;
+        };
+        const auto tempo = [](const QByteArray &bytes, TListaLida &lida) {
+            QElapsedTimer t;
+            t.start();
+            lida = TLeitorLista::lerBytes(bytes);
+            return t.elapsed();
+        };
+        TListaLida lida;
+        const qint64 comum = tempo(mebibyte("ean;descricao\n", "7891000100103;Leite integral 1 L\n"), lida);
+        const qint64 ms = tempo(mebibyte(inicio, repetido), lida);
+        QVERIFY(lida.ok);
+        qInfo("1 MiB read in %lld ms (an ordinary list: %lld ms)", ms, comum);
+        QVERIFY2(ms < 10 * comum + 200, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+        for (const TItemLista &i : std::as_const(lida.itens)) {
+            QVERIFY(i.codigo.size() <= 4096); // a cell never grows with the file
+            QVERIFY(i.descricao.size() <= 4096);
+        }
+    }
+
+    // Cells a spreadsheet would take for a formula get an apostrophe; numbers and texts stay.
+    void semFormula_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("escrito");
+        QTest::newRow("equals") << "=1+1"
+                                << "'=1+1";
+        QTest::newRow("hyperlink") << "=HYPERLINK(\"http://exemplo.invalid\";\"clique\")"
+                                   << "'=HYPERLINK(\"http://exemplo.invalid\";\"clique\")";
+        QTest::newRow("plus") << "+5"
+                              << "'+5";
+        QTest::newRow("minus with a sum") << "-2+3"
+                                          << "'-2+3";
+        QTest::newRow("at") << "@SUM(1)"
+                            << "'@SUM(1)";
+        QTest::newRow("tab") << "\t=1+1"
+                             << "'\t=1+1";
+        QTest::newRow("carriage return") << "\r=1+1"
+                                         << "'\r=1+1";
+        QTest::newRow("full-width equals") << "\uFF1D1+1"
+                                           << "'\uFF1D1+1";
+        QTest::newRow("a negative number stays") << "-1,50"
+                                                 << "-1,50";
+        QTest::newRow("a quote inside stays text") << "1\"&(40+2)&\""
+                                                   << "1\"&(40+2)&\"";
+        QTest::newRow("plain") << "Leite"
+                               << "Leite";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void semFormula()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, escrito);
+        QCOMPARE(TExportaLote::semFormula(texto), escrito);
     }
 
     void cemMilLinhas()
@@ -462,32 +576,51 @@ private slots:
         QCOMPARE(volta.itens.at(0).ncm, QStringLiteral("04011010")); // leading zero kept
         QCOMPARE(volta.itens.at(0).cfop, QStringLiteral("5102"));
 
-        // Cell by cell, with the reader's own splitting.
-        const QList<QStringList> linhas = [&] {
-            QList<QStringList> out;
-            const QString texto = TLeitorLista::decodifica(csv);
-            for (const QString &l : texto.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
-                out << l.split(u';');
-            return out;
-        }();
+        QCOMPARE(volta.itens.at(0).descricao, QStringLiteral("LEITE; \"INTEGRAL\" 1L"));
+
+        // The shop's values sit next to the answers they are compared with, its description
+        // next to the product's, its other columns last.
         const QStringList cab = TExportaLote::colunas(lote);
-        QCOMPARE(cab.size(), 20 + 3 + 2); // fixed, the list's NCM, CST and CFOP, marks and notes
+        QCOMPARE(cab.size(),
+            20 + 1 + 3 + 2 + 1); // ours, the list's description, NCM, CST, CFOP, marks, notes, stock
+        const auto col = [&](const char *nome) { return int(cab.indexOf(QString::fromUtf8(nome))); };
+        QCOMPARE(col("Descrição na lista"), col("Produto") + 1);
+        QCOMPARE(col("NCM na lista"), col("NCM") + 1);
+        QCOMPARE(col("CFOP na lista"), col("CFOP Nota") + 1);
+        QCOMPARE(col("CST na lista"), col("CST Nota") + 1);
+        QCOMPARE(cab.last(), QStringLiteral("estoque na lista"));
         const QStringList primeira = TExportaLote::celulas(lote, 0);
-        QCOMPARE(
-            primeira.at(cab.indexOf(QStringLiteral("Produto"))), QStringLiteral("LEITE; \"INTEGRAL\" 1L"));
-        QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("Aliq. ICMS"))), QStringLiteral("18,00"));
-        QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("Redução ICMS"))), QStringLiteral("33,33"));
-        QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("Aliq. PIS"))), QStringLiteral("1,65"));
-        QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("Aliq. COFINS"))), QStringLiteral("7,60"));
-        QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("CFOP Nota"))), QStringLiteral("5102"));
-        QCOMPARE(primeira.at(cab.indexOf(QStringLiteral("Divergências"))), QStringLiteral("CFOP"));
-        QCOMPARE(TExportaLote::celulas(lote, 2).at(cab.indexOf(QStringLiteral("Divergências"))),
-            QStringLiteral("NCM"));
-        QCOMPARE(
-            TExportaLote::celulas(lote, 4).last(), QStringLiteral("Erro (API). Servidor não respondendo."));
-        QVERIFY(TExportaLote::celulas(lote, 3).last().contains(QStringLiteral("Dígito verificador")));
-        QVERIFY(linhas.at(1).join(u';').contains(QLatin1String("\"LEITE; \"\"INTEGRAL\"\" 1L\"")));
-        QCOMPARE(linhas.at(1).at(1), QStringLiteral("\"=\"\"7891000100103\"\"\""));
+        QCOMPARE(primeira.size(), cab.size());
+        QCOMPARE(primeira.at(col("Produto")), QStringLiteral("LEITE; \"INTEGRAL\" 1L"));
+        QCOMPARE(primeira.at(col("Aliq. ICMS")), QStringLiteral("18,00"));
+        QCOMPARE(primeira.at(col("Redução ICMS")), QStringLiteral("33,33"));
+        QCOMPARE(primeira.at(col("Aliq. PIS")), QStringLiteral("1,65"));
+        QCOMPARE(primeira.at(col("Aliq. COFINS")), QStringLiteral("7,60"));
+        QCOMPARE(primeira.at(col("CFOP Nota")), QStringLiteral("5102"));
+        QCOMPARE(primeira.at(col("Divergências")), QStringLiteral("CFOP"));
+        QCOMPARE(primeira.at(col("estoque na lista")), QStringLiteral("12"));
+        QCOMPARE(TExportaLote::celulas(lote, 2).at(col("Divergências")), QStringLiteral("NCM"));
+        // Lines without an answer keep what the shop wrote about them.
+        const QStringList naoEncontrada = TExportaLote::celulas(lote, 1);
+        const QStringList invalida = TExportaLote::celulas(lote, 3);
+        QCOMPARE(naoEncontrada.at(col("Descrição na lista")), QStringLiteral("Arroz 5 kg"));
+        QCOMPARE(naoEncontrada.at(col("NCM na lista")), QStringLiteral("1006.30.21"));
+        QCOMPARE(naoEncontrada.at(col("estoque na lista")), QStringLiteral("3"));
+        QCOMPARE(invalida.at(col("Descrição na lista")), QStringLiteral("Feijão 1 kg"));
+        QCOMPARE(invalida.at(col("estoque na lista")), QStringLiteral("7"));
+        QVERIFY(invalida.at(col("Observação")).contains(QStringLiteral("Dígito verificador")));
+        QCOMPARE(TExportaLote::celulas(lote, 4).at(col("Observação")),
+            QStringLiteral("Erro (API). Servidor não respondendo."));
+
+        // Every cell that holds something in quotes, codes as their digits.
+        const QString texto = TLeitorLista::decodifica(csv);
+        QVERIFY(texto.startsWith(QStringLiteral("\"Linha\";\"Código de barras\";\"Situação\";")));
+        QVERIFY2(texto.contains(QStringLiteral("\r\n\"2\";\"7891000100103\";\"Encontrado\";\"LEITE; "
+                                               "\"\"INTEGRAL\"\" 1L\";\"Leite integral 1 L\";\"04011010\";"
+                                               "\"0401.10.10\";\"0000000\";")),
+            qPrintable(texto));
+        QVERIFY(texto.contains(QStringLiteral(";\"18,00\";")));
+        QVERIFY(!texto.contains(QStringLiteral("=\"")));
     }
 
     // The XLSX export as a spreadsheet reads it: the CSV's texts cell by cell, rates and line
@@ -508,7 +641,7 @@ private slots:
             QVERIFY(folha.at(0, c).negrito);
         }
         QVERIFY(folha.cabecalhoCongelado);
-        QCOMPARE(folha.filtro, QStringLiteral("A1:Y6"));
+        QCOMPARE(folha.filtro, QStringLiteral("A1:AA6"));
 
         const QLocale local;
         const QString ambar = QStringLiteral("FFFDEBD3");
@@ -518,10 +651,11 @@ private slots:
                 const CelulaXlsx x = folha.at(i + 1, c);
                 const QString onde = QStringLiteral("linha %1, %2").arg(i).arg(cab.at(c));
                 QVERIFY2(x.negrito == false, qPrintable(onde));
+                QVERIFY2(!x.formula, qPrintable(onde));
                 QVERIFY2((x.preenchimento == ambar) == TExportaLote::difere(lote, i, c), qPrintable(onde));
                 if (celulas.at(c).isEmpty()) {
                     QVERIFY2(x.valor.isEmpty(), qPrintable(onde));
-                } else if (TExportaLote::colunaNumerica(c)) {
+                } else if (TExportaLote::colunaNumerica(lote, c)) {
                     QVERIFY2(x.numero, qPrintable(onde));
                     QCOMPARE(x.valor.toDouble(), local.toDouble(celulas.at(c)));
                 } else {
@@ -542,6 +676,7 @@ private slots:
         QCOMPARE(folha.at(3, col("NCM na lista")).valor, QStringLiteral("0401.20.10"));
         QCOMPARE(folha.at(3, col("NCM na lista")).preenchimento, ambar);
         QCOMPARE(folha.at(3, col("CFOP Nota")).preenchimento, QString());
+        QCOMPARE(folha.at(4, col("Descrição na lista")).valor, QStringLiteral("Feijão 1 kg"));
         QCOMPARE(
             folha.at(5, col("Observação")).valor, QStringLiteral("Erro (API). Servidor não respondendo."));
 

@@ -304,8 +304,9 @@ void TstLote::execucaoEFiltros()
         m_comportamento.insert(ausente, Comportamento::NaoAcha);
         m_comportamento.insert(falha, Comportamento::Falha);
     }
-    // Two columns copied from a spreadsheet: the barcode and the shop's current NCM.
-    cola(QStringLiteral("EAN\tNCM\n%1\t1006.30.21\n%2\t10063021\n%3\t\n%4\t\n%5\t10063021\n")
+    // Columns copied from a spreadsheet: the barcode, the shop's current NCM, its description.
+    cola(QStringLiteral("EAN\tNCM\tDescrição\n%1\t1006.30.21\tArroz\n%2\t10063021\tPão\n%3\t\tFeijão\n"
+                        "%4\t\tCafé\n%5\t10063021\tSal\n")
              .arg(igual, diverge, ausente, falha, errado(igual)));
     QCOMPARE(w->loteVerificado()->consultas().size(), 4);
 
@@ -348,6 +349,9 @@ void TstLote::execucaoEFiltros()
         QTest::mouseClick(w->findChild<QPushButton *>(QString::fromLatin1(c.botao)), Qt::LeftButton);
         QCOMPARE(coluna(QStringLiteral("Código de barras")), c.codigos);
     }
+    // The shop's description on every line, answered or not.
+    QCOMPARE(coluna(QStringLiteral("Descrição na lista")),
+        (QStringList { "Arroz", "Pão", "Feijão", "Café", "Sal" }));
 
     // The differing NCM is marked on the answer's cell and on the list's, nowhere else.
     const int linhaDiverge = 1;
@@ -378,7 +382,7 @@ void TstLote::execucaoEFiltros()
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> linhas = f.readAll().split('\n');
     QCOMPARE(linhas.size(), 7); // header, 5 lines, the last break
-    QVERIFY(linhas.at(2).contains(diverge.toLatin1()) && linhas.at(2).contains(";NCM;"));
+    QVERIFY(linhas.at(2).contains(diverge.toLatin1()) && linhas.at(2).contains(";\"NCM\";"));
     QVERIFY(w->fancyDialog()->isShown());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Success);
     // A name ending in .xlsx gets a spreadsheet, not CSV text.

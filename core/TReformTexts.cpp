@@ -82,6 +82,22 @@ QString withoutAccents(const QString &text)
     return plain;
 }
 
+// "Se não for: 200034 · Alimentos (Anexo VII) — redução de 60 %, se for ...; senão, 000001 ·
+// tributação integral."; empty when the treatment sets no condition.
+QString otherwiseText(const TReformClassification &classification)
+{
+    QStringList otherwise;
+    for (const TReformTreatment &alternative : classification.alternatives) {
+        QString part = TReformTexts::treatmentSummary(alternative);
+        if (!alternative.conditions.isEmpty())
+            part += QStringLiteral(", se for %1").arg(alternative.conditions.join(QStringLiteral(" ou ")));
+        otherwise.append(part);
+    }
+    return otherwise.isEmpty()
+        ? QString()
+        : QStringLiteral("Se não for: %1.").arg(otherwise.join(QStringLiteral("; senão, ")));
+}
+
 } // namespace
 
 QString TReformTexts::percent(double value)
@@ -143,17 +159,9 @@ QString TReformTexts::category(const TReformClassification &classification)
 
 QString TReformTexts::checkText(const TReformClassification &classification)
 {
-    QString text = classification.checks.join(u' ');
-    QStringList otherwise;
-    for (const TReformTreatment &alternative : classification.alternatives) {
-        QString part = treatmentSummary(alternative);
-        if (!alternative.conditions.isEmpty())
-            part += QStringLiteral(", se for %1").arg(alternative.conditions.join(QStringLiteral(" ou ")));
-        otherwise.append(part);
-    }
-    if (!otherwise.isEmpty())
-        text += QStringLiteral(" Se não for: %1.").arg(otherwise.join(QStringLiteral("; senão, ")));
-    return text;
+    const QString otherwise = otherwiseText(classification);
+    const QString checks = classification.checks.join(u' ');
+    return otherwise.isEmpty() ? checks : checks + u' ' + otherwise;
 }
 
 QList<TReformDetailLine> TReformTexts::rateLines(const TReformTreatment &treatment, const TReformRates &rates)
@@ -222,7 +230,7 @@ QList<TReformDetailLine> TReformTexts::detail(
     if (!classification.valid) {
         lines.append({ QStringLiteral("NCM"), classification.ncm });
         lines.append({ QStringLiteral("cClassTrib"), QStringLiteral("sem classificação") });
-        lines.append({ QStringLiteral("A conferir"), checkText(classification) });
+        lines.append({ QStringLiteral("Confira"), checkText(classification) });
     } else {
         const TReformTreatment &treatment = classification.treatment;
         const TReformClass &c = treatment.classification;
@@ -253,8 +261,16 @@ QList<TReformDetailLine> TReformTexts::detail(
                             : where.join(u'\n') });
         if (!lawTexts.isEmpty())
             lines.append({ QStringLiteral("Texto da lei"), lawTexts.join(u'\n') });
-        if (classification.needsCheck())
-            lines.append({ QStringLiteral("A conferir"), checkText(classification) });
+        if (classification.needsCheck()) {
+            // The title says "Confira"; each check is one line without it.
+            QStringList checks;
+            for (const QString &check : classification.checks)
+                checks.append(check.mid(check.indexOf(u':') + 1).trimmed());
+            const QString otherwise = otherwiseText(classification);
+            if (!otherwise.isEmpty())
+                checks.append(otherwise);
+            lines.append({ QStringLiteral("Confira"), checks.join(u'\n') });
+        }
         if (classification.selectiveTax)
             lines.append(
                 { QStringLiteral("Imposto Seletivo"), selectiveTaxNote(*classification.selectiveTax) });

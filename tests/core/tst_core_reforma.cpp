@@ -166,15 +166,38 @@ void TstCoreReforma::classifiesFromManyThreadsAtOnce()
     for (const QFuture<QStringList> &run : std::as_const(runs))
         QCOMPARE(run.result(), alone);
 
-    QElapsedTimer timer;
-    timer.start();
-    int zeroRate = 0;
-    for (const QString &ncm : ncms)
-        zeroRate += TReformClassifier::instance().classify(ncm).treatment.isZeroRate() ? 1 : 0;
-    const double microseconds = double(timer.nsecsElapsed()) / 1000 / double(ncms.size());
-    qInfo("%lld NCM classified in %.2f µs each (%d at zero rate)", qlonglong(ncms.size()), microseconds,
-        zeroRate);
-    QVERIFY2(microseconds < 100, qPrintable(QString::number(microseconds)));
+    // Time per classification, over the whole table and over the codes some annex covers
+    // (most of the table gets the general rule at once).
+    qsizetype characters = 0; // of the texts made, so none is left out
+    const auto timePerNcm = [&characters](const QStringList &list, bool withTexts) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &ncm : list) {
+            const TReformClassification c = TReformClassifier::instance().classify(ncm);
+            characters += withTexts ? TReformTexts::summary(c).size() + TReformTexts::checkText(c).size() : 0;
+        }
+        return double(timer.nsecsElapsed()) / 1000 / double(list.size());
+    };
+    QStringList covered;
+    for (const QString &ncm : ncms) {
+        const TReformClassification c = TReformClassifier::instance().classify(ncm);
+        if (!c.treatment.annex.isEmpty() || c.needsCheck() || c.selectiveTax)
+            covered.append(ncm);
+    }
+    const double microseconds = timePerNcm(ncms, false);
+    const double coveredMicroseconds = timePerNcm(covered, false);
+    const double withTexts = timePerNcm(ncms, true);
+    const double coveredWithTexts = timePerNcm(covered, true);
+    qInfo("Classification: %.2f µs per NCM over %lld, %.2f µs over the %lld an annex covers; with the row's "
+          "texts "
+          "(%lld characters) %.2f and %.2f µs",
+        microseconds, qlonglong(ncms.size()), coveredMicroseconds, qlonglong(covered.size()),
+        qlonglong(characters), withTexts, coveredWithTexts);
+    QElapsedTimer building;
+    building.start();
+    const TReformClassifier again(TReformData::load(QStringLiteral(":/reforma")));
+    qInfo("Tables read and indexed in %.1f ms", double(building.nsecsElapsed()) / 1e6);
+    QVERIFY2(coveredMicroseconds < 100, qPrintable(QString::number(coveredMicroseconds)));
 }
 
 void TstCoreReforma::classifiesByTheLawsCodes_data()
@@ -517,10 +540,10 @@ void TstCoreReforma::detailSheet()
         QStringLiteral("LC 214/2025, Anexo I, item 2 (art. 125)"));
     QVERIFY(
         lineText(lines, QStringLiteral("Texto da lei")).startsWith(QLatin1String("Leite, em conformidade")));
-    QCOMPARE(lineText(lines, QStringLiteral("A conferir")),
+    QCOMPARE(lineText(lines, QStringLiteral("Confira")),
         QStringLiteral(
-            "Confira: leite em conformidade com os requisitos da legislação específica relativos ao consumo "
-            "direto pela população (Anexo I, item 2). Se não for: 000001 · tributação integral."));
+            "leite em conformidade com os requisitos da legislação específica relativos ao consumo direto "
+            "pela população (Anexo I, item 2).\nSe não for: 000001 · tributação integral."));
     QVERIFY(lineText(lines, QStringLiteral("Regime")).startsWith(QLatin1String("Simples Nacional")));
     QCOMPARE(
         lineText(lines, QStringLiteral("PIS/COFINS")), QStringLiteral("PIS/COFINS extintos em 1º/1/2027"));

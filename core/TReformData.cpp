@@ -173,9 +173,9 @@ void readAnnexItems(const QString &path, int annexIndex, QList<TReformItem> &ite
         items[index].codes.append(table.cell(row, code));
         items[index].prefixes.append(digits);
     }
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (items.at(i).annex == annexIndex)
-            readExceptions(items[i]);
+    for (TReformItem &item : items) {
+        if (item.annex == annexIndex)
+            readExceptions(item);
     }
 }
 

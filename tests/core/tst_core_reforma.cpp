@@ -587,12 +587,13 @@ void TstCoreReforma::replacedTablesAreRead()
                 QStringLiteral(
                     "cclasstrib_oficial_2026-06-23.tsv\tcClassTrib\t\t\t\tTabela cClassTrib de 23/06/2026"),
                 QStringLiteral("cclasstrib_nova.tsv\tcClassTrib\t\t\t\tTabela cClassTrib de 01/12/2026")));
-    // The Senate has published the 2027 reference rate (written with a decimal comma).
+    // The Senate has published the 2027 reference rate (written with a decimal comma, saved
+    // by a spreadsheet: byte-order mark, CRLF).
     writeFile(dir.filePath(QStringLiteral("aliquotas.tsv")),
-        QStringLiteral("ano\ttributo\tesfera\taliquota\treferencia\tdeducao_pp\n"
-                       "2027\tCBS\t\t\t8,8\t0.1\n"
-                       "2027\tIBS\testadual\t0.05\t\t\n"
-                       "2027\tIBS\tmunicipal\t0.05\t\t\n"));
+        QStringLiteral("\uFEFFano\ttributo\tesfera\taliquota\treferencia\tdeducao_pp\r\n"
+                       "2027\tCBS\t\t\t8,8\t0.1\r\n"
+                       "2027\tIBS\testadual\t0.05\t\t\r\n"
+                       "2027\tIBS\tmunicipal\t0.05\t\t\r\n"));
 
     const TReformClassifier classifier(TReformData::load(dir.path()));
     QVERIFY(

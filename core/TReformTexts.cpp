@@ -9,7 +9,11 @@ namespace {
 // Texts shown to the user follow Brazilian usage whatever the system's locale.
 const QLocale &brazil()
 {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    static const QLocale locale = [] {
+        QLocale l(QLocale::Portuguese, QLocale::Brazil);
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l;
+    }();
     return locale;
 }
 

@@ -11,8 +11,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtConcurrent>
 #include <QtTest>
+
+#include <array>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -155,16 +158,15 @@ void TstCoreReforma::classifiesFromManyThreadsAtOnce()
         return texts;
     };
     // Four threads start together on the first use, each classifying the whole table.
-    QList<QFuture<QStringList>> runs;
-    for (int i = 0; i < 4; ++i)
-        runs.append(QtConcurrent::run(summaries, ncms));
-    const QStringList alone = [&] {
-        for (QFuture<QStringList> &run : runs)
-            run.waitForFinished();
-        return summaries(ncms);
-    }();
-    for (const QFuture<QStringList> &run : std::as_const(runs))
-        QCOMPARE(run.result(), alone);
+    std::array<QStringList, 4> results;
+    std::vector<std::thread> threads;
+    for (QStringList &result : results)
+        threads.emplace_back([&result, &summaries, &ncms] { result = summaries(ncms); });
+    for (std::thread &thread : threads)
+        thread.join();
+    const QStringList alone = summaries(ncms);
+    for (const QStringList &result : results)
+        QCOMPARE(result, alone);
 
     // Time per classification, over the whole table and over the codes some annex covers
     // (most of the table gets the general rule at once).
@@ -197,7 +199,9 @@ void TstCoreReforma::classifiesFromManyThreadsAtOnce()
     building.start();
     const TReformClassifier again(TReformData::load(QStringLiteral(":/reforma")));
     qInfo("Tables read and indexed in %.1f ms", double(building.nsecsElapsed()) / 1e6);
-    QVERIFY2(coveredMicroseconds < 100, qPrintable(QString::number(coveredMicroseconds)));
+    // A bound far above the figure (about 1 µs here, 40 µs under ThreadSanitizer) that still
+    // fails when a classification reads or indexes the tables again (1.5 ms).
+    QVERIFY2(coveredMicroseconds < 1000, qPrintable(QString::number(coveredMicroseconds)));
 }
 
 void TstCoreReforma::classifiesByTheLawsCodes_data()

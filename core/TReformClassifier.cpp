@@ -80,7 +80,7 @@ TReformClassification TReformClassifier::classify(const QString &ncm) const
         result.ncm = ncm.trimmed();
         result.checks.append(result.ncm.isEmpty()
                 ? QStringLiteral("Confira: o produto não tem NCM; sem ele não há classificação.")
-                : QStringLiteral("Confira: o NCM \"%1\" não tem 8 dígitos; sem ele não há classificação.")
+                : QStringLiteral("Confira: \"%1\" não é um NCM de 8 dígitos; sem ele não há classificação.")
                       .arg(result.ncm));
         return result;
     }

@@ -395,27 +395,35 @@ void TstCoreReforma::noNcmNoClassification_data()
 {
     QTest::addColumn<QString>("ncm");
     QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("check");
+    const QString invalid = QStringLiteral("Sem classificação: NCM inválido (confira)");
     QTest::newRow("vazio") << "  "
-                           << "Sem classificação: produto sem NCM (confira)";
-    QTest::newRow("posição só") << "0401"
-                                << "Sem classificação: NCM inválido (confira)";
-    QTest::newRow("nove dígitos") << "040110101"
-                                  << "Sem classificação: NCM inválido (confira)";
-    QTest::newRow("letra") << "0401.10.1A"
-                           << "Sem classificação: NCM inválido (confira)";
+                           << "Sem classificação: produto sem NCM (confira)"
+                           << "Confira: o produto não tem NCM; sem ele não há classificação.";
+    QTest::newRow("posição só")
+        << "0401" << invalid << "Confira: \"0401\" não é um NCM de 8 dígitos; sem ele não há classificação.";
+    QTest::newRow("nove dígitos")
+        << "040110101" << invalid
+        << "Confira: \"040110101\" não é um NCM de 8 dígitos; sem ele não há classificação.";
+    QTest::newRow("letra")
+        << "0401.10.1A" << invalid
+        << "Confira: \"0401.10.1A\" não é um NCM de 8 dígitos; sem ele não há classificação.";
     QTest::newRow("dígitos arábicos")
-        << QStringLiteral("٠٤٠١١٠١٠") << "Sem classificação: NCM inválido (confira)";
+        << QStringLiteral("٠٤٠١١٠١٠") << invalid
+        << QStringLiteral("Confira: \"٠٤٠١١٠١٠\" não é um NCM de 8 dígitos; sem ele não "
+                          "há classificação.");
 }
 
 void TstCoreReforma::noNcmNoClassification()
 {
     QFETCH(QString, ncm);
     QFETCH(QString, summary);
+    QFETCH(QString, check);
     const TReformClassification c = TReformClassifier::instance().classify(ncm);
     QVERIFY(!c.valid);
     QCOMPARE(c.category(), TReformCategory::ToCheck);
     QCOMPARE(TReformTexts::summary(c), summary);
-    QVERIFY(TReformTexts::checkText(c).startsWith(QLatin1String("Confira: ")));
+    QCOMPARE(TReformTexts::checkText(c), check);
 }
 
 // Every 8-digit NCM of the official table: each gets an answer, and each under a food

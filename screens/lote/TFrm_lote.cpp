@@ -10,9 +10,12 @@
 
 #include <QWidget> // before the widget headers that keep QPointer<QWidget> members
 
+#include "TActionSheet.h"
+#include "TCustomCombobox.h"
 #include "TFancyDialog.h"
 #include "Theme.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -137,6 +140,28 @@ void TFrm_lote::buildEscolhaNota()
     m_alvoNota->hide();
     m_escolha = std::make_unique<TEscolhaNota>(
         m_lista, m_codigoNota, m_tituloNota, m_alvoNota, [this](const QString &) { notaEscolhida(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *agora) {
+        // Checked once the chain's own focus moves are done.
+        QMetaObject::invokeMethod(
+            this, [this, agora = QPointer<QWidget>(agora)] { devolveFocoDaNota(agora); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TFrm_lote::devolveFocoDaNota(QWidget *agora)
+{
+    // A menu of the invoice-type chain gives the keyboard back, when it closes, to where it
+    // took it from: for a later menu of the chain, an item of the earlier one, which is moved
+    // off the window but not hidden. Once no menu of the chain is up, the keyboard belongs on
+    // "Nota Ent/Sai", not there.
+    if (!agora || agora != QApplication::focusWidget() || agora->objectName() != QLatin1String("lblItem")
+        || !m_lista->isAncestorOf(agora))
+        return;
+    if (m_escolha->menu_nota()->isMenuShown() || m_escolha->menu_regime()->isMenuShown()
+        || m_escolha->menu_tp_cliente()->isMenuShown() || m_escolha->c_ent()->Visible()
+        || m_escolha->c_sai()->Visible())
+        return;
+    m_lista->focaNota();
 }
 
 void TFrm_lote::ligaConsulta()

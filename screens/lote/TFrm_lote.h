@@ -62,6 +62,7 @@ protected:
 
 private:
     void buildEscolhaNota();
+    void devolveFocoDaNota(QWidget *agora);
     void ligaConsulta();
     void Sbt_lote_abrirClick();
     void Sbt_lote_exportarClick();

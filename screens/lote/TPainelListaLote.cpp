@@ -174,6 +174,11 @@ int TPainelListaLote::simultaneas() const
     return Spn_lote_simultaneas->value();
 }
 
+void TPainelListaLote::focaNota()
+{
+    Sbt_lote_nota->setFocus(Qt::OtherFocusReason);
+}
+
 void TPainelListaLote::atualizaBotoes(const TConsultaEmLote &consulta)
 {
     const bool rodando = consulta.executando();

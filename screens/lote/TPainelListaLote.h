@@ -22,6 +22,8 @@ public:
     // The file is the list now: the paste box empties without saying the list changed.
     void esvaziaColagem();
     int simultaneas() const;
+    // The keyboard on "Nota Ent/Sai" (back from the invoice-type chain's menus).
+    void focaNota();
 
     // The file line, the invoice type and the check of the list as `consulta` has them;
     // `arquivo` is the file opened (empty for a pasted list).

@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -20,6 +22,15 @@
 using namespace zn4::lote;
 
 namespace {
+
+// A box that asks only for its smallest height: the column's spare height goes to it, and a
+// short window scrolls the column rather than keeping the box tall.
+template <class Caixa> class TSoOQueSobra : public Caixa
+{
+public:
+    using Caixa::Caixa;
+    QSize sizeHint() const override { return { Caixa::sizeHint().width(), this->minimumHeight() }; }
+};
 
 QString rotuloFinalidade(const QList<zn4::nota::TFinalidade> &lista, const QString &codigo)
 {
@@ -69,29 +80,64 @@ TPainelListaLote::TPainelListaLote(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Pnl_lote_lista"));
-    setFixedWidth(Theme::BatchSideWidth);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(Theme::Band));
     setPalette(pal);
 
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(16, 14, 16, 16);
+    setFixedWidth(Theme::BatchSideWidth);
+    auto *fora = new QVBoxLayout(this);
+    fora->setContentsMargins(0, 0, 0, 16);
+    fora->setSpacing(8);
+    // A short window scrolls the column rather than squeezing its texts together; "Consultar"
+    // stays in sight below it.
+    auto *rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("Scr_lote_lista"));
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setFocusPolicy(Qt::NoFocus); // Tab scrolls it to the control it reaches
+    rolagem->setStyleSheet(Theme::scrollBarStyle(Theme::FieldBorder));
+    auto *conteudo = new QWidget(rolagem);
+    conteudo->setObjectName(QStringLiteral("Pnl_lote_lista_conteudo"));
+    conteudo->setAutoFillBackground(false);
+    // As wide with its scroll bar as without: the wrapped texts' heights are measured for the
+    // width they get.
+    rolagem->verticalScrollBar()->ensurePolished();
+    conteudo->setFixedWidth(Theme::BatchSideWidth - rolagem->verticalScrollBar()->sizeHint().width());
+    rolagem->setWidget(conteudo);
+    rolagem->viewport()->setAutoFillBackground(false);
+    fora->addWidget(rolagem, 1);
+    buildConteudo(conteudo);
+
+    Sbt_lote_consultar = botao(QStringLiteral("Sbt_lote_consultar"), QStringLiteral("Consultar"), true, this);
+    Sbt_lote_consultar->setAccessibleName(QStringLiteral("Consultar a lista"));
+    connect(Sbt_lote_consultar, &QPushButton::clicked, this, &TPainelListaLote::consultarPedido);
+    auto *linhaConsultar = new QHBoxLayout;
+    linhaConsultar->setContentsMargins(16, 0, 16, 0);
+    linhaConsultar->addWidget(Sbt_lote_consultar);
+    fora->addLayout(linhaConsultar);
+}
+
+void TPainelListaLote::buildConteudo(QWidget *conteudo)
+{
+    auto *col = new QVBoxLayout(conteudo);
+    col->setContentsMargins(16, 14, 16, 4);
     col->setSpacing(8);
 
-    col->addWidget(titulo(QStringLiteral("1. Lista de produtos"), this));
+    col->addWidget(titulo(QStringLiteral("1. Lista de produtos"), conteudo));
     Sbt_lote_abrir = botao(
-        QStringLiteral("Sbt_lote_abrir"), QStringLiteral("Abrir arquivo (CSV, TSV, TXT)…"), false, this);
+        QStringLiteral("Sbt_lote_abrir"), QStringLiteral("Abrir arquivo (CSV, TSV, TXT)…"), false, conteudo);
     connect(Sbt_lote_abrir, &QPushButton::clicked, this, &TPainelListaLote::abrirPedido);
     col->addWidget(Sbt_lote_abrir);
-    Lbl_lote_arquivo = rotulo(QString(), this, 12, Theme::Value);
+    Lbl_lote_arquivo = rotulo(QString(), conteudo, 12, Theme::Value);
     Lbl_lote_arquivo->setObjectName(QStringLiteral("Lbl_lote_arquivo"));
     Lbl_lote_arquivo->hide();
     col->addWidget(Lbl_lote_arquivo);
-    auto *lblColar = rotulo(
-        QStringLiteral("ou cole uma coluna copiada de uma planilha:"), this, Theme::FontBatch, Theme::Value);
+    auto *lblColar = rotulo(QStringLiteral("ou cole uma coluna copiada de uma planilha:"), conteudo,
+        Theme::FontBatch, Theme::Value);
     col->addWidget(lblColar);
-    Mmo_lote_colar = new QPlainTextEdit(this);
+    Mmo_lote_colar = new TSoOQueSobra<QPlainTextEdit>(conteudo);
     Mmo_lote_colar->setObjectName(QStringLiteral("Mmo_lote_colar"));
     Mmo_lote_colar->setAccessibleName(QStringLiteral("Códigos de barras colados"));
     Mmo_lote_colar->setPlaceholderText(QStringLiteral("Um código de barras por linha"));
@@ -106,21 +152,22 @@ TPainelListaLote::TPainelListaLote(QWidget *parent)
     col->addWidget(Mmo_lote_colar, 2);
 
     col->addSpacing(6);
-    col->addWidget(titulo(QStringLiteral("2. Tipo de nota"), this));
+    col->addWidget(titulo(QStringLiteral("2. Tipo de nota"), conteudo));
     auto *linhaNota = new QHBoxLayout;
     linhaNota->setSpacing(8);
-    Lbl_lote_nota = rotulo(QString(), this, Theme::FontBatch, Theme::Value);
+    Lbl_lote_nota = rotulo(QString(), conteudo, Theme::FontBatch, Theme::Value);
     Lbl_lote_nota->setObjectName(QStringLiteral("Lbl_lote_nota"));
     Lbl_lote_nota->setTextFormat(Qt::PlainText);
-    Sbt_lote_nota = botao(QStringLiteral("Sbt_lote_nota"), QStringLiteral("Nota Ent/Sai"), false, this);
+    Sbt_lote_nota = botao(QStringLiteral("Sbt_lote_nota"), QStringLiteral("Nota Ent/Sai"), false, conteudo);
     Sbt_lote_nota->setAccessibleName(QStringLiteral("Escolher o tipo de nota"));
     connect(Sbt_lote_nota, &QPushButton::clicked, this, &TPainelListaLote::notaPedida);
     linhaNota->addWidget(Lbl_lote_nota, 1);
     linhaNota->addWidget(Sbt_lote_nota);
     col->addLayout(linhaNota);
     auto *linhaSim = new QHBoxLayout;
-    auto *lblSim = rotulo(QStringLiteral("Consultas ao mesmo tempo:"), this, Theme::FontBatch, Theme::Value);
-    Spn_lote_simultaneas = new QSpinBox(this);
+    auto *lblSim
+        = rotulo(QStringLiteral("Consultas ao mesmo tempo:"), conteudo, Theme::FontBatch, Theme::Value);
+    Spn_lote_simultaneas = new QSpinBox(conteudo);
     Spn_lote_simultaneas->setObjectName(QStringLiteral("Spn_lote_simultaneas"));
     Spn_lote_simultaneas->setAccessibleName(QStringLiteral("Consultas ao mesmo tempo"));
     Spn_lote_simultaneas->setRange(1, TExecucaoLote::kMaximoSimultaneas);
@@ -132,12 +179,12 @@ TPainelListaLote::TPainelListaLote(QWidget *parent)
     col->addLayout(linhaSim);
 
     col->addSpacing(6);
-    col->addWidget(titulo(QStringLiteral("3. Verificação"), this));
-    Lbl_lote_verificacao = rotulo(QString(), this, Theme::FontBatch, Theme::BrandDark);
+    col->addWidget(titulo(QStringLiteral("3. Verificação"), conteudo));
+    Lbl_lote_verificacao = rotulo(QString(), conteudo, Theme::FontBatch, Theme::BrandDark);
     Lbl_lote_verificacao->setObjectName(QStringLiteral("Lbl_lote_verificacao"));
     Lbl_lote_verificacao->setTextFormat(Qt::RichText);
     col->addWidget(Lbl_lote_verificacao);
-    Lst_lote_invalidos = new QListWidget(this);
+    Lst_lote_invalidos = new TSoOQueSobra<QListWidget>(conteudo);
     Lst_lote_invalidos->setObjectName(QStringLiteral("Lst_lote_invalidos"));
     Lst_lote_invalidos->setAccessibleName(QStringLiteral("Linhas que não serão consultadas"));
     Lst_lote_invalidos->setWordWrap(true);
@@ -148,14 +195,10 @@ TPainelListaLote::TPainelListaLote(QWidget *parent)
                 .arg(Theme::css(Theme::White), Theme::css(Theme::FieldBorder), Theme::css(Theme::BatchFailed))
                 .arg(12))
         + Theme::scrollBarStyle(Theme::FieldBorder));
+    Lst_lote_invalidos->setMinimumHeight(60);
     Lst_lote_invalidos->hide();
     col->addWidget(Lst_lote_invalidos, 1);
     col->addStretch(0);
-
-    Sbt_lote_consultar = botao(QStringLiteral("Sbt_lote_consultar"), QStringLiteral("Consultar"), true, this);
-    Sbt_lote_consultar->setAccessibleName(QStringLiteral("Consultar a lista"));
-    connect(Sbt_lote_consultar, &QPushButton::clicked, this, &TPainelListaLote::consultarPedido);
-    col->addWidget(Sbt_lote_consultar);
 }
 
 QString TPainelListaLote::textoColado() const

@@ -37,6 +37,7 @@ signals:
     void consultarPedido();
 
 private:
+    void buildConteudo(QWidget *conteudo);
     void mostraArquivo(const TConsultaEmLote &consulta, const QString &arquivo);
     void mostraProblemas(const TConsultaEmLote &consulta);
 

@@ -101,7 +101,7 @@ private:
     void escolheComTeclado(const QString &opcao);
     // A file dialog of the window: its name typed and Enter.
     void respondeDialogo(const QString &nome, const QString &caminho, const QString &botao);
-    QList<QPair<QString, int>> textosCortados() const; // the buttons whose text is cut
+    QStringList textosCortados() const; // the buttons and labels whose text is cut
 
     QTemporaryDir m_docs;
     TFDM *m_fdm = nullptr;
@@ -325,10 +325,10 @@ void TstLote::respondeDialogo(const QString &nome, const QString &caminho, const
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
-QList<QPair<QString, int>> TstLote::textosCortados() const
+QStringList TstLote::textosCortados() const
 {
     // The text's width against the room the style sheet's padding and border leave inside.
-    QList<QPair<QString, int>> cortados;
+    QStringList cortados;
     for (QPushButton *b : w->findChildren<QPushButton *>()) {
         if (!b->isVisible())
             continue;
@@ -338,7 +338,16 @@ QList<QPair<QString, int>> TstLote::textosCortados() const
         const QRect dentro = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opcao, b);
         const int falta = QFontMetrics(b->font()).horizontalAdvance(b->text()) - dentro.width();
         if (falta > 0)
-            cortados.append({ b->objectName() + QLatin1Char(' ') + b->text(), falta });
+            cortados << QStringLiteral("%1 “%2”: %3 px short").arg(b->objectName(), b->text()).arg(falta);
+    }
+    // A label squeezed below the height its lines need (or, on one line, the width).
+    for (QLabel *l : w->findChildren<QLabel *>()) {
+        if (!l->isVisible() || l->text().isEmpty())
+            continue;
+        const int falta = l->wordWrap() ? l->heightForWidth(l->width()) - l->height()
+                                        : l->minimumSizeHint().width() - l->width();
+        if (falta > 0)
+            cortados << QStringLiteral("%1 “%2”: %3 px short").arg(l->objectName(), l->text()).arg(falta);
     }
     return cortados;
 }
@@ -723,23 +732,27 @@ void TstLote::teclado()
 
 void TstLote::textosCabem()
 {
-    // At the smallest size the window allows, no button's text is cut: empty, and with a run
-    // paused ("Continuar" is longer than "Pausar"). CTest runs this again at twice the pixels.
+    // At the smallest size the window allows, no text of a button or label is cut: empty, and
+    // with a list checked and its run paused ("Continuar" is longer than "Pausar"). CTest runs
+    // this again at twice the pixels.
     w->resize(w->minimumSize());
     QTRY_COMPARE(w->size(), w->minimumSize());
-    QCOMPARE(textosCortados(), (QList<QPair<QString, int>>()));
+    QTRY_VERIFY2(textosCortados().isEmpty(), qPrintable(textosCortados().join(QStringLiteral("; "))));
     {
         QMutexLocker lock(&m_lock);
         m_atraso = 100;
     }
-    cola(QStringList { ean(QStringLiteral("789100040010")), ean(QStringLiteral("789100040020")) }.join(
-        QLatin1Char('\n')));
+    // A list whose check says the most: a compared column, a repeated code, invalid lines.
+    const QString a = ean(QStringLiteral("789100040010"));
+    const QString b = ean(QStringLiteral("789100040020"));
+    cola(QStringLiteral("EAN\tNCM\n%1\t10063021\n%2\t\n%1\t\n%3\t\n123\t\n").arg(a, b, errado(a)));
+    QVERIFY(w->findChild<QListWidget *>(QStringLiteral("Lst_lote_invalidos"))->isVisible());
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar")), Qt::LeftButton);
     QTRY_VERIFY(w->execucao() && w->execucao()->estado() == TExecucaoLote::Executando);
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_pausar")), Qt::LeftButton);
     QCOMPARE(
         w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_pausar"))->text(), QStringLiteral("Continuar"));
-    QCOMPARE(textosCortados(), (QList<QPair<QString, int>>()));
+    QTRY_VERIFY2(textosCortados().isEmpty(), qPrintable(textosCortados().join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TstLote)

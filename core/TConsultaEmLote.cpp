@@ -78,10 +78,8 @@ bool TConsultaEmLote::setNota(const QString &codigo)
     if (codigo == m_nota)
         return true;
     m_nota = codigo;
-    if (m_lida.ok && !executando()) {
-        const TListaLida lida = m_lida;
-        verifica([lida] { return lida; });
-    }
+    if (m_lida.ok && !executando())
+        verifica([lida = m_lida]() mutable { return std::move(lida); }); // the same list, checked again
     return true;
 }
 

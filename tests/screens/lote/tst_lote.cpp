@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -639,6 +640,15 @@ void TstLote::teclado()
     FAZ(tabAte(QStringLiteral("Sbt_lote_abrir")));
     tecla(Qt::Key_Tab);
     QCOMPARE(foco(), QStringLiteral("Mmo_lote_colar"));
+    // Its context menu is Qt's own, in Portuguese.
+    {
+        const std::unique_ptr<QMenu> menu(
+            w->findChild<QPlainTextEdit *>(QStringLiteral("Mmo_lote_colar"))->createStandardContextMenu());
+        QStringList textos;
+        for (const QAction *a : menu->actions())
+            textos << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+        QVERIFY2(textos.contains(QStringLiteral("Colar")), qPrintable(textos.join(QStringLiteral(", "))));
+    }
     tecla(Qt::Key_V, Qt::ControlModifier);
     QVERIFY(w->verificando());
     // Tab leaves the paste box and types nothing into the list.

@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>

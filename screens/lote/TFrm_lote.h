@@ -51,7 +51,6 @@ public:
     bool verificando() const { return m_consulta->verificando(); }
     bool lendoDiario() const { return m_consulta->lendoDiario(); }
     TExecucaoLote *execucao() const { return m_consulta->execucao(); }
-    TConsultaEmLote *consulta() const { return m_consulta; }
     TModeloLote *modelo() const;
     TVisaoLote *visao() const;
     TFancyDialog *fancyDialog() const { return fancy; }

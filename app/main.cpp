@@ -1,6 +1,6 @@
 #include "TLoteComando.h"
+#include "TPrograma.h"
 #include "inicio/TFrm_inicio.h"
-#include "inicio/TPrograma.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -18,6 +18,9 @@ int main(int argc, char *argv[])
         QApplication::setApplicationName(QStringLiteral("ZN4 Tributação"));
         QApplication::setQuitOnLastWindowClosed(false);
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        // Qt's own dialogs and menus speak Portuguese too; without the system's translations
+        // they stay in English, which is no reason not to start.
+        TPrograma::Instala_Traducoes();
         // Every window carries the program's icon (the one the desktop entry names too).
         TPrograma::Define_Icone();
 

@@ -23,8 +23,8 @@
 #include "HttpClient.h"
 #include "TAnimations.h"
 #include "TFDM.h"
+#include "TPrograma.h"
 #include "common/TTipoNota.h"
-#include "inicio/TPrograma.h"
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QApplication>

@@ -21,8 +21,8 @@
 #include "TFDM.h"
 #include "TGtin.h"
 #include "TLote.h"
+#include "TPrograma.h"
 #include "common/TTipoNota.h"
-#include "inicio/TPrograma.h"
 #include "lote/TFrm_lote.h"
 
 #include <QApplication>

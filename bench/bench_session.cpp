@@ -14,9 +14,9 @@
 
 #include "TAnimations.h"
 #include "TFDM.h"
+#include "TPrograma.h"
 #include "TSlideStack.h"
 #include "common/TPropaganda.h"
-#include "inicio/TPrograma.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TCatalogModel.h"
 #include "tributacao/TCatalogPage.h"

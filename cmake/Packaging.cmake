@@ -84,6 +84,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # libxlsxwriter (first XLSX export).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libcurl4, libsqlite3-0, libxlsxwriter4")
+# Qt's own Portuguese texts (file dialogs, standard buttons, context menus); without them
+# those stay in English and the program still runs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 # The installed program is stripped; its debug symbols go to zn4-tributacao-dbgsym, where a
 # debugger finds them through the program's build id (/usr/lib/debug/.build-id/). Not part
 # of a plain `cmake --install`.

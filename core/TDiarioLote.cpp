@@ -83,9 +83,9 @@ TDiarioLote::Guardadas TDiarioLote::carrega(const QString &identificador, const 
     return kept;
 }
 
-int TDiarioLote::aplica(TLote &lote, const Guardadas &guardadas)
+TDiarioLote::Aplicadas TDiarioLote::aplica(TLote &lote, const Guardadas &guardadas)
 {
-    int n = 0;
+    Aplicadas a;
     for (int c = 0; c < lote.consultas().size() && !guardadas.isEmpty(); ++c) {
         const TConsultaLote &consulta = lote.consultas().at(c);
         if (consulta.situacao != TSituacaoLote::Pendente)
@@ -94,9 +94,11 @@ int TDiarioLote::aplica(TLote &lote, const Guardadas &guardadas)
         if (it == guardadas.cend())
             continue;
         lote.registra(c, it->situacao, it->registro, QString(), 0);
-        ++n;
+        ++a.respostas;
+        if (!a.maisAntiga.isValid() || it->em < a.maisAntiga)
+            a.maisAntiga = it->em;
     }
-    return n;
+    return a;
 }
 
 bool TDiarioLote::abre(const TLote &lote, QString *erro)

@@ -41,8 +41,13 @@ public:
     // again), the last one of each code. A line cut short by a kill is skipped.
     Guardadas carrega(const QString &identificador, const QDateTime &agora) const;
 
-    // Puts the kept answers into the batch's unanswered codes; returns how many it put.
-    static int aplica(TLote &lote, const Guardadas &guardadas);
+    struct Aplicadas
+    {
+        int respostas = 0;
+        QDateTime maisAntiga; // when the oldest answer put came; invalid when none
+    };
+    // Puts the kept answers into the batch's unanswered codes.
+    static Aplicadas aplica(TLote &lote, const Guardadas &guardadas);
 
     // Opens for appending; a new file gets a first line naming the list.
     bool abre(const TLote &lote, QString *erro = nullptr);

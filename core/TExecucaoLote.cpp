@@ -3,8 +3,6 @@
 #include "TFDM.h"
 #include "Tasks.h"
 
-#include <QDateTime>
-
 struct TExecucaoLote::Resposta
 {
     enum Tipo { Achou, NaoAchou, Transitoria, Definitiva } tipo = Transitoria;
@@ -44,15 +42,12 @@ QString TExecucaoLote::caminhoDiario() const
     return m_diario ? m_diario->caminho() : QString();
 }
 
-void TExecucaoLote::start(bool diarioLido)
+void TExecucaoLote::start()
 {
     if (m_estado != Parado)
         return;
     if (!m_opcoes.pastaDiario.isEmpty()) {
         m_diario = std::make_unique<TDiarioLote>(TDiarioLote::caminhoPara(m_opcoes.pastaDiario, m_lote));
-        if (!diarioLido)
-            TDiarioLote::aplica(
-                m_lote, m_diario->carrega(m_lote.identificador(), QDateTime::currentDateTimeUtc()));
         if (!m_diario->abre(m_lote, &m_erroDiario))
             m_diario.reset(); // the run goes on; the caller reads erroDiario()
     }

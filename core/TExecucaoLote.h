@@ -36,8 +36,7 @@ struct TProgressoLote
 // - "Sem Registro" is an answer (not found), not a failure.
 // - The connectivity probe goes before a lookup only until one gets an answer of the server,
 //   and again after a failure with no answer: a run sends one request per code, not two.
-// - Every outcome is appended to the work file as it arrives; start() first takes what an
-//   earlier run of the same list left there.
+// - Every outcome is appended to the work file as it arrives.
 class TExecucaoLote : public QObject
 {
     Q_OBJECT
@@ -66,11 +65,9 @@ public:
     QString caminhoDiario() const;
     QString erroDiario() const { return m_erroDiario; } // the work file could not be written
 
-    // Starts. First takes into the batch what an earlier run of the list left in the work file,
-    // read on the calling thread, unless `diarioLido`: the batch then holds it already
-    // (TDiarioLote::aplica, which a window runs off the UI thread: a long list's file takes a
-    // while to parse). Answers in the batch at the start count as taken from the work file.
-    void start(bool diarioLido = false);
+    // Starts. Answers the batch holds already (put there from the work file of an earlier run,
+    // see TConsultaEmLote) are not asked again and count as taken from the work file.
+    void start();
     void pausa();
     void retoma();
     void cancela();

@@ -77,6 +77,9 @@ public:
     int waitMs() const;
 
     // ---- Device ----
+    // The device identifier of this platform (a phone would give its own): the start screen
+    // and the command line both sign in with it.
+    static QString platformDeviceIdentifier() { return QStringLiteral("ZN4"); }
     void setDeviceIdentifier(const QString &androidId);
     QString deviceIdentifier() const;
     qint32 deviceCode() const;

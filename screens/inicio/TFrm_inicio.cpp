@@ -6,6 +6,7 @@
 #include "TActionSheet.h"
 #include "TAviso.h"
 #include "TClickLabel.h"
+#include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TInicioPecas.h"
 #include "TLoading.h"
@@ -58,7 +59,7 @@ TFrm_inicio::TFrm_inicio(QWidget *parent)
 
     versao_app = QString::fromLatin1(zn4::config::programVersion);
     versao_svr = QStringLiteral("0.0");
-    android_id = QStringLiteral("ZN4");
+    android_id = TFDM::platformDeviceIdentifier();
     TControleInicio::preparaDados(android_id);
 
     // Centred on the screen.

@@ -6,6 +6,8 @@
 #include "Avisos.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
+#include "TConsultaEmLote.h"
+#include "TDiarioLote.h"
 #include "TExecucaoLote.h"
 #include "TFDM.h"
 #include "TLeitorLista.h"
@@ -427,6 +429,116 @@ private slots:
         QCOMPARE(diario.readAll().count('\n'), 1 + 275);
     }
 
+    // The texts and the invoice-code rule the window and the command line share.
+    void duracao_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("nothing") << qint64(0) << QStringLiteral("00:00");
+        QTest::newRow("a part of a second counts whole") << qint64(1) << QStringLiteral("00:01");
+        QTest::newRow("minutes") << qint64(68000) << QStringLiteral("01:08");
+        QTest::newRow("just under an hour") << qint64(3599000) << QStringLiteral("59:59");
+        QTest::newRow("hours") << qint64(3900000) << QStringLiteral("1 h 05 min");
+    }
+    void duracao()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, texto);
+        QCOMPARE(TConsultaEmLote::duracao(ms), texto);
+    }
+    void notaValida_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("valida");
+        QTest::newRow("outgoing") << QStringLiteral("S120101") << true;
+        QTest::newRow("incoming") << QStringLiteral("E0100") << true;
+        QTest::newRow("short") << QStringLiteral("S12010") << false;
+        QTest::newRow("incoming too long") << QStringLiteral("E01000") << false;
+        QTest::newRow("lower case") << QStringLiteral("s000000") << false;
+        QTest::newRow("a provisional chain code") << QStringLiteral("S0") << false;
+    }
+    void notaValida()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(bool, valida);
+        QCOMPARE(TConsultaEmLote::notaValida(codigo), valida);
+    }
+
+    // The use-case: a newer check drops an older one; a work file's answers are offered with
+    // their age when older than a day, taken in by the run, and the file is removed once every
+    // code has its answer; a run with failures keeps it until it is discarded.
+    void consultaEmLote()
+    {
+        ScriptedServer srv;
+        TFDM fdm;
+        preparaFdm(fdm, m_dir.path(), srv.port());
+        const QString a = codigoValido(QStringLiteral("789000003001"));
+        const QString b = codigoValido(QStringLiteral("789000003002"));
+        const QString c = codigoValido(QStringLiteral("789000003003"));
+        std::atomic<bool> falha { false };
+        srv.on(QStringLiteral("GET"), kProduto, [&](const Request &) {
+            return falha ? resposta(503, "<html>Service Unavailable</html>", "text/html")
+                         : resposta(200, "Sem Registro");
+        });
+        const QString texto = QStringList { a, b, c }.join(u'\n');
+        const QString pasta = m_dir.filePath(QStringLiteral("lotes-uso"));
+        const TLote lote(TLeitorLista::lerTexto(texto), TConsultaEmLote::notaPadrao());
+        const QString caminho = TDiarioLote::caminhoPara(pasta, lote);
+        QVERIFY(QDir().mkpath(pasta));
+        const QDateTime agora = QDateTime::currentDateTimeUtc();
+        const auto guardada = [](const QString &codigo, const char *situacao, const QDateTime &em) {
+            return QStringLiteral(R"({"codigo":"%1","situacao":"%2","em":"%3"})")
+                .arg(codigo, QLatin1String(situacao), em.toString(Qt::ISODateWithMs))
+                .toUtf8();
+        };
+        QFile diario(caminho);
+        QVERIFY(diario.open(QIODevice::WriteOnly));
+        diario.write("{\"lote\":\"" + lote.identificador().toLatin1() + "\"}\n"
+            + guardada(a, "nao_encontrado", agora.addDays(-2)) + "\n"
+            + guardada(b, "nao_encontrado", agora.addSecs(-3600)) + "\n");
+        diario.close();
+
+        TConsultaEmLote consulta(&fdm);
+        TExecucaoLote::Opcoes o;
+        o.pastaDiario = pasta;
+        o.novasTentativas = 0;
+        consulta.setOpcoes(o);
+        QSignalSpy verificada(&consulta, &TConsultaEmLote::verificada);
+        QSignalSpy oferta(&consulta, &TConsultaEmLote::retomadaEncontrada);
+        consulta.verificaTexto(a);
+        consulta.verificaTexto(texto);
+        QVERIFY(oferta.wait(10000));
+        QCOMPARE(verificada.size(), 1);
+        QCOMPARE(consulta.loteVerificado()->consultas().size(), 3);
+        const auto retomada = oferta.first().first().value<TRetomadaLote>();
+        QCOMPARE(retomada.respondidas, 2);
+        QVERIFY2(TConsultaEmLote::avisoIdade(retomada.maisAntiga, agora)
+                     .contains(agora.addDays(-2).toLocalTime().toString(QStringLiteral("dd/MM/yyyy"))),
+            qPrintable(TConsultaEmLote::avisoIdade(retomada.maisAntiga, agora)));
+        QVERIFY(!consulta.setNota(QStringLiteral("S12")));
+        QCOMPARE(consulta.nota(), TConsultaEmLote::notaPadrao());
+
+        QSignalSpy fim(&consulta, &TConsultaEmLote::terminou);
+        consulta.inicia();
+        QVERIFY(fim.wait(10000));
+        QCOMPARE(consulta.retomada().respondidas, 2);
+        QCOMPARE(srv.requestsTo(kProduto).size(), 1); // only the code the file did not keep
+        QVERIFY(!QFile::exists(caminho));
+
+        // The server fails: the run ends with a failure and its work file stays, until discarded.
+        falha = true;
+        consulta.verificaTexto(texto + QStringLiteral("\n"));
+        QVERIFY(verificada.wait(10000));
+        QTRY_VERIFY(!consulta.lendoDiario());
+        QVERIFY(oferta.size() == 1); // nothing kept: no offer
+        consulta.inicia();
+        QVERIFY(fim.wait(10000));
+        QCOMPARE(consulta.execucao()->progresso().falhas, 3);
+        QVERIFY(QFile::exists(caminho));
+        consulta.descartaDiario();
+        QVERIFY(!QFile::exists(caminho));
+    }
+
     // A run killed half way (SIGKILL) loses none of its answers: the next run of the same
     // list takes them from the work file and asks only the rest.
     void retomaDepoisDeMorto()
@@ -460,19 +572,30 @@ private slots:
         const int guardadas = linhasDoDiario() - 1;
         QVERIFY(guardadas < 275);
 
+        // The next run goes through the use-case, as the window and the command line do: the
+        // check tells what the work file keeps, the run takes it in and asks the rest.
         TFDM fdm;
         preparaFdm(fdm, dir.path(), srv.porta());
+        TConsultaEmLote consulta(&fdm);
         TExecucaoLote::Opcoes o;
         o.pastaDiario = pastaDiario;
-        TExecucaoLote ex(
-            &fdm, TLote(TLeitorLista::lerArquivo(lista.fileName()), QStringLiteral("S000000")), o);
-        QSignalSpy fim(&ex, &TExecucaoLote::terminou);
-        ex.start();
-        QCOMPARE(ex.progresso().retomados, guardadas);
+        consulta.setOpcoes(o);
+        QSignalSpy oferta(&consulta, &TConsultaEmLote::retomadaEncontrada);
+        consulta.verificaArquivo(lista.fileName());
+        QVERIFY(oferta.wait(30000));
+        const auto retomada = oferta.first().first().value<TRetomadaLote>();
+        QCOMPARE(retomada.respondidas, guardadas);
+        QVERIFY(TConsultaEmLote::avisoIdade(retomada.maisAntiga, QDateTime::currentDateTimeUtc()).isEmpty());
+        QSignalSpy fim(&consulta, &TConsultaEmLote::terminou);
+        consulta.inicia();
         QVERIFY(fim.wait(120000));
+        const TExecucaoLote &ex = *consulta.execucao();
+        QCOMPARE(ex.progresso().retomados, guardadas);
         QCOMPARE(ex.lote().resumo().comFalha, 0);
         QCOMPARE(ex.lote().resumo().pendentes, 0);
         QCOMPARE(ex.lote().resumo().encontradas, 270);
+        // Every answer came: nothing is left to continue.
+        QVERIFY(QDir(pastaDiario).entryList({ QStringLiteral("*.jsonl") }).isEmpty());
         // Asked twice at most: the requests on the way when the first run was killed. The
         // server logs a request after its answer is sent: stopping it lets every line in.
         srv.para();

@@ -9,9 +9,9 @@
 #include "TAnimations.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
+#include "TPrograma.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
-#include "inicio/TPrograma.h"
 #include "produtos/TFrm_produtos.h"
 #include "tributacao/TFrm_tributacao.h"
 
@@ -288,6 +288,7 @@ struct Program
     void create(const QString &documents, int apiPort, const QString &probeBase)
     {
         TPrograma::Define_Icone();
+        TPrograma::Instala_Traducoes();
         TPrograma::Cria_Dados();
         FDM->setDocumentsFolder(documents);
         TPrograma::Cria_Janela_Inicial();

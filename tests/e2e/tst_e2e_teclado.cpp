@@ -10,6 +10,7 @@
 #include "ApiPaths.h"
 #include "Avisos.h"
 #include "E2eSupport.h"
+#include "Passo.h"
 #include "Respostas.h"
 
 #include "TLoading.h"
@@ -46,14 +47,6 @@ QString codigo(int i)
 }
 
 } // namespace
-
-// A step of the journey; the journey stops at the first step that fails.
-#define FAZ(passo)                                                                                           \
-    do {                                                                                                     \
-        passo;                                                                                               \
-        if (QTest::currentTestFailed())                                                                      \
-            return;                                                                                          \
-    } while (false)
 
 class TstE2eTeclado : public QObject
 {

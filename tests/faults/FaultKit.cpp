@@ -5,9 +5,9 @@
 #include "ScriptedServer.h"
 #include "TAnimations.h"
 #include "TFDM.h"
+#include "TPrograma.h"
 #include "Tasks.h"
 #include "inicio/TFrm_inicio.h"
-#include "inicio/TPrograma.h"
 #include "tributacao/TCatalogPage.h"
 #include "tributacao/TFrm_tributacao.h"
 

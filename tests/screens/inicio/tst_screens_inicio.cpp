@@ -7,10 +7,10 @@
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TLoading.h"
+#include "TPrograma.h"
 #include "Tasks.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
-#include "inicio/TPrograma.h"
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QDesktopServices>

@@ -87,6 +87,8 @@ QStringList mensagens()
         QStringLiteral("A lista não tem nenhum código de barras válido para consultar."),
         QStringLiteral("Esta lista já foi consultada antes: 1234 de 5000 códigos têm resposta guardada. "
                        "Deseja continuar de onde parou?"),
+        QStringLiteral("Esta lista já foi consultada antes: 12345 de 100000 códigos têm resposta guardada. "
+                       "Atenção: a mais antiga é de 28/12/2026 23:59. Deseja continuar de onde parou?"),
         QStringLiteral("Resultado gravado em %1.").arg(caminho),
         // data module and batch readers
         QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet."),

@@ -1,5 +1,5 @@
 // Shows the batch lookup window against the development server and saves screenshots:
-// the checked list, the results and the divergent ones.
+// the checked list, the results, the divergent ones and the window at its smallest.
 //
 //   lote_viewer <output folder> <port> <list file>     (under xvfb-run)
 
@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     QTemporaryDir docs;
     TFDM fdm;
     fdm.setDocumentsFolder(docs.path());
-    fdm.setDeviceIdentifier(QStringLiteral("ZN4"));
+    fdm.setDeviceIdentifier(TFDM::platformDeviceIdentifier());
     fdm.Grava_TabConfig(
         QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     const int porta = QString::fromLocal8Bit(argv[2]).toInt();
@@ -76,6 +76,9 @@ int main(int argc, char **argv)
     w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_filtro_divergentes"))->click();
     espera(200);
     w->grab().save(saida + QStringLiteral("/lote_03_divergentes.png"));
+    w->resize(w->minimumSize());
+    espera(200);
+    w->grab().save(saida + QStringLiteral("/lote_04_minimo.png"));
     delete w;
     return 0;
 }

@@ -3,6 +3,8 @@
 // filters, pause, closing mid-run and continuing the same list in a new window, and the
 // "Mais" row that opens it. Every test runs the table's models under QAbstractItemModelTester.
 
+#include "Avisos.h"
+#include "Passo.h"
 #include "ScriptedServer.h"
 #include "TActionSheet.h"
 #include "TAnimations.h"
@@ -10,6 +12,8 @@
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TGtin.h"
+#include "TKeyboardNavigation.h"
+#include "TPrograma.h"
 #include "Tasks.h"
 #include "common/TEscolhaNota.h"
 #include "common/TFoto.h"
@@ -19,19 +23,28 @@
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
 #include <QColor>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +84,8 @@ private slots:
     void pausaFechaEContinua();
     void fecharDuranteVerificacao();
     void abreDoMais();
+    void teclado();
+    void textosCabem();
 
 private:
     TFrm_lote *novaJanela();
@@ -79,6 +94,15 @@ private:
     QStringList coluna(const QString &nome) const; // the visible rows' cells of a column
     void clicaOpcao(const QString &texto);
     void esperaTarefas();
+    // The keyboard: a key to whatever has the focus, Tab until `nome` has it, and a menu's
+    // or chooser's option reached with Tab and taken with Enter.
+    static void tecla(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier);
+    static QString foco();
+    void tabAte(const QString &nome);
+    void escolheComTeclado(const QString &opcao);
+    // A file dialog of the window: its name typed and Enter.
+    void respondeDialogo(const QString &nome, const QString &caminho, const QString &botao);
+    QStringList textosCortados() const; // the buttons and labels whose text is cut
 
     QTemporaryDir m_docs;
     TFDM *m_fdm = nullptr;
@@ -97,6 +121,9 @@ void TstLote::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     TAnimations::setEnabled(false);
+    // As the program starts: Enter presses the focused button; Qt's own texts in Portuguese.
+    TKeyboardNavigation::install();
+    QVERIFY(TPrograma::Instala_Traducoes());
     QVERIFY(m_docs.isValid());
     m_fdm = new TFDM;
     m_fdm->setDocumentsFolder(m_docs.path());
@@ -154,7 +181,7 @@ void TstLote::cleanupTestCase()
 
 void TstLote::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    falhaEmAviso();
     {
         QMutexLocker lock(&m_lock);
         m_comportamento.clear();
@@ -244,6 +271,88 @@ void TstLote::esperaTarefas()
     QCoreApplication::processEvents();
 }
 
+void TstLote::tecla(int tecla, Qt::KeyboardModifiers mod)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (!f)
+        QFAIL("nothing has the keyboard");
+    QTest::keyClick(f, Qt::Key(tecla), mod);
+}
+
+QString TstLote::foco()
+{
+    QWidget *f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("<nothing>");
+}
+
+void TstLote::tabAte(const QString &nome)
+{
+    for (int i = 0; i < 40 && foco() != nome; ++i)
+        tecla(Qt::Key_Tab);
+    QCOMPARE(foco(), nome);
+}
+
+void TstLote::escolheComTeclado(const QString &opcao)
+{
+    const auto focada = [&] {
+        auto *l = qobject_cast<QLabel *>(QApplication::focusWidget());
+        return l && l->text() == opcao;
+    };
+    for (int i = 0; i < 20 && !focada(); ++i)
+        tecla(Qt::Key_Tab);
+    QVERIFY2(focada(), qPrintable(QStringLiteral("option not reached: ") + opcao));
+    tecla(Qt::Key_Return);
+}
+
+void TstLote::respondeDialogo(const QString &nome, const QString &caminho, const QString &botao)
+{
+    QFileDialog *dlg = nullptr;
+    QTRY_VERIFY((dlg = w->findChild<QFileDialog *>(nome)) && dlg->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), dlg);
+    // Qt's own dialog, in Portuguese.
+    auto *botoes = dlg->findChild<QDialogButtonBox *>();
+    QVERIFY(botoes);
+    QCOMPARE(botoes->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+        QStringLiteral("Cancelar"));
+    QCOMPARE(botoes->buttons().constFirst()->text().remove(QLatin1Char('&')), botao);
+    QTRY_COMPARE(foco(), QStringLiteral("fileNameEdit"));
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), caminho);
+    tecla(Qt::Key_Return);
+    QTRY_VERIFY(!dlg || !dlg->isVisible());
+    // A window manager gives the window back the keyboard when its dialog closes; the test
+    // platform has none.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+QStringList TstLote::textosCortados() const
+{
+    // The text's width against the room the style sheet's padding and border leave inside.
+    QStringList cortados;
+    for (QPushButton *b : w->findChildren<QPushButton *>()) {
+        if (!b->isVisible())
+            continue;
+        QStyleOptionButton opcao;
+        opcao.initFrom(b);
+        opcao.text = b->text();
+        const QRect dentro = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opcao, b);
+        const int falta = QFontMetrics(b->font()).horizontalAdvance(b->text()) - dentro.width();
+        if (falta > 0)
+            cortados << QStringLiteral("%1 “%2”: %3 px short").arg(b->objectName(), b->text()).arg(falta);
+    }
+    // A label squeezed below the height its lines need (or, on one line, the width).
+    for (QLabel *l : w->findChildren<QLabel *>()) {
+        if (!l->isVisible() || l->text().isEmpty())
+            continue;
+        const int falta = l->wordWrap() ? l->heightForWidth(l->width()) - l->height()
+                                        : l->minimumSizeHint().width() - l->width();
+        if (falta > 0)
+            cortados << QStringLiteral("%1 “%2”: %3 px short").arg(l->objectName(), l->text()).arg(falta);
+    }
+    return cortados;
+}
+
 // ---------------------------------------------------------------------------------------
 
 void TstLote::verificacao()
@@ -327,12 +436,15 @@ void TstLote::execucaoEFiltros()
     QCOMPARE(barra->maximum(), 4);
     QCOMPARE(barra->value(), 4);
     const QString contagem = w->findChild<QLabel *>(QStringLiteral("Lbl_lote_progresso"))->text();
-    QVERIFY2(contagem.contains(QStringLiteral("encontrados: 2 · não encontrados: 1 · com falha: 1")),
+    // The progress line counts distinct codes, the line under the table the list's lines.
+    QVERIFY2(contagem.startsWith(
+                 QStringLiteral("Códigos distintos: 2 encontrados · 1 não encontrado · 1 com falha")),
         qPrintable(contagem));
-    QTRY_VERIFY(w->findChild<QLabel *>(QStringLiteral("Lbl_lote_resumo"))
-                    ->text()
-                    .startsWith(QStringLiteral(
-                        "5 linhas: 2 encontradas · 1 divergente · 1 não encontrada · 1 com falha")));
+    QTRY_VERIFY(
+        w->findChild<QLabel *>(QStringLiteral("Lbl_lote_resumo"))
+            ->text()
+            .startsWith(QStringLiteral(
+                "Linhas da lista: 5 · 2 encontradas · 1 divergente · 1 não encontrada · 1 com falha")));
 
     struct Caso
     {
@@ -402,8 +514,9 @@ void TstLote::execucaoEFiltros()
 
 void TstLote::pausaFechaEContinua()
 {
+    // Enough codes that a loaded machine cannot ask them all before the window is closed.
     QStringList codigos;
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 30; ++i)
         codigos << ean(QStringLiteral("7891000200%1").arg(i, 2, 10, QLatin1Char('0')));
     {
         QMutexLocker lock(&m_lock);
@@ -453,7 +566,7 @@ void TstLote::pausaFechaEContinua()
     cola(lista);
     QTRY_VERIFY(w->fancyDialog()->isShown());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Question);
-    QVERIFY2(w->fancyDialog()->mensagem().contains(QStringLiteral(" de 12 códigos")),
+    QVERIFY2(w->fancyDialog()->mensagem().contains(QStringLiteral(" de 30 códigos")),
         qPrintable(w->fancyDialog()->mensagem()));
     QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("RectBtn1")), Qt::LeftButton);
     QTRY_VERIFY(w->execucao() != nullptr);
@@ -507,6 +620,153 @@ void TstLote::abreDoMais()
     QPointer<TFrm_lote> lote = janelas.first();
     Frm_tributacao->close();
     QTRY_VERIFY(lote.isNull());
+}
+
+void TstLote::teclado()
+{
+    // No mouse: paste, invoice type, Consultar, Pausar, Continuar, Cancelar, the filters, the
+    // table, Exportar and opening a file, each reached with Tab and pressed with a key.
+    QStringList codigos;
+    for (int i = 0; i < 12; ++i)
+        codigos << ean(QStringLiteral("7891000300%1").arg(i, 2, 10, QLatin1Char('0')));
+    {
+        QMutexLocker lock(&m_lock);
+        m_atraso = 80;
+    }
+    const QString colada = codigos.join(QLatin1Char('\n'));
+    QGuiApplication::clipboard()->setText(colada);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    // The empty window counts nothing ("0 de 1" would say there is a code).
+    auto *barra = w->findChild<QProgressBar *>(QStringLiteral("Pgb_lote_progresso"));
+    QVERIFY(!barra->isTextVisible());
+
+    FAZ(tabAte(QStringLiteral("Sbt_lote_abrir")));
+    tecla(Qt::Key_Tab);
+    QCOMPARE(foco(), QStringLiteral("Mmo_lote_colar"));
+    // Its context menu is Qt's own, in Portuguese.
+    {
+        const std::unique_ptr<QMenu> menu(
+            w->findChild<QPlainTextEdit *>(QStringLiteral("Mmo_lote_colar"))->createStandardContextMenu());
+        QStringList textos;
+        for (const QAction *a : menu->actions())
+            textos << a->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+        QVERIFY2(textos.contains(QStringLiteral("Colar")), qPrintable(textos.join(QStringLiteral(", "))));
+    }
+    tecla(Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(w->verificando());
+    // Tab leaves the paste box and types nothing into the list.
+    tecla(Qt::Key_Tab);
+    QCOMPARE(foco(), QStringLiteral("Sbt_lote_nota"));
+    QCOMPARE(w->findChild<QPlainTextEdit *>(QStringLiteral("Mmo_lote_colar"))->toPlainText(), colada);
+    QTRY_VERIFY(w->loteVerificado() && !w->lendoDiario());
+    QCOMPARE(w->loteVerificado()->consultas().size(), codigos.size());
+    QVERIFY(barra->isTextVisible());
+
+    // The invoice-type chain: an incoming invoice for resale.
+    tecla(Qt::Key_Return);
+    QVERIFY(w->escolhaNota()->menu_nota()->isMenuShown());
+    FAZ(escolheComTeclado(QStringLiteral("Entrada")));
+    FAZ(escolheComTeclado(QStringLiteral("Produtos para Revenda")));
+    QCOMPARE(w->nota(), QStringLiteral("E0100"));
+    QTRY_VERIFY(w->loteVerificado() && !w->lendoDiario());
+
+    FAZ(tabAte(QStringLiteral("Sbt_lote_consultar")));
+    tecla(Qt::Key_Return);
+    QTRY_VERIFY(w->execucao() && w->execucao()->estado() == TExecucaoLote::Executando);
+    QCOMPARE(w->execucao()->lote().nota(), QStringLiteral("E0100"));
+    FAZ(tabAte(QStringLiteral("Sbt_lote_pausar")));
+    tecla(Qt::Key_Space);
+    QCOMPARE(w->execucao()->estado(), TExecucaoLote::Pausado);
+    QCOMPARE(foco(), QStringLiteral("Sbt_lote_pausar"));
+    tecla(Qt::Key_Return);
+    QCOMPARE(w->execucao()->estado(), TExecucaoLote::Executando);
+    QTRY_VERIFY(w->execucao()->progresso().feitos >= 2);
+    // Cancelled: the progress line says so, and no time left is promised any more.
+    tecla(Qt::Key_Tab);
+    QCOMPARE(foco(), QStringLiteral("Sbt_lote_cancelar"));
+    tecla(Qt::Key_Return);
+    QCOMPARE(w->execucao()->estado(), TExecucaoLote::Cancelado);
+    const QString linha = w->findChild<QLabel *>(QStringLiteral("Lbl_lote_progresso"))->text();
+    QVERIFY2(linha.contains(QStringLiteral("Cancelada")) && !linha.contains(QStringLiteral("Faltam")),
+        qPrintable(linha));
+    QTRY_VERIFY(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_exportar"))->isEnabled());
+
+    // The filters are one Tab stop, their choice made with the arrows: nothing failed, then
+    // every line again.
+    FAZ(tabAte(QStringLiteral("Sbt_lote_filtro_todos")));
+    for (int i = 0; i < 3; ++i)
+        tecla(Qt::Key_Right);
+    QCOMPARE(foco(), QStringLiteral("Sbt_lote_filtro_falha"));
+    QVERIFY(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_filtro_falha"))->isChecked());
+    QCOMPARE(w->visao()->rowCount(), 0);
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(foco(), QStringLiteral("Sbt_lote_filtro_falha"));
+    for (int i = 0; i < 3; ++i)
+        tecla(Qt::Key_Left);
+    QCOMPARE(foco(), QStringLiteral("Sbt_lote_filtro_todos"));
+    QCOMPARE(w->visao()->rowCount(), codigos.size());
+
+    // The table is one Tab stop: Tab leaves it, Shift+Tab comes back, whatever it holds.
+    FAZ(tabAte(QStringLiteral("Tbl_lote_resultado")));
+    tecla(Qt::Key_Tab);
+    QVERIFY(foco() != QStringLiteral("Tbl_lote_resultado"));
+    tecla(Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(foco(), QStringLiteral("Tbl_lote_resultado"));
+
+    FAZ(tabAte(QStringLiteral("Sbt_lote_exportar")));
+    tecla(Qt::Key_Return);
+    const QString saida = m_docs.filePath(QStringLiteral("teclado.csv"));
+    FAZ(respondeDialogo(QStringLiteral("Dlg_lote_exportar"), saida, QStringLiteral("Salvar")));
+    QTRY_VERIFY(w->fancyDialog()->isShown());
+    QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Success);
+    QVERIFY(QFile::exists(saida));
+    tecla(Qt::Key_Return);
+    QTRY_VERIFY(!w->fancyDialog()->isShown());
+
+    // A file opened from the keyboard is the list; going through the paste box keeps it.
+    const QString arquivo = m_docs.filePath(QStringLiteral("teclado-lista.csv"));
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QStringList(codigos.mid(0, 5)).join(QLatin1Char('\n')).toLatin1());
+    f.close();
+    FAZ(tabAte(QStringLiteral("Sbt_lote_abrir")));
+    tecla(Qt::Key_Return);
+    FAZ(respondeDialogo(QStringLiteral("Dlg_lote_abrir"), arquivo, QStringLiteral("Abrir")));
+    QTRY_VERIFY(w->loteVerificado() && !w->lendoDiario());
+    QCOMPARE(w->loteVerificado()->consultas().size(), 5);
+    QTRY_COMPARE(foco(), QStringLiteral("Sbt_lote_abrir"));
+    tecla(Qt::Key_Tab);
+    tecla(Qt::Key_Tab);
+    QCOMPARE(foco(), QStringLiteral("Sbt_lote_nota"));
+    QVERIFY(!w->verificando());
+    QCOMPARE(w->loteVerificado()->consultas().size(), 5);
+}
+
+void TstLote::textosCabem()
+{
+    // At the smallest size the window allows, no text of a button or label is cut: empty, and
+    // with a list checked and its run paused ("Continuar" is longer than "Pausar"). CTest runs
+    // this again at twice the pixels.
+    w->resize(w->minimumSize());
+    QTRY_COMPARE(w->size(), w->minimumSize());
+    QTRY_VERIFY2(textosCortados().isEmpty(), qPrintable(textosCortados().join(QStringLiteral("; "))));
+    {
+        QMutexLocker lock(&m_lock);
+        m_atraso = 100;
+    }
+    // A list whose check says the most: a compared column, a repeated code, invalid lines.
+    const QString a = ean(QStringLiteral("789100040010"));
+    const QString b = ean(QStringLiteral("789100040020"));
+    cola(QStringLiteral("EAN\tNCM\n%1\t10063021\n%2\t\n%1\t\n%3\t\n123\t\n").arg(a, b, errado(a)));
+    QVERIFY(w->findChild<QListWidget *>(QStringLiteral("Lst_lote_invalidos"))->isVisible());
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar")), Qt::LeftButton);
+    QTRY_VERIFY(w->execucao() && w->execucao()->estado() == TExecucaoLote::Executando);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_pausar")), Qt::LeftButton);
+    QCOMPARE(
+        w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_pausar"))->text(), QStringLiteral("Continuar"));
+    QTRY_VERIFY2(textosCortados().isEmpty(), qPrintable(textosCortados().join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TstLote)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TExecucaoLote.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +10,8 @@ class QTextStream;
 
 // The batch lookup from the command line, for scripts:
 //   zn4-tributacao --lote ENTRADA --saida RESULTADO.(csv|xlsx) [--nota CODIGO] [--simultaneas N]
-// No window: progress on standard error; the exit code says how it went.
+// No window: progress on standard error; the exit code says how it went. A face of
+// TConsultaEmLote, as the batch window is.
 namespace TLoteComando {
 
 enum Saida {
@@ -25,8 +28,14 @@ bool pedido(int argc, char **argv);
 // Runs the command line as the whole program (makes its own QCoreApplication).
 int main(int argc, char **argv);
 
+// How a run from the command line goes: the default options with the user's work-file folder.
+TExecucaoLote::Opcoes opcoesPadrao();
+
 // The work itself, for an application object and a data module that already exist.
-int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &erro);
+// `argumentos` leave out the program's name; the help goes to `saida`, everything else to
+// `erro`. `opcoes` are the run's (--simultaneas replaces their number of lookups at a time).
+int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextStream &erro,
+    const TExecucaoLote::Opcoes &opcoes = opcoesPadrao());
 
 QString ajuda();
 

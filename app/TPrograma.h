@@ -15,6 +15,11 @@ QIcon Icone();
 // Makes Icone() the icon of every window of the program; once the application exists.
 void Define_Icone();
 
+// Qt's own Portuguese texts (file dialogs, standard buttons, the text boxes' context menus),
+// from the system's Qt translations; once the application exists. False when they are not
+// installed: those texts stay in English.
+bool Instala_Traducoes();
+
 // The data module FDM.
 void Cria_Dados();
 

@@ -15,8 +15,11 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
 #include <QResource>
+#include <QTranslator>
 #include <QWidget>
 
 namespace TPrograma {
@@ -43,6 +46,17 @@ QIcon Icone()
 void Define_Icone()
 {
     QApplication::setWindowIcon(Icone());
+}
+
+bool Instala_Traducoes()
+{
+    auto *qt = new QTranslator(QCoreApplication::instance());
+    if (!qt->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qt;
+        return false;
+    }
+    return QCoreApplication::installTranslator(qt);
 }
 
 void Prepara_Processo()

@@ -1,0 +1,321 @@
+#include "TLoteComando.h"
+
+#include "TConsultaEmLote.h"
+#include "TDiarioLote.h"
+#include "TExportaLote.h"
+#include "TFDM.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cstring>
+#include <functional>
+
+namespace TLoteComando {
+
+namespace {
+
+    QString linhaDeProgresso(const TProgressoLote &p)
+    {
+        QString t = QStringLiteral("Consultados %1/%2 (encontrados %3, não encontrados %4, com falha %5)")
+                        .arg(p.feitos)
+                        .arg(p.total)
+                        .arg(p.encontrados)
+                        .arg(p.naoEncontrados)
+                        .arg(p.falhas);
+        if (p.restanteMs > 0)
+            t += QStringLiteral(", faltam cerca de ") + TConsultaEmLote::duracao(p.restanteMs);
+        return t;
+    }
+
+    // The use-case works through the task runner: its completions arrive as events.
+    void esperaAte(const std::function<bool()> &pronto)
+    {
+        while (!pronto())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    struct Argumentos
+    {
+        QString entrada;
+        QString saida;
+        QString nota = TConsultaEmLote::notaPadrao();
+        int simultaneas = 2;
+        bool ajuda = false;
+    };
+
+    // The arguments, or the message that refuses them (empty when they are good).
+    QString interpreta(const QStringList &argumentos, Argumentos &a)
+    {
+        QCommandLineParser parser;
+        const QCommandLineOption lote(QStringLiteral("lote"), QString(), QStringLiteral("ENTRADA"));
+        const QCommandLineOption saida(QStringLiteral("saida"), QString(), QStringLiteral("ARQUIVO"));
+        const QCommandLineOption nota(QStringLiteral("nota"), QString(), QStringLiteral("CODIGO"));
+        const QCommandLineOption simultaneas(QStringLiteral("simultaneas"), QString(), QStringLiteral("N"));
+        const QCommandLineOption ajuda(QStringList { QStringLiteral("h"), QStringLiteral("help") });
+        parser.addOptions({ lote, saida, nota, simultaneas, ajuda });
+        // The parser's own messages are in English: ours say the same in Portuguese.
+        if (!parser.parse(QStringList { QStringLiteral("zn4-tributacao") } + argumentos)) {
+            const QStringList desconhecidas = parser.unknownOptionNames();
+            if (!desconhecidas.isEmpty()) {
+                const QString &n = desconhecidas.first();
+                return QStringLiteral("Argumento desconhecido: %1%2\n\n")
+                           .arg(n.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), n)
+                    + TLoteComando::ajuda();
+            }
+            // The other refusal: an option that takes a value came last, without one.
+            return QStringLiteral("Falta o valor de %1.\n\n").arg(argumentos.value(argumentos.size() - 1))
+                + TLoteComando::ajuda();
+        }
+        if (parser.isSet(ajuda)) {
+            a.ajuda = true;
+            return QString();
+        }
+        if (!parser.positionalArguments().isEmpty())
+            return QStringLiteral("Argumento desconhecido: %1\n\n").arg(parser.positionalArguments().first())
+                + TLoteComando::ajuda();
+        a.entrada = parser.value(lote);
+        a.saida = parser.value(saida);
+        if (parser.isSet(nota))
+            a.nota = parser.value(nota).trimmed().toUpper();
+        if (parser.isSet(simultaneas)) {
+            bool ok = false;
+            a.simultaneas = parser.value(simultaneas).toInt(&ok);
+            if (!ok || a.simultaneas < 1 || a.simultaneas > TExecucaoLote::kMaximoSimultaneas)
+                return QStringLiteral("--simultaneas deve ser de 1 a %1.\n")
+                    .arg(TExecucaoLote::kMaximoSimultaneas);
+        }
+        if (a.entrada.isEmpty() || a.saida.isEmpty())
+            return QStringLiteral("Informe --lote e --saida.\n\n") + TLoteComando::ajuda();
+        if (!a.saida.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) && !TExportaLote::ehXlsx(a.saida))
+            return QStringLiteral("O resultado deve ser um arquivo .csv ou .xlsx.\n");
+        if (!TConsultaEmLote::notaValida(a.nota))
+            return QStringLiteral("Tipo de nota inválido: %1 (ex.: S000000, S120101, E0100).\n").arg(a.nota);
+        return QString();
+    }
+
+    // Lines that will not be looked up, and the list's figures, before the run.
+    void mostraVerificacao(const TConsultaEmLote &consulta, const QString &entrada, QTextStream &erro)
+    {
+        const TListaLida &lida = consulta.lida();
+        const TLote &lote = *consulta.loteVerificado();
+        for (const TLinhaIgnorada &l : lida.ignoradas)
+            erro << "Linha " << l.linha << ": " << l.motivo << '\n';
+        for (const TLinhaLote &l : lote.linhas()) {
+            if (!l.gtin.valido)
+                erro << "Linha " << l.item.linha << ": " << l.item.codigo
+                     << " não será consultado: " << l.gtin.motivo << '\n';
+        }
+        const TResumoLote r = lote.resumo();
+        erro << "Lista " << entrada << ": " << r.linhas << " linhas (" << lida.codificacao << "), "
+             << lote.consultas().size() << " códigos a consultar, " << r.invalidas << " inválidos, "
+             << r.duplicadas << " repetidos; nota " << lote.nota() << ", " << consulta.opcoes().simultaneas
+             << " por vez.\n"
+             // Before the run, so that no column of the list goes uncompared in silence.
+             << consulta.colunasComparadas() << '\n';
+        erro.flush();
+    }
+
+    void listaFalhas(const TLote &lote, QTextStream &erro)
+    {
+        for (int i = 0; i < lote.linhas().size(); ++i) {
+            if (lote.situacao(i) == TSituacaoLote::Falha) {
+                const TLinhaLote &l = lote.linhas().at(i);
+                erro << "Falhou: linha " << l.item.linha << ", " << l.gtin.codigo << ": "
+                     << lote.consultas().at(l.consulta).erro << '\n';
+            }
+        }
+    }
+
+} // namespace
+
+bool pedido(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--lote") == 0 || std::strncmp(argv[i], "--lote=", 7) == 0
+            || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            return true;
+    }
+    return false;
+}
+
+QString ajuda()
+{
+    return QStringLiteral(
+        "Uso: zn4-tributacao --lote ENTRADA --saida RESULTADO.(csv|xlsx) [--nota CODIGO] [--simultaneas N]\n"
+        "\n"
+        "Consulta em lote, sem janela: consulta a tributação de todos os códigos de barras de uma lista\n"
+        "com o usuário lembrado no programa e grava o resultado.\n"
+        "\n"
+        "  --lote ENTRADA      lista de produtos: CSV, TSV ou TXT (\";\", \",\" ou tabulação; UTF-8 ou\n"
+        "                      Windows-1252), com ou sem cabeçalho; \"-\" lê a entrada padrão. Colunas\n"
+        "                      NCM, CEST, CST e CFOP, quando houver, são comparadas com a resposta.\n"
+        "  --saida ARQUIVO     resultado em CSV (UTF-8 com BOM, \";\", vírgula decimal) ou, se o nome\n"
+        "                      terminar em .xlsx, numa planilha XLSX com as divergências coloridas.\n"
+        "  --nota CODIGO       tipo de nota (padrão S000000, cupom SAT/NFC-e; ex.: S120101, E0100).\n"
+        "  --simultaneas N     consultas ao mesmo tempo, de 1 a 4 (padrão 2).\n"
+        "  --help              mostra esta ajuda.\n"
+        "\n"
+        "Códigos com dígito verificador inválido não são enviados; códigos repetidos são consultados\n"
+        "uma vez. Falhas de conexão são tentadas de novo até 3 vezes. Cada resposta é guardada num\n"
+        "arquivo de trabalho: se a execução for interrompida, repetir o mesmo comando continua de\n"
+        "onde parou (respostas guardadas há mais de um dia são avisadas). Depois de uma execução sem\n"
+        "falhas o arquivo de trabalho é apagado.\n"
+        "\n"
+        "Progresso na saída de erro. Código de saída:\n"
+        "  0  todos os códigos válidos tiveram resposta (encontrados ou não encontrados)\n"
+        "  1  alguns códigos falharam depois das novas tentativas (listados na saída de erro)\n"
+        "  2  argumentos errados, lista ilegível ou resultado que não pôde ser gravado\n"
+        "  3  nenhum usuário conectado (entre no programa uma vez)\n");
+}
+
+TExecucaoLote::Opcoes opcoesPadrao()
+{
+    TExecucaoLote::Opcoes o;
+    o.pastaDiario = TDiarioLote::pastaPadrao();
+    return o;
+}
+
+int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextStream &erro,
+    const TExecucaoLote::Opcoes &opcoes)
+{
+    Argumentos a;
+    const QString recusa = interpreta(argumentos, a);
+    if (!recusa.isEmpty()) {
+        erro << recusa;
+        erro.flush();
+        return EntradaRuim;
+    }
+    if (a.ajuda) {
+        saida << ajuda();
+        saida.flush();
+        return Ok;
+    }
+
+    // The remembered e-mail is who asks; the list is read only when someone can ask.
+    QString email;
+    try {
+        email = fdm.Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
+    } catch (const ZnError &e) {
+        erro << e.message() << '\n';
+    }
+    if (email.trimmed().isEmpty()) {
+        erro << "Nenhum usuário conectado: abra o programa e entre com seu e-mail e senha.\n";
+        erro.flush();
+        return SemUsuario;
+    }
+
+    TConsultaEmLote consulta(&fdm);
+    TExecucaoLote::Opcoes o = opcoes;
+    o.simultaneas = a.simultaneas;
+    consulta.setOpcoes(o);
+    consulta.setNota(a.nota);
+
+    bool verificada = false;
+    QString erroLista;
+    QObject::connect(&consulta, &TConsultaEmLote::verificada, [&](const QString &e) {
+        verificada = true;
+        erroLista = e;
+    });
+    if (a.entrada == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            erro << "Não foi possível ler a entrada padrão.\n";
+            erro.flush();
+            return EntradaRuim;
+        }
+        consulta.verificaBytes(in.read(TLeitorLista::kTamanhoMaximo));
+    } else {
+        consulta.verificaArquivo(a.entrada);
+    }
+    esperaAte([&] { return verificada; });
+    if (!erroLista.isEmpty()) {
+        erro << a.entrada << ": " << erroLista << '\n';
+        erro.flush();
+        return EntradaRuim;
+    }
+    mostraVerificacao(consulta, a.entrada, erro);
+    if (consulta.loteVerificado()->linhas().isEmpty()) {
+        erro << a.entrada << ": a lista não tem nenhum código de barras.\n";
+        erro.flush();
+        return EntradaRuim;
+    }
+
+    QElapsedTimer ultimo;
+    ultimo.start();
+    int feitosMostrados = -1;
+    QObject::connect(&consulta, &TConsultaEmLote::progressoMudou, [&](const TProgressoLote &p) {
+        if (p.feitos != feitosMostrados && (ultimo.elapsed() >= 1000 || p.feitos == p.total)) {
+            feitosMostrados = p.feitos;
+            ultimo.restart();
+            erro << linhaDeProgresso(p) << '\n';
+            erro.flush();
+        }
+    });
+    bool terminou = false;
+    QObject::connect(&consulta, &TConsultaEmLote::terminou, [&] { terminou = true; });
+    QElapsedTimer tempo;
+    tempo.start();
+    consulta.inicia();
+    esperaAte([&] { return terminou; });
+
+    const TExecucaoLote &execucao = *consulta.execucao();
+    const TRetomadaLote retomada = consulta.retomada();
+    if (retomada.respondidas > 0) {
+        const QString idade
+            = TConsultaEmLote::avisoIdade(retomada.maisAntiga, QDateTime::currentDateTimeUtc());
+        erro << retomada.respondidas << " respostas vieram de uma execução anterior desta lista"
+             << (idade.isEmpty() ? QString() : QStringLiteral(" (") + idade + QLatin1Char(')')) << ".\n";
+    }
+    if (!execucao.erroDiario().isEmpty())
+        erro << "Aviso: " << execucao.erroDiario() << '\n';
+
+    bool exportada = false;
+    QString falhaGravar;
+    QObject::connect(&consulta, &TConsultaEmLote::exportada, [&](const QString &, const QString &e) {
+        exportada = true;
+        falhaGravar = e;
+    });
+    consulta.exporta(a.saida);
+    esperaAte([&] { return exportada; });
+    if (!falhaGravar.isEmpty()) {
+        erro << falhaGravar << '\n';
+        erro.flush();
+        return EntradaRuim;
+    }
+    const TResumoLote r = execucao.lote().resumo();
+    erro << "Resultado em " << a.saida << " (" << TConsultaEmLote::duracao(tempo.elapsed())
+         << "), por linha: " << r.encontradas << " encontradas, " << r.naoEncontradas << " não encontradas, "
+         << r.comFalha << " com falha, " << r.invalidas << " inválidas, " << r.divergentes
+         << " com divergências.\n";
+    if (r.comFalha == 0) {
+        erro.flush();
+        return Ok;
+    }
+    listaFalhas(execucao.lote(), erro);
+    erro << "Repita o comando para tentar de novo só os que falharam.\n";
+    erro.flush();
+    return ComFalhas;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ZN4 Tributação"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTextStream saida(stdout);
+    QTextStream erro(stderr);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    TFDM fdm;
+    fdm.setDeviceIdentifier(TFDM::platformDeviceIdentifier());
+    const int rc = executa(args, fdm, saida, erro);
+    zn4::waitForTasks();
+    return rc;
+}
+
+} // namespace TLoteComando

@@ -1,0 +1,243 @@
+// The batch lookup's command line in-process, through its entry function, against a scripted
+// server: the arguments it refuses and their exit code, nobody signed in, a whole run to a
+// CSV with the columns compared said before it, and a run with a failure continued by the
+// next one. The shell test (lote-linha-comando.sh) runs the program itself.
+
+#include "ApiPaths.h"
+#include "Avisos.h"
+#include "Respostas.h"
+#include "ScriptedServer.h"
+#include "TFDM.h"
+#include "TGtin.h"
+#include "TLoteComando.h"
+#include "Tasks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+
+QString ean(const QString &corpo)
+{
+    return corpo + QString::number(TGtin::digitoVerificador(corpo));
+}
+
+} // namespace
+
+class TstE2eLinhaComando : public QObject
+{
+    Q_OBJECT
+
+    struct Saida
+    {
+        int codigo = -1;
+        QString saida;
+        QString erro;
+    };
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScriptedServer> m_server;
+    std::unique_ptr<TFDM> m_fdm;
+    QMutex m_lock;
+    QSet<QString> m_falham; // barcodes answered 503
+    QString m_ncmDiferente; // the barcode whose NCM differs from the list's
+
+    QString caminho(const QString &nome) const { return m_dir.filePath(nome); }
+    QString pastaDiario() const { return caminho(QStringLiteral("lotes")); }
+
+    Saida executa(const QStringList &argumentos)
+    {
+        Saida s;
+        QTextStream saida(&s.saida);
+        QTextStream erro(&s.erro);
+        TExecucaoLote::Opcoes o = TLoteComando::opcoesPadrao();
+        o.pastaDiario = pastaDiario();
+        o.novasTentativas = 0;
+        o.pausaInicialMs = 5;
+        s.codigo = TLoteComando::executa(argumentos, *m_fdm, saida, erro, o);
+        return s;
+    }
+
+    QStringList pedidos() const
+    {
+        QStringList r;
+        for (const Request &p : m_server->requestsTo(kProduto))
+            r << p.segments.last();
+        return r;
+    }
+
+    QString lista(const QString &nome, const QByteArray &conteudo) const
+    {
+        QFile f(caminho(nome));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(conteudo);
+        return f.fileName();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        m_server = std::make_unique<ScriptedServer>();
+        m_server->on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
+            const QString barras = r.segments.last();
+            QMutexLocker lock(&m_lock);
+            if (m_falham.contains(barras))
+                return resposta(503, "<html>Service Unavailable</html>", "text/html");
+            QJsonObject o = produtoJson();
+            o.insert(QStringLiteral("barras"), barras);
+            if (barras == m_ncmDiferente)
+                o.insert(QStringLiteral("ncm"), QStringLiteral("19053100"));
+            return resposta(200, QJsonDocument(QJsonArray { o }).toJson(QJsonDocument::Compact), kTipoJson);
+        });
+    }
+    void init()
+    {
+        falhaEmAviso();
+        m_fdm = std::make_unique<TFDM>();
+        m_fdm->setDocumentsFolder(m_dir.path());
+        m_fdm->setDeviceIdentifier(TFDM::platformDeviceIdentifier());
+        pointFdmAt(m_fdm.get(), *m_server);
+        m_fdm->Grava_TabConfig(
+            QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
+        m_server->clearRequests();
+        QDir(pastaDiario()).removeRecursively();
+        QMutexLocker lock(&m_lock);
+        m_falham.clear();
+        m_ncmDiferente.clear();
+    }
+    void cleanup()
+    {
+        zn4::waitForTasks(5000);
+        m_fdm.reset();
+    }
+
+    // Refused before anything is read or asked: exit code 2 and what is wrong; --help: 0.
+    void argumentos_data()
+    {
+        QTest::addColumn<QStringList>("argumentos");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("texto"); // on standard output for 0, standard error else
+        const QString l = QStringLiteral("lista.csv");
+        QTest::newRow("--help") << QStringList { "--help" } << 0
+                                << QStringLiteral("Uso: zn4-tributacao --lote");
+        QTest::newRow("-h") << QStringList { "-h" } << 0 << QStringLiteral("--simultaneas N");
+        QTest::newRow("no value") << QStringList { "--lote" } << 2
+                                  << QStringLiteral("Falta o valor de --lote.");
+        QTest::newRow("no output value")
+            << QStringList { "--lote", l, "--saida" } << 2 << QStringLiteral("Falta o valor de --saida.");
+        QTest::newRow("unknown option") << QStringList { "--lote", l, "--saida", "r.csv", "--rapido" } << 2
+                                        << QStringLiteral("Argumento desconhecido: --rapido");
+        QTest::newRow("stray argument") << QStringList { "--lote", l, "--saida", "r.csv", "mais" } << 2
+                                        << QStringLiteral("Argumento desconhecido: mais");
+        QTest::newRow("no output") << QStringList { "--lote", l } << 2
+                                   << QStringLiteral("Informe --lote e --saida.");
+        QTest::newRow("ods output") << QStringList { "--lote", l, "--saida", "r.ods" } << 2
+                                    << QStringLiteral("arquivo .csv ou .xlsx");
+        QTest::newRow("invoice type") << QStringList { "--lote", l, "--saida", "r.csv", "--nota", "s12" } << 2
+                                      << QStringLiteral("Tipo de nota inválido: S12");
+        QTest::newRow("too many at a time") << QStringList { "--lote=" + l, "--saida=r.csv",
+            "--simultaneas=9" } << 2 << QStringLiteral("--simultaneas deve ser de 1 a 4.");
+    }
+    void argumentos()
+    {
+        QFETCH(QStringList, argumentos);
+        QFETCH(int, codigo);
+        QFETCH(QString, texto);
+        const Saida s = executa(argumentos);
+        QCOMPARE(s.codigo, codigo);
+        QVERIFY2((codigo == 0 ? s.saida : s.erro).contains(texto), qPrintable(s.saida + s.erro));
+        QVERIFY(m_server->requestsTo(kProduto).isEmpty());
+    }
+
+    void semUsuario()
+    {
+        m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QString());
+        const QString l = lista(QStringLiteral("um.csv"), ean(QStringLiteral("789100050010")).toLatin1());
+        const Saida s = executa({ "--lote", l, "--saida", caminho(QStringLiteral("r.csv")) });
+        QCOMPARE(s.codigo, 3);
+        QVERIFY(s.erro.contains(QStringLiteral("Nenhum usuário conectado")));
+        QVERIFY(!QFile::exists(caminho(QStringLiteral("r.csv"))));
+    }
+
+    // A whole list: the columns compared are said before the progress, invalid lines are
+    // listed, the result is written and nothing is left to continue.
+    void execucaoCompleta()
+    {
+        const QString igual = ean(QStringLiteral("789100050020"));
+        const QString diverge = ean(QStringLiteral("789100050030"));
+        {
+            QMutexLocker lock(&m_lock);
+            m_ncmDiferente = diverge;
+        }
+        const QString l = lista(QStringLiteral("lista.csv"),
+            QStringLiteral("ean;ncm\n%1;1006.30.21\n%2;10063021\n1234;\n").arg(igual, diverge).toLatin1());
+        const QString r = caminho(QStringLiteral("resultado.csv"));
+        const Saida s = executa({ "--lote", l, "--saida", r, "--simultaneas", "1" });
+        QCOMPARE(s.codigo, 0);
+        const qsizetype colunas = s.erro.indexOf(QStringLiteral("Colunas comparadas: NCM (coluna \"ncm\")."));
+        QVERIFY2(
+            colunas >= 0 && colunas < s.erro.indexOf(QStringLiteral("Consultados ")), qPrintable(s.erro));
+        QVERIFY2(s.erro.contains(QStringLiteral("Linha 4: 1234 não será consultado")), qPrintable(s.erro));
+        QVERIFY2(s.erro.contains(
+                     QStringLiteral("2 encontradas, 0 não encontradas, 0 com falha, 1 inválidas, 1 com "
+                                    "divergências")),
+            qPrintable(s.erro));
+        QStringList esperados { igual, diverge };
+        QStringList feitos = pedidos();
+        feitos.sort();
+        esperados.sort();
+        QCOMPARE(feitos, esperados);
+        QFile f(r);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> linhas = f.readAll().split('\n');
+        QCOMPARE(linhas.size(), 5); // header, three lines, the last break
+        QVERIFY(linhas.at(2).contains(diverge.toLatin1()) && linhas.at(2).contains(";NCM;"));
+        QVERIFY(QDir(pastaDiario()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A code that fails: exit code 1, the code listed, the work file kept; the same command
+    // again asks only that code and takes the rest from the work file.
+    void falhaEContinua()
+    {
+        QStringList codigos;
+        for (int i = 0; i < 4; ++i)
+            codigos << ean(QStringLiteral("7891000600%1").arg(i, 2, 10, QLatin1Char('0')));
+        {
+            QMutexLocker lock(&m_lock);
+            m_falham.insert(codigos.at(2));
+        }
+        const QString l = lista(QStringLiteral("falha.csv"), codigos.join(QLatin1Char('\n')).toLatin1());
+        const QString r = caminho(QStringLiteral("falha-resultado.xlsx"));
+        Saida s = executa({ "--lote", l, "--saida", r });
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(
+            s.erro.contains(QStringLiteral("Falhou: linha 3, %1").arg(codigos.at(2))), qPrintable(s.erro));
+        QVERIFY(s.erro.contains(QStringLiteral("Repita o comando")));
+        QCOMPARE(QDir(pastaDiario()).entryList(QDir::Files).size(), 1);
+        QVERIFY(QFile::exists(r));
+
+        {
+            QMutexLocker lock(&m_lock);
+            m_falham.clear();
+        }
+        m_server->clearRequests();
+        s = executa({ "--lote", l, "--saida", r });
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(pedidos(), QStringList { codigos.at(2) });
+        QVERIFY2(s.erro.contains(QStringLiteral("3 respostas vieram de uma execução anterior desta lista.")),
+            qPrintable(s.erro));
+        QVERIFY(QDir(pastaDiario()).entryList(QDir::Files).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstE2eLinhaComando)
+#include "tst_e2e_linha_comando.moc"

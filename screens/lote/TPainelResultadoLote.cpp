@@ -249,7 +249,12 @@ void TPainelResultadoLote::mostraResumo()
         partes << plural(r.invalidas, "inválida", "inválidas");
     if (r.pendentes > 0)
         partes << plural(r.pendentes, "a consultar", "a consultar");
-    Lbl_lote_resumo->setText(partes.join(QStringLiteral(" · ")));
+    QStringList linhas { partes.join(QStringLiteral(" · ")) };
+    const QString reforma = TConsultaEmLote::resumoReforma(r);
+    if (!reforma.isEmpty())
+        linhas << reforma;
+    linhas << TConsultaEmLote::versaoTabelas();
+    Lbl_lote_resumo->setText(linhas.join(u'\n'));
 }
 
 void TPainelResultadoLote::atualizaBotoes(const TConsultaEmLote &consulta)

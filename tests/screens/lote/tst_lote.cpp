@@ -567,9 +567,9 @@ void TstLote::colunasDaReforma()
             ->text()
             .contains(QStringLiteral("IBS/CBS, linhas encontradas: alíquota zero 2 · redução de 60 % 0 · "
                                      "integral 1 · a conferir 0")));
-    QVERIFY(w->findChild<QLabel *>(QStringLiteral("Lbl_lote_resumo"))
+    QVERIFY(w->findChild<QLabel *>(QStringLiteral("Lbl_lote_tabelas"))
                 ->text()
-                .contains(QStringLiteral("Tabelas IBS/CBS: Tabela cClassTrib de ")));
+                .startsWith(QStringLiteral("Tabelas IBS/CBS: Tabela cClassTrib de ")));
 }
 
 void TstLote::pausaFechaEContinua()

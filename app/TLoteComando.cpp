@@ -153,12 +153,23 @@ QString ajuda()
         "\n"
         "  --lote ENTRADA      lista de produtos: CSV, TSV ou TXT (\";\", \",\" ou tabulação; UTF-8 ou\n"
         "                      Windows-1252), com ou sem cabeçalho; \"-\" lê a entrada padrão. Colunas\n"
-        "                      NCM, CEST, CST e CFOP, quando houver, são comparadas com a resposta.\n"
+        "                      NCM, CEST, CST, CFOP e cClassTrib (\"cClassTrib\", \"cClass\" ou\n"
+        "                      \"Classificação Tributária\"), quando houver, são comparadas com a\n"
+        "                      resposta (só os dígitos, sem os zeros à esquerda).\n"
         "  --saida ARQUIVO     resultado em CSV (UTF-8 com BOM, \";\", vírgula decimal) ou, se o nome\n"
         "                      terminar em .xlsx, numa planilha XLSX com as divergências coloridas.\n"
         "  --nota CODIGO       tipo de nota (padrão S000000, cupom SAT/NFC-e; ex.: S120101, E0100).\n"
         "  --simultaneas N     consultas ao mesmo tempo, de 1 a 4 (padrão 2).\n"
         "  --help              mostra esta ajuda.\n"
+        "\n"
+        "Reforma tributária (IBS/CBS, a partir de 2027): para cada produto encontrado, o programa\n"
+        "classifica o NCM da resposta pela LC 214/2025 e pelas tabelas oficiais que traz consigo, e o\n"
+        "resultado ganha as colunas \"Anexo (LC 214)\", \"Item\", \"cClassTrib\", \"CST IBS/CBS\",\n"
+        "\"Red. IBS %\", \"Red. CBS %\", \"Condição\" (o que conferir quando o NCM sozinho não decide)\n"
+        "e \"Imposto Seletivo\" (Sim/Não; informativo: cobrado uma vez, no primeiro fornecimento).\n"
+        "Com uma coluna cClassTrib na lista, \"cClassTrib na lista\" vem ao lado da nossa e a diferença\n"
+        "aparece em \"Divergências\". O resumo conta as linhas encontradas por alíquota zero, redução\n"
+        "de 60 %, integral e a conferir, e diz a versão das tabelas.\n"
         "\n"
         "Códigos com dígito verificador inválido não são enviados; códigos repetidos são consultados\n"
         "uma vez. Falhas de conexão são tentadas de novo até 3 vezes. Cada resposta é guardada num\n"
@@ -292,6 +303,10 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
          << "), por linha: " << r.encontradas << " encontradas, " << r.naoEncontradas << " não encontradas, "
          << r.comFalha << " com falha, " << r.invalidas << " inválidas, " << r.divergentes
          << " com divergências.\n";
+    const QString reforma = TConsultaEmLote::resumoReforma(r);
+    if (!reforma.isEmpty())
+        erro << reforma << ".\n";
+    erro << TConsultaEmLote::versaoTabelas() << '\n';
     if (r.comFalha == 0) {
         erro.flush();
         return Ok;

@@ -2,6 +2,7 @@
 
 #include "TDiarioLote.h"
 #include "TExportaLote.h"
+#include "TReformClassifier.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -49,6 +50,22 @@ QString TConsultaEmLote::avisoIdade(const QDateTime &maisAntiga, const QDateTime
         return QString();
     return QStringLiteral("a mais antiga é de %1")
         .arg(QLocale().toString(maisAntiga.toLocalTime(), QStringLiteral("dd/MM/yyyy HH:mm")));
+}
+
+QString TConsultaEmLote::resumoReforma(const TResumoLote &r)
+{
+    if (r.encontradas == 0)
+        return QString();
+    const QLocale local;
+    return QStringLiteral("IBS/CBS, linhas encontradas: alíquota zero %1 · redução de 60 % %2 · integral %3"
+                          " · a conferir %4")
+        .arg(local.toString(r.aliquotaZero), local.toString(r.reduzidas), local.toString(r.integrais),
+            local.toString(r.aConferir));
+}
+
+QString TConsultaEmLote::versaoTabelas()
+{
+    return QStringLiteral("Tabelas IBS/CBS: ") + TReformClassifier::instance().versionText();
 }
 
 QString TConsultaEmLote::colunasComparadas() const

@@ -43,6 +43,11 @@ public:
     static constexpr qint64 kRespostaAntigaSegundos = 24 * 3600;
     // "a mais antiga é de 12/05/2025 10:30" when the oldest answer is older than that, else empty.
     static QString avisoIdade(const QDateTime &maisAntiga, const QDateTime &agora);
+    // The found lines by IBS/CBS classification: "IBS/CBS, linhas encontradas: alíquota zero 3
+    // · redução de 60 % 2 · integral 1 · a conferir 1"; empty when no line was found.
+    static QString resumoReforma(const TResumoLote &resumo);
+    // "Tabelas IBS/CBS: Tabela cClassTrib de 23/06/2026 · ...": what the classification read.
+    static QString versaoTabelas();
 
     // ---- How the runs go ----
     void setOpcoes(const TExecucaoLote::Opcoes &opcoes) { m_opcoes = opcoes; }

@@ -1,5 +1,6 @@
 #include "TExportaLote.h"
 
+#include "TReformTexts.h"
 #include "XlsxLibrary.h"
 #include "ZnError.h"
 
@@ -39,6 +40,15 @@ enum class Campo {
     CstLista,
     AliqIcmsNota,
     ReducaoNota,
+    Anexo,
+    Item,
+    ClassTrib,
+    ClassTribLista,
+    CstIbsCbs,
+    ReducaoIbs,
+    ReducaoCbs,
+    Condicao,
+    Seletivo,
     Divergencias,
     Observacao,
     Outra, // one of the list's other columns
@@ -82,6 +92,15 @@ constexpr Definicao kColunas[] = {
     { Campo::CstLista, "CST na lista", ColCst },
     { Campo::AliqIcmsNota, "Aliq. ICMS Nota" },
     { Campo::ReducaoNota, "Red. ICMS Nota" },
+    { Campo::Anexo, "Anexo (LC 214)" },
+    { Campo::Item, "Item" },
+    { Campo::ClassTrib, "cClassTrib" },
+    { Campo::ClassTribLista, "cClassTrib na lista", ColClassTrib },
+    { Campo::CstIbsCbs, "CST IBS/CBS" },
+    { Campo::ReducaoIbs, "Red. IBS %" },
+    { Campo::ReducaoCbs, "Red. CBS %" },
+    { Campo::Condicao, "Condição" },
+    { Campo::Seletivo, "Imposto Seletivo" },
     { Campo::Divergencias, "Divergências" },
     { Campo::Observacao, "Observação" },
 };
@@ -127,6 +146,22 @@ QString taxa(const QString &recebida)
     return Formata_Duas_Casas(t);
 }
 
+// The annex's items that lead to the treatment: "2" or "11, 12".
+QString itens(const TReformTreatment &tratamento)
+{
+    QStringList numeros;
+    for (const TReformItemRef &item : tratamento.items) {
+        if (item.number > 0)
+            numeros.append(QString::number(item.number));
+    }
+    return numeros.join(QStringLiteral(", "));
+}
+
+QString percentual(const TReformClassification &c, double valor)
+{
+    return c.valid ? QLocale().toString(valor, 'f', 2) : QString();
+}
+
 QString campoCsv(const QString &texto)
 {
     if (texto.isEmpty())
@@ -166,6 +201,9 @@ bool TExportaLote::colunaDeCodigo(const TLote &lote, int coluna)
     case Campo::CfopNota:
     case Campo::CfopLista:
     case Campo::CstNota:
+    case Campo::ClassTrib:
+    case Campo::ClassTribLista:
+    case Campo::CstIbsCbs:
         return true;
     default:
         return false;
@@ -181,6 +219,8 @@ bool TExportaLote::colunaNumerica(const TLote &lote, int coluna)
     case Campo::AliqPis:
     case Campo::AliqCofins:
     case Campo::AliqIcmsNota:
+    case Campo::ReducaoIbs:
+    case Campo::ReducaoCbs:
         return true;
     default:
         return false;
@@ -204,6 +244,9 @@ bool TExportaLote::difere(const TLote &lote, int linha, int coluna)
         return d & ColCfop;
     case Campo::CstLista:
         return d & ColCst;
+    case Campo::ClassTrib:
+    case Campo::ClassTribLista:
+        return d & ColClassTrib;
     case Campo::Cst:
     case Campo::CstNota: {
         // The list's CST was compared with the invoice block's, or the product's without one.
@@ -244,6 +287,8 @@ QString TExportaLote::textoDivergencias(unsigned d)
         nomes << QStringLiteral("CST");
     if (d & ColCfop)
         nomes << QStringLiteral("CFOP");
+    if (d & ColClassTrib)
+        nomes << QStringLiteral("cClassTrib");
     return nomes.join(QStringLiteral(", "));
 }
 
@@ -263,10 +308,13 @@ QString TExportaLote::semFormula(const QString &texto)
 QStringList TExportaLote::celulas(const TLote &lote, int linha)
 {
     static const TDadosProduto semResposta;
+    static const TReformClassification semClassificacao;
     const TLinhaLote &l = lote.linhas().at(linha);
     const TSituacaoLote s = lote.situacao(linha);
-    const TDadosProduto &d
-        = s == TSituacaoLote::Encontrado ? lote.consultas().at(l.consulta).dados : semResposta;
+    const bool encontrado = s == TSituacaoLote::Encontrado;
+    const TDadosProduto &d = encontrado ? lote.consultas().at(l.consulta).dados : semResposta;
+    const TReformClassification &r = encontrado ? lote.consultas().at(l.consulta).reforma : semClassificacao;
+    const TReformClass &classe = r.treatment.classification;
     QString observacao;
     if (s == TSituacaoLote::Invalido)
         observacao = l.gtin.motivo;
@@ -327,6 +375,26 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
             return d.aliqIcmsNota;
         case Campo::ReducaoNota:
             return d.reducaoNota;
+        case Campo::Anexo:
+            return r.treatment.annex;
+        case Campo::Item:
+            return itens(r.treatment);
+        case Campo::ClassTrib:
+            return classe.code;
+        case Campo::ClassTribLista:
+            return l.item.cClassTrib;
+        case Campo::CstIbsCbs:
+            return classe.cst;
+        case Campo::ReducaoIbs:
+            return percentual(r, classe.reductionIbs);
+        case Campo::ReducaoCbs:
+            return percentual(r, classe.reductionCbs);
+        case Campo::Condicao:
+            return encontrado ? TReformTexts::checkText(r) : QString();
+        case Campo::Seletivo:
+            if (!r.valid)
+                return QString();
+            return r.selectiveTax ? QStringLiteral("Sim") : QStringLiteral("Não");
         case Campo::Divergencias:
             return textoDivergencias(lote.divergencias(linha));
         case Campo::Observacao:

@@ -357,6 +357,12 @@ constexpr NomeConhecido kNomes[] = {
     { "cfop", Papel::Cfop },
     { "codcfop", Papel::Cfop },
     { "codigocfop", Papel::Cfop },
+    { "cclasstrib", Papel::ClassTrib },
+    { "cclass", Papel::ClassTrib },
+    { "classtrib", Papel::ClassTrib },
+    { "classificacaotributaria", Papel::ClassTrib },
+    { "codclassificacaotributaria", Papel::ClassTrib },
+    { "codigoclassificacaotributaria", Papel::ClassTrib },
     { "descricao", Papel::Descricao },
     { "descricaoproduto", Papel::Descricao },
     { "descricaomercadoria", Papel::Descricao },
@@ -373,12 +379,15 @@ constexpr NomeConhecido kNomes[] = {
 constexpr const char *kPrefixosCodigo[] = { "codigobarra", "codbarra", "cbarra", "ean", "gtin", "codean",
     "codigoean", "codgtin", "codigogtin", "barcode" };
 // A first word that names the column whatever follows it ("NCM atual", "CFOP Saída").
-constexpr NomeConhecido kPrimeiraPalavra[] = { { "ncm", Papel::Ncm }, { "ncmsh", Papel::Ncm },
-    { "cest", Papel::Cest }, { "cst", Papel::Cst }, { "csosn", Papel::Cst }, { "cfop", Papel::Cfop } };
+constexpr NomeConhecido kPrimeiraPalavra[]
+    = { { "ncm", Papel::Ncm }, { "ncmsh", Papel::Ncm }, { "cest", Papel::Cest }, { "cst", Papel::Cst },
+          { "csosn", Papel::Cst }, { "cfop", Papel::Cfop }, { "cclasstrib", Papel::ClassTrib } };
 constexpr const char *kEnchimento[]
     = { "n", "no", "nr", "num", "numero", "o", "do", "da", "de", "dos", "das", "atual", "atuais" };
 // Taxes whose CST or rate is not the ICMS one the list's columns are compared with.
 constexpr const char *kOutrosTributos[] = { "pis", "cofins", "ipi" };
+// The reform's taxes: of their columns only the classification code is compared.
+constexpr const char *kTributosDaReforma[] = { "ibs", "cbs" };
 
 template <typename Lista> bool contem(const Lista &lista, const QString &palavra)
 {
@@ -400,7 +409,7 @@ struct Disposicao
 {
     int cabecalho = -1; // index of the header among the top records
     int codigo = 0;
-    std::array<int, 4> atuais { -1, -1, -1, -1 };
+    std::array<int, kColunasAtuais.size()> atuais { -1, -1, -1, -1, -1 };
     int descricao = -1;
     QList<int> outras;
 };
@@ -455,7 +464,8 @@ Disposicao dispoe(const QList<Registro> &topo)
             case Papel::Ncm:
             case Papel::Cest:
             case Papel::Cst:
-            case Papel::Cfop: // in the order of kColunasAtuais
+            case Papel::Cfop:
+            case Papel::ClassTrib: // in the order of kColunasAtuais
                 onde = &d.atuais[size_t(int(p) - int(Papel::Ncm))];
                 break;
             case Papel::Descricao:
@@ -502,6 +512,7 @@ TItemLista itemDe(const Registro &r, const Disposicao &d)
     item.cest = valor(d.atuais[1]);
     item.cst = valor(d.atuais[2]);
     item.cfop = valor(d.atuais[3]);
+    item.cClassTrib = valor(d.atuais[4]);
     item.descricao = valor(d.descricao);
     item.outras.reserve(d.outras.size());
     for (const int c : d.outras)
@@ -588,8 +599,13 @@ TLeitorLista::Papel TLeitorLista::papelDoNome(const QString &nome)
     if (std::any_of(ps.cbegin(), ps.cend(), [](const QString &p) { return contem(kOutrosTributos, p); }))
         return Papel::Nenhum;
     ps.removeIf([](const QString &p) { return contem(kEnchimento, p); });
+    const bool daReforma = ps.removeIf([](const QString &p) { return contem(kTributosDaReforma, p); }) > 0;
     if (ps.isEmpty())
         return Papel::Nenhum;
+    if (daReforma) {
+        const Papel p = papelDoNome(ps.join(u' '));
+        return p == Papel::ClassTrib ? p : Papel::Nenhum;
+    }
     const QString junto = ps.join(QString());
     for (const NomeConhecido &n : kNomes) {
         if (junto == QLatin1String(n.nome))
@@ -610,8 +626,8 @@ QString TLeitorLista::textoColunasComparadas(const TListaLida &lida)
 {
     if (!lida.cabecalho)
         return QStringLiteral("Nenhuma coluna para comparar (a lista não tem cabeçalho).");
-    static const std::array<QString, 4> campos { QStringLiteral("NCM"), QStringLiteral("CEST"),
-        QStringLiteral("CST"), QStringLiteral("CFOP") };
+    static const std::array<QString, kColunasAtuais.size()> campos { QStringLiteral("NCM"),
+        QStringLiteral("CEST"), QStringLiteral("CST"), QStringLiteral("CFOP"), QStringLiteral("cClassTrib") };
     QStringList partes;
     for (size_t b = 0; b < campos.size(); ++b) {
         if (lida.colunaAtual[b] >= 0)
@@ -619,7 +635,8 @@ QString TLeitorLista::textoColunasComparadas(const TListaLida &lida)
                 QStringLiteral("%1 (coluna \"%2\")").arg(campos[b], lida.nomes.value(lida.colunaAtual[b])));
     }
     if (partes.isEmpty())
-        return QStringLiteral("Nenhuma coluna para comparar (o cabeçalho não tem NCM, CEST, CST nem CFOP).");
+        return QStringLiteral(
+            "Nenhuma coluna para comparar (o cabeçalho não tem NCM, CEST, CST, CFOP nem cClassTrib).");
     const QString ultima = partes.takeLast();
     const QString lista
         = partes.isEmpty() ? ultima : partes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultima;

@@ -18,6 +18,7 @@ struct TItemLista
     QString cest;
     QString cst;
     QString cfop;
+    QString cClassTrib; // the IBS/CBS classification code the shop uses now
     QString descricao;
     QStringList outras; // the cells of TListaLida::colunasOutras, in that order
 };
@@ -30,9 +31,9 @@ struct TLinhaIgnorada
 };
 
 // Optional columns with the shop's current values.
-enum TColunaAtual : unsigned { ColNcm = 1, ColCest = 2, ColCst = 4, ColCfop = 8 };
+enum TColunaAtual : unsigned { ColNcm = 1, ColCest = 2, ColCst = 4, ColCfop = 8, ColClassTrib = 16 };
 // The TColunaAtual flags in the order their indexes take in TListaLida::colunaAtual.
-inline constexpr std::array<unsigned, 4> kColunasAtuais { ColNcm, ColCest, ColCst, ColCfop };
+inline constexpr std::array<unsigned, 5> kColunasAtuais { ColNcm, ColCest, ColCst, ColCfop, ColClassTrib };
 
 struct TListaLida
 {
@@ -45,7 +46,8 @@ struct TListaLida
     QStringList nomes; // the header's cells as written; empty without a header
     int colunaCodigo = 0;
     unsigned colunasAtuais = 0; // TColunaAtual flags
-    std::array<int, 4> colunaAtual { -1, -1, -1, -1 }; // column of each kColunasAtuais flag, -1 none
+    // The column of each kColunasAtuais flag, -1 none.
+    std::array<int, kColunasAtuais.size()> colunaAtual { -1, -1, -1, -1, -1 };
     int colunaDescricao = -1;
     QList<int> colunasOutras; // every other column holding something, in the list's order
     QStringList nomesOutras; // their names: the header's, or "Coluna C" without one
@@ -66,7 +68,7 @@ struct TListaLida
 //   ="..." (how spreadsheets are told to keep leading zeros) reads as its inside. A quote
 //   never closed loses the line it opened on; reading goes on with the next one.
 // - Header: within the first 10 records, before the first record holding a barcode, the one
-//   naming the most known columns (barcode, NCM, CEST, CST, CFOP, description, in the spellings
+//   naming the most known columns (barcode, NCM, CEST, CST, CFOP, cClassTrib, description, in the spellings
 //   of `papelDoNome`); without names, the barcode column is the one whose cells look like
 //   barcodes and the record right above the first barcode is the header when its cell there
 //   is mostly letters. Records above the header (a title) are listed as ignored.
@@ -85,10 +87,13 @@ public:
     static QString decodifica(const QByteArray &bytes, QString *codificacao = nullptr);
 
     // What a header cell names.
-    enum class Papel { Nenhum, Codigo, Ncm, Cest, Cst, Cfop, Descricao };
+    // Ncm to ClassTrib in the order of kColunasAtuais.
+    enum class Papel { Nenhum, Codigo, Ncm, Cest, Cst, Cfop, ClassTrib, Descricao };
     // Accents, case, dots and filler words ("de", "do", "nº", "atual") aside: "Cód. NCM",
     // "Classificação Fiscal", "Sit. Trib.", "ICMS CST", "Código de Barras", "Descrição do
-    // Produto"... A name with PIS, COFINS or IPI in it names none of them ("CST PIS").
+    // Produto", "cClassTrib", "Classificação Tributária"... A name with PIS, COFINS or IPI in
+    // it names none of them ("CST PIS"); one with IBS or CBS in it names the cClassTrib or
+    // nothing ("cClassTrib IBS/CBS" is the cClassTrib, "CST IBS/CBS" is not the ICMS CST).
     static Papel papelDoNome(const QString &nome);
 
     // The sentence that says, before a run, which of the list's columns are compared with

@@ -1,6 +1,7 @@
 #include "TLote.h"
 
 #include "TMemTable.h"
+#include "TReformClassifier.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -94,6 +95,10 @@ unsigned TLote::divergencias(int linha) const
         m |= ColCst;
     if (difere(l.item.cfop, d.cfopNota))
         m |= ColCfop;
+    // Without a usable NCM there is no cClassTrib of ours to hold the shop's against.
+    const TReformClassification &reforma = m_consultas.at(l.consulta).reforma;
+    if (reforma.valid && difere(l.item.cClassTrib, reforma.treatment.classification.code))
+        m |= ColClassTrib;
     return m;
 }
 
@@ -111,6 +116,26 @@ bool TLote::pertence(int linha, TFiltroLote filtro) const
     }
     return false;
 }
+
+namespace {
+void contaReforma(TResumoLote &r, TReformCategory categoria)
+{
+    switch (categoria) {
+    case TReformCategory::ZeroRate:
+        ++r.aliquotaZero;
+        break;
+    case TReformCategory::Reduced:
+        ++r.reduzidas;
+        break;
+    case TReformCategory::Full:
+        ++r.integrais;
+        break;
+    case TReformCategory::ToCheck:
+        ++r.aConferir;
+        break;
+    }
+}
+} // namespace
 
 TResumoLote TLote::resumo() const
 {
@@ -130,6 +155,7 @@ TResumoLote TLote::resumo() const
             ++r.encontradas;
             if (divergencias(i))
                 ++r.divergentes;
+            contaReforma(r, m_consultas.at(m_linhas.at(i).consulta).reforma.category());
             break;
         case TSituacaoLote::NaoEncontrado:
             ++r.naoEncontradas;
@@ -148,7 +174,9 @@ void TLote::registra(
     TConsultaLote &c = m_consultas[consulta];
     c.situacao = situacao;
     c.registro = registro;
-    c.dados = situacao == TSituacaoLote::Encontrado ? dadosDe(registro) : TDadosProduto();
+    const bool encontrado = situacao == TSituacaoLote::Encontrado;
+    c.dados = encontrado ? dadosDe(registro) : TDadosProduto();
+    c.reforma = encontrado ? TReformClassifier::instance().classify(c.dados.ncm) : TReformClassification();
     c.erro = erro;
     c.tentativas = tentativas;
 }

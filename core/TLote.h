@@ -3,6 +3,7 @@
 #include "TDadosProduto.h"
 #include "TGtin.h"
 #include "TLeitorLista.h"
+#include "TReformClassification.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -34,6 +35,7 @@ struct TConsultaLote
     TSituacaoLote situacao = TSituacaoLote::Pendente;
     QJsonObject registro; // the product record as the server sent it (found only)
     TDadosProduto dados; // its texts as the product page shows them
+    TReformClassification reforma; // IBS/CBS, from the NCM the server answered (found only)
     QString erro; // why it failed
     int tentativas = 0;
 };
@@ -48,6 +50,11 @@ struct TResumoLote
     int comFalha = 0;
     int pendentes = 0;
     int divergentes = 0;
+    // Found lines by their IBS/CBS classification.
+    int aliquotaZero = 0;
+    int reduzidas = 0;
+    int integrais = 0;
+    int aConferir = 0;
 };
 
 // A product list made ready for a batch lookup: every line checked, every distinct valid

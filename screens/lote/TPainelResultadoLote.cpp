@@ -70,6 +70,10 @@ TPainelResultadoLote::TPainelResultadoLote(QWidget *parent)
     Lbl_lote_resumo = rotulo(QString(), this, Theme::FontBatch, Theme::BrandDark, true);
     Lbl_lote_resumo->setObjectName(QStringLiteral("Lbl_lote_resumo"));
     col->addWidget(Lbl_lote_resumo);
+    // Which tables the IBS/CBS columns come from: a footnote, under the counts.
+    Lbl_lote_tabelas = rotulo(QString(), this, Theme::FontBatch, Theme::Value);
+    Lbl_lote_tabelas->setObjectName(QStringLiteral("Lbl_lote_tabelas"));
+    col->addWidget(Lbl_lote_tabelas);
 }
 
 QWidget *TPainelResultadoLote::buildBarraAcoes()
@@ -237,6 +241,7 @@ void TPainelResultadoLote::mostraResumo()
     const TLote *lote = m_modelo->lote();
     if (!lote || lote->linhas().isEmpty()) {
         Lbl_lote_resumo->clear();
+        Lbl_lote_tabelas->clear();
         return;
     }
     const TResumoLote r = lote->resumo();
@@ -249,7 +254,10 @@ void TPainelResultadoLote::mostraResumo()
         partes << plural(r.invalidas, "inválida", "inválidas");
     if (r.pendentes > 0)
         partes << plural(r.pendentes, "a consultar", "a consultar");
-    Lbl_lote_resumo->setText(partes.join(QStringLiteral(" · ")));
+    const QString reforma = TConsultaEmLote::resumoReforma(r);
+    Lbl_lote_resumo->setText(
+        partes.join(QStringLiteral(" · ")) + (reforma.isEmpty() ? QString() : u'\n' + reforma));
+    Lbl_lote_tabelas->setText(TConsultaEmLote::versaoTabelas());
 }
 
 void TPainelResultadoLote::atualizaBotoes(const TConsultaEmLote &consulta)

@@ -1,6 +1,7 @@
 #pragma once
 // The batch window's results: the run's action bar (progress, "Pausar", "Cancelar",
-// "Exportar…"), the progress line, the filters, the table and the line counts under it.
+// "Exportar…"), the progress line, the filters, the table, the line counts under it and the
+// IBS/CBS tables' version.
 
 #include <QWidget>
 
@@ -29,7 +30,8 @@ public:
     void mostraPreparo();
     // The run's progress line and bar: codes answered, time left, or how it ended.
     void mostraProgresso(const TConsultaEmLote &consulta);
-    // The lines of the table's list by outcome.
+    // The lines of the table's list by outcome and by IBS/CBS classification, and the tables'
+    // version.
     void mostraResumo();
     void atualizaBotoes(const TConsultaEmLote &consulta);
     // Each column as wide as its title and the first rows' texts.
@@ -53,6 +55,7 @@ private:
     QButtonGroup *m_filtros = nullptr;
     QTableView *Tbl_lote_resultado = nullptr;
     QLabel *Lbl_lote_resumo = nullptr;
+    QLabel *Lbl_lote_tabelas = nullptr;
     TModeloLote *m_modelo = nullptr;
     TVisaoLote *m_visao = nullptr;
 };

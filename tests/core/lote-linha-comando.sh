@@ -3,7 +3,8 @@
 # 127.0.0.1:8787 (the port the program is built for), in a network of its own where the
 # system allows it:
 #   3 nobody signed in, 2 unreadable list or wrong arguments, 0 every code answered,
-#   1 some codes failed after their retries (server gone), and --help; a CSV and an XLSX result.
+#   1 some codes failed after their retries (server gone), and --help; a CSV and an XLSX result;
+#   the IBS/CBS columns and counts with the shop's cClassTrib compared.
 #
 #   lote-linha-comando.sh <zn4-tributacao> <zn4-devserver> <sample list>
 set -euo pipefail
@@ -33,6 +34,7 @@ run() { set +e; "$app" "$@" >"$work/out" 2>"$work/err"; rc=$?; set -e; }
 
 run --help
 [ $rc -eq 0 ] && grep -q -- '--simultaneas' "$work/out" || fail "--help (rc $rc)"
+grep -q '"cClassTrib na lista"' "$work/out" || fail "--help does not tell the cClassTrib comparison"
 
 run --lote "$sample" --saida "$work/r.csv"
 [ $rc -eq 3 ] || fail "nobody signed in: expected 3, got $rc"
@@ -62,6 +64,19 @@ grep -q 'Não encontrado' "$work/r.csv" || fail "the unknown code is not marked"
 [ "$(grep -c $';"NCM";\r$' "$work/r.csv")" -eq 3 ] || fail "three NCM divergences expected"
 grep -q 'Linha 15' "$work/err" || fail "the invalid code is not listed"
 [ -z "$(ls -A "$HOME/.local/share/ZN4 Tributação/lotes" 2>/dev/null)" ] || fail "work file left after a complete run"
+
+# The IBS/CBS columns, from the NCM the server answers, and the shop's cClassTrib compared.
+printf 'ean;cClassTrib\n7899020000106;200003\n7899020000311;000001\n' >"$work/reforma.csv"
+run --lote "$work/reforma.csv" --saida "$work/reforma-r.csv"
+[ $rc -eq 0 ] || fail "cClassTrib list: expected 0, got $rc"
+head -n 1 "$work/reforma-r.csv" | grep -q '"Anexo (LC 214)";"Item";"cClassTrib";"cClassTrib na lista";"CST IBS/CBS";"Red. IBS %";"Red. CBS %";"Condição";"Imposto Seletivo";"Divergências"' \
+  || fail "the IBS/CBS columns are not in the result's header"
+[ "$(grep -c $';"I";"19";"200003";"200003";"200";"100,00";"100,00";;"Não";;' "$work/reforma-r.csv")" -eq 1 ] \
+  || fail "the beef is not zero-rated under Anexo I, item 19"
+[ "$(grep -c $';"cClassTrib";\r$' "$work/reforma-r.csv")" -eq 1 ] || fail "one cClassTrib divergence expected"
+grep -q 'IBS/CBS, linhas encontradas: alíquota zero 2 · redução de 60 % 0 · integral 0 · a conferir 0' "$work/err" \
+  || fail "the IBS/CBS counts are not in the summary"
+grep -q '^Tabelas IBS/CBS: Tabela cClassTrib de ' "$work/err" || fail "the tables' version is not in the summary"
 
 # The same results as a spreadsheet: one sheet row per CSV row, the header frozen.
 run --lote "$sample" --saida "$work/r.xlsx"

@@ -55,6 +55,43 @@ TLote loteRespondido()
     return lote;
 }
 
+// One found product of each IBS/CBS kind, with the cClassTrib the shop uses now, and a
+// code not found: the classification comes from the NCM the server answered.
+struct ProdutoReforma
+{
+    const char *codigo;
+    const char *ncm; // as the server answers it; nullptr: not found
+    const char *daLista; // the shop's cClassTrib
+};
+constexpr ProdutoReforma kProdutosReforma[] = {
+    { "7891000100103", "04011010", "200003" }, // milk: zero rate only when it meets the law's rules
+    { "7891000200209", "0201.30.00", "000001" }, // beef: zero rate; the shop's differs
+    { "7891000300305", "11081200", "" }, // corn starch: 60 %; nothing to compare
+    { "7891000400401", "33061000", "200035" }, // toothpaste: 60 %
+    { "7891000500507", "22021000", "1" }, // soft drink: full rate, Imposto Seletivo; "1" is 000001
+    { "7891000600603", "03031100", "200003" }, // salmon, excluded from the basket; the shop's differs
+    { "7891000700709", nullptr, "200003" }, // not found
+};
+
+TLote loteDaReforma()
+{
+    QByteArray lista("ean;descricao;Classificação Tributária\n");
+    for (const ProdutoReforma &p : kProdutosReforma)
+        lista += QByteArray(p.codigo) + ";produto;" + p.daLista + '\n';
+    TLote lote(TLeitorLista::lerBytes(lista), QStringLiteral("S000000"));
+    for (int i = 0; i < lote.consultas().size(); ++i) {
+        const ProdutoReforma &p = kProdutosReforma[i];
+        if (p.ncm)
+            lote.registra(i, TSituacaoLote::Encontrado,
+                { { QStringLiteral("produto"), QStringLiteral("PRODUTO %1").arg(i) },
+                    { QStringLiteral("ncm"), QString::fromLatin1(p.ncm) } },
+                QString(), 1);
+        else
+            lote.registra(i, TSituacaoLote::NaoEncontrado, {}, QString(), 1);
+    }
+    return lote;
+}
+
 // The answer a product lookup gives for 7891000100103.
 QJsonObject registroDoLeite()
 {
@@ -247,6 +284,11 @@ private slots:
             { "Sit. Trib.", "040", ColCst },
             { "Situação Tributária", "040", ColCst },
             { "ICMS CST", "040", ColCst },
+            { "cClassTrib", "000001", ColClassTrib },
+            { "cClass", "000001", ColClassTrib },
+            { "Classificação Tributária", "000001", ColClassTrib },
+            { "cClassTrib IBS/CBS", "000001", ColClassTrib },
+            { "CST IBS/CBS", "000", 0 },
             { "CST PIS", "01", 0 },
             { "Aliq. ICMS", "12", 0 },
         };
@@ -298,7 +340,7 @@ private slots:
                                     << "Colunas comparadas: CST (coluna \"Sit. Trib.\").";
         QTest::newRow("a header without them")
             << QByteArray("EAN;Preço\n7891000100103;4,99\n")
-            << "Nenhuma coluna para comparar (o cabeçalho não tem NCM, CEST, CST nem CFOP).";
+            << "Nenhuma coluna para comparar (o cabeçalho não tem NCM, CEST, CST, CFOP nem cClassTrib).";
         QTest::newRow("no header") << QByteArray("7891000100103;0401.10.10\n")
                                    << "Nenhuma coluna para comparar (a lista não tem cabeçalho).";
     }
@@ -582,7 +624,7 @@ private slots:
         // next to the product's, its other columns last.
         const QStringList cab = TExportaLote::colunas(lote);
         QCOMPARE(cab.size(),
-            20 + 1 + 3 + 2 + 1); // ours, the list's description, NCM, CST, CFOP, marks, notes, stock
+            28 + 1 + 3 + 2 + 1); // ours, the list's description, NCM, CST, CFOP, marks, notes, stock
         const auto col = [&](const char *nome) { return int(cab.indexOf(QString::fromUtf8(nome))); };
         QCOMPARE(col("Descrição na lista"), col("Produto") + 1);
         QCOMPARE(col("NCM na lista"), col("NCM") + 1);
@@ -623,6 +665,95 @@ private slots:
         QVERIFY(!texto.contains(QStringLiteral("=\"")));
     }
 
+    // The IBS/CBS columns of the CSV export, read back through the list reader (the export's
+    // own "cClassTrib" is the column it compares), for each kind of classification.
+    void reformaNaExportacao_data()
+    {
+        QTest::addColumn<int>("linha");
+        QTest::addColumn<QStringList>("esperadas"); // Anexo, Item, CST, Red. IBS, Red. CBS, Seletivo
+        QTest::addColumn<QString>("cClassTrib");
+        QTest::addColumn<QString>("condicao"); // words the "Condição" cell holds; empty: none
+        QTest::addColumn<bool>("diverge");
+        const auto linha = [](const char *nome, int i, QStringList esperadas, const char *cClassTrib,
+                               const char *condicao, bool diverge) {
+            QTest::newRow(nome) << i << esperadas << QString::fromLatin1(cClassTrib)
+                                << QString::fromUtf8(condicao) << diverge;
+        };
+        linha("to check: milk", 0, { "I", "2", "200", "100,00", "100,00", "Não" }, "200003",
+            "legislação específica", false);
+        linha("zero rate: beef", 1, { "I", "19", "200", "100,00", "100,00", "Não" }, "200003", "", true);
+        linha("reduced: corn starch", 2, { "VII", "7", "200", "60,00", "60,00", "Não" }, "200034", "", false);
+        linha("reduced: toothpaste", 3, { "VIII", "2", "200", "60,00", "60,00", "Não" }, "200035", "", false);
+        linha("selective tax: soft drink", 4, { "", "", "000", "0,00", "0,00", "Sim" }, "000001", "", false);
+        linha("excluded: salmon", 5, { "", "", "000", "0,00", "0,00", "Não" }, "000001", "", true);
+        linha("not found", 6, { "", "", "", "", "", "" }, "", "", false);
+    }
+
+    void reformaNaExportacao()
+    {
+        QFETCH(int, linha);
+        QFETCH(QStringList, esperadas);
+        QFETCH(QString, cClassTrib);
+        QFETCH(QString, condicao);
+        QFETCH(bool, diverge);
+
+        const TLote lote = loteDaReforma();
+        QTemporaryDir dir;
+        const QString caminho = dir.filePath(QStringLiteral("r.csv"));
+        QCOMPARE(TExportaLote::grava(caminho, TExportaLote::csv(lote)), QString());
+        const TListaLida volta = TLeitorLista::lerArquivo(caminho);
+        QCOMPARE(volta.itens.size(), std::size(kProdutosReforma));
+        const TItemLista &item = volta.itens.at(linha);
+        QCOMPARE(item.codigo, QString::fromLatin1(kProdutosReforma[linha].codigo));
+        QCOMPARE(item.cClassTrib, cClassTrib);
+        const auto celula = [&](const char *nome) {
+            const qsizetype c = volta.nomesOutras.indexOf(QString::fromUtf8(nome));
+            return c < 0 ? QStringLiteral("(sem coluna %1)").arg(QString::fromUtf8(nome))
+                         : item.outras.value(c);
+        };
+        const QStringList lidas { celula("Anexo (LC 214)"), celula("Item"), celula("CST IBS/CBS"),
+            celula("Red. IBS %"), celula("Red. CBS %"), celula("Imposto Seletivo") };
+        QCOMPARE(lidas, esperadas);
+        QCOMPARE(celula("cClassTrib na lista"), QString::fromLatin1(kProdutosReforma[linha].daLista));
+        const QString lida = celula("Condição");
+        if (condicao.isEmpty())
+            QCOMPARE(lida, QString());
+        else
+            QVERIFY2(
+                lida.startsWith(QStringLiteral("Confira: ")) && lida.contains(condicao), qPrintable(lida));
+        QCOMPARE(celula("Divergências"), diverge ? QStringLiteral("cClassTrib") : QString());
+        QCOMPARE(lote.pertence(linha, TFiltroLote::Divergentes), diverge);
+        // Both sides of a divergence are marked, the shop's cell and ours.
+        const QStringList cab = TExportaLote::colunas(lote);
+        QCOMPARE(TExportaLote::difere(lote, linha, int(cab.indexOf(QStringLiteral("cClassTrib")))), diverge);
+        QCOMPARE(TExportaLote::difere(lote, linha, int(cab.indexOf(QStringLiteral("cClassTrib na lista")))),
+            diverge);
+    }
+
+    // The summary counts found lines by classification, a code on two lines twice.
+    void resumoDaReforma()
+    {
+        TLote lote = loteDaReforma();
+        TResumoLote r = lote.resumo();
+        QCOMPARE(r.encontradas, 6);
+        QCOMPARE((QList<int> { r.aliquotaZero, r.reduzidas, r.integrais, r.aConferir }),
+            (QList<int> { 1, 2, 2, 1 }));
+        QCOMPARE(r.divergentes, 2);
+        // The beef again on a second line: one lookup, two lines.
+        const TListaLida lida
+            = TLeitorLista::lerBytes("ean\n7891000200209\n7891000200209\n7891000100103\n7891000700709\n");
+        TLote duas(lida, QStringLiteral("S000000"));
+        QCOMPARE(duas.consultas().size(), 3);
+        duas.registra(0, TSituacaoLote::Encontrado, { { QStringLiteral("ncm"), QStringLiteral("02013000") } },
+            QString(), 1);
+        duas.registra(
+            1, TSituacaoLote::Encontrado, { { QStringLiteral("ncm"), QStringLiteral("") } }, QString(), 1);
+        r = duas.resumo();
+        QCOMPARE((QList<int> { r.aliquotaZero, r.reduzidas, r.integrais, r.aConferir }),
+            (QList<int> { 2, 0, 0, 1 }));
+        QCOMPARE(r.pendentes, 1);
+    }
+
     // The XLSX export as a spreadsheet reads it: the CSV's texts cell by cell, rates and line
     // numbers as numbers, codes as text with their leading zeros, the differing cells filled
     // and nothing else, the header bold, frozen and filterable.
@@ -641,7 +772,7 @@ private slots:
             QVERIFY(folha.at(0, c).negrito);
         }
         QVERIFY(folha.cabecalhoCongelado);
-        QCOMPARE(folha.filtro, QStringLiteral("A1:AA6"));
+        QCOMPARE(folha.filtro, QStringLiteral("A1:AI6"));
 
         const QLocale local;
         const QString ambar = QStringLiteral("FFFDEBD3");

@@ -65,7 +65,7 @@ TLote loteHostil()
     TListaLida lida;
     lida.ok = true;
     lida.cabecalho = true;
-    lida.colunasAtuais = ColNcm | ColCst;
+    lida.colunasAtuais = ColNcm | ColCst | ColClassTrib;
     lida.colunaDescricao = 1;
     lida.nomesOutras = { QStringLiteral("Preço"), QStringLiteral("=1+1") };
     lida.itens = {
@@ -80,6 +80,10 @@ TLote loteHostil()
         item(6, QStringLiteral("7896004000015"), QStringLiteral("Arroz \"tipo 1\"\n5 kg"),
             QStringLiteral("1006.30.21"), QStringLiteral("040"), { QStringLiteral("22,90"), QString() }),
     };
+    // The shop's cClassTrib: zeros to keep, and text that would run as a formula.
+    lida.itens[0].cClassTrib = QStringLiteral("000001");
+    lida.itens[1].cClassTrib = QStringLiteral("@200003");
+    lida.itens[4].cClassTrib = QStringLiteral("=200003");
     TLote lote(lida, QStringLiteral("S000000"));
     lote.registra(0, TSituacaoLote::Encontrado,
         produto(kHyperlink, QStringLiteral("04011010"), QStringLiteral("060"), 18), QString(), 1);
@@ -185,6 +189,14 @@ private slots:
         QCOMPARE(folha.at(3, col("Código de barras")).valor, kQuebraAspas);
         QCOMPARE(folha.at(2, col("Descrição na lista")).valor, QStringLiteral("Picanha, bovina; resfriada"));
         QCOMPARE(folha.at(0, cab.size() - 1).valor, QStringLiteral("'=1+1 na lista"));
+        // The IBS/CBS columns in their places: the milk's condition whole in one cell, the
+        // reductions as numbers, the shop's formula-like cClassTrib as text.
+        QVERIFY(folha.at(1, col("Condição")).valor.startsWith(QStringLiteral("Confira: ")));
+        QCOMPARE(folha.at(1, col("Red. IBS %")).valor, QStringLiteral("100"));
+        QVERIFY(folha.at(1, col("Red. IBS %")).numero);
+        QCOMPARE(folha.at(1, col("Imposto Seletivo")).valor, QStringLiteral("Não"));
+        QCOMPARE(folha.at(2, col("cClassTrib na lista")).valor, QStringLiteral("'@200003"));
+        QCOMPARE(folha.at(5, col("cClassTrib na lista")).valor, QStringLiteral("'=200003"));
 
         const QString foto = qEnvironmentVariable("ZN4_FOTO_PLANILHA");
         if (!foto.isEmpty() && !avaliaFormulas) {
@@ -230,6 +242,11 @@ private slots:
         QCOMPARE(folha.at(1, col("CST")).valor, QStringLiteral("060"));
         QCOMPARE(folha.at(2, col("Código de barras")).valor, QStringLiteral("036000291452"));
         QCOMPARE(folha.at(1, col("Produto")).valor, kHyperlink);
+        QCOMPARE(folha.at(1, col("cClassTrib na lista")).valor, QStringLiteral("000001"));
+        QCOMPARE(folha.at(2, col("cClassTrib")).valor, QStringLiteral("200003"));
+        QCOMPARE(folha.at(5, col("CST IBS/CBS")).valor, QStringLiteral("200"));
+        QCOMPARE(folha.at(5, col("cClassTrib na lista")).valor, QStringLiteral("=200003"));
+        QVERIFY(folha.at(5, col("Red. CBS %")).numero);
     }
 
 private:

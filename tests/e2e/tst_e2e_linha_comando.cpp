@@ -130,6 +130,14 @@ private slots:
         QTest::newRow("--help") << QStringList { "--help" } << 0
                                 << QStringLiteral("Uso: zn4-tributacao --lote");
         QTest::newRow("-h") << QStringList { "-h" } << 0 << QStringLiteral("--simultaneas N");
+        QTest::newRow("--help: the IBS/CBS columns")
+            << QStringList { "--help" } << 0
+            << QStringLiteral(
+                   "\"Anexo (LC 214)\", \"Item\", \"cClassTrib\", \"CST IBS/CBS\",\n\"Red. IBS %\", "
+                   "\"Red. CBS %\", \"Condição\"");
+        QTest::newRow("--help: the shop's cClassTrib")
+            << QStringList { "--help" } << 0
+            << QStringLiteral("\"cClassTrib na lista\" vem ao lado da nossa");
         QTest::newRow("no value") << QStringList { "--lote" } << 2
                                   << QStringLiteral("Falta o valor de --lote.");
         QTest::newRow("no output value")
@@ -179,17 +187,25 @@ private slots:
             m_ncmDiferente = diverge;
         }
         const QString l = lista(QStringLiteral("lista.csv"),
-            QStringLiteral("ean;ncm\n%1;1006.30.21\n%2;10063021\n1234;\n").arg(igual, diverge).toLatin1());
+            QStringLiteral("ean;ncm;cClass\n%1;1006.30.21;200003\n%2;10063021;200003\n1234;;\n")
+                .arg(igual, diverge)
+                .toLatin1());
         const QString r = caminho(QStringLiteral("resultado.csv"));
         const Saida s = executa({ "--lote", l, "--saida", r, "--simultaneas", "1" });
         QCOMPARE(s.codigo, 0);
-        const qsizetype colunas = s.erro.indexOf(QStringLiteral("Colunas comparadas: NCM (coluna \"ncm\")."));
+        const qsizetype colunas = s.erro.indexOf(
+            QStringLiteral("Colunas comparadas: NCM (coluna \"ncm\") e cClassTrib (coluna \"cClass\")."));
         QVERIFY2(
             colunas >= 0 && colunas < s.erro.indexOf(QStringLiteral("Consultados ")), qPrintable(s.erro));
         QVERIFY2(s.erro.contains(QStringLiteral("Linha 4: 1234 não será consultado")), qPrintable(s.erro));
         QVERIFY2(s.erro.contains(
                      QStringLiteral("2 encontradas, 0 não encontradas, 0 com falha, 1 inválidas, 1 com "
                                     "divergências")),
+            qPrintable(s.erro));
+        // The rice zero-rated, the sweet biscuits (under no annex) taxed in full; then the tables read.
+        QVERIFY2(s.erro.contains(
+                     QStringLiteral("\nIBS/CBS, linhas encontradas: alíquota zero 1 · redução de 60 % 0 · "
+                                    "integral 1 · a conferir 0.\nTabelas IBS/CBS: Tabela cClassTrib de ")),
             qPrintable(s.erro));
         QStringList esperados { igual, diverge };
         QStringList feitos = pedidos();
@@ -200,7 +216,7 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> linhas = f.readAll().split('\n');
         QCOMPARE(linhas.size(), 5); // header, three lines, the last break
-        QVERIFY(linhas.at(2).contains(diverge.toLatin1()) && linhas.at(2).contains(";NCM;"));
+        QVERIFY(linhas.at(2).contains(diverge.toLatin1()) && linhas.at(2).contains(";\"NCM, cClassTrib\";"));
         QVERIFY(QDir(pastaDiario()).entryList(QDir::Files).isEmpty());
     }
 

@@ -81,6 +81,7 @@ private slots:
 
     void verificacao();
     void execucaoEFiltros();
+    void colunasDaReforma();
     void pausaFechaEContinua();
     void fecharDuranteVerificacao();
     void abreDoMais();
@@ -510,6 +511,65 @@ void TstLote::execucaoEFiltros()
     QTRY_VERIFY(!w->exportando());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Error);
     QCOMPARE(w->fancyDialog()->titulo(), QStringLiteral("Erro Exportar"));
+}
+
+// The IBS/CBS columns from the answered NCM, the shop's cClassTrib compared and marked,
+// and the summary's counts with the tables' version.
+void TstLote::colunasDaReforma()
+{
+    const QString carne = ean(QStringLiteral("789100030010"));
+    const QString refrigerante = ean(QStringLiteral("789100030020"));
+    const QString outraCarne = ean(QStringLiteral("789100030030"));
+    {
+        QMutexLocker lock(&m_lock);
+        m_ncm.insert(carne, QStringLiteral("02013000"));
+        m_ncm.insert(refrigerante, QStringLiteral("22021000"));
+        m_ncm.insert(outraCarne, QStringLiteral("02023000"));
+    }
+    cola(QStringLiteral("EAN\tcClassTrib\n%1\t200003\n%2\t1\n%3\t000001\n")
+             .arg(carne, refrigerante, outraCarne));
+    const QString verificacao = w->findChild<QLabel *>(QStringLiteral("Lbl_lote_verificacao"))->text();
+    QVERIFY2(verificacao.contains(QStringLiteral("cClassTrib (coluna &quot;cClassTrib&quot;)")),
+        qPrintable(verificacao));
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar")), Qt::LeftButton);
+    QTRY_VERIFY(w->execucao());
+    QTRY_COMPARE(w->execucao()->estado(), TExecucaoLote::Concluido);
+
+    QStringList cabecalho;
+    for (int c = 0; c < w->visao()->columnCount(); ++c)
+        cabecalho << w->visao()->headerData(c, Qt::Horizontal).toString();
+    const qsizetype anexo = cabecalho.indexOf(QStringLiteral("Anexo (LC 214)"));
+    QVERIFY(anexo > 0);
+    QCOMPARE(cabecalho.mid(anexo, 9),
+        (QStringList { "Anexo (LC 214)", "Item", "cClassTrib", "cClassTrib na lista", "CST IBS/CBS",
+            "Red. IBS %", "Red. CBS %", "Condição", "Imposto Seletivo" }));
+    QCOMPARE(coluna(QStringLiteral("Anexo (LC 214)")), (QStringList { "I", "", "I" }));
+    QCOMPARE(coluna(QStringLiteral("cClassTrib")), (QStringList { "200003", "000001", "200003" }));
+    QCOMPARE(coluna(QStringLiteral("Red. CBS %")), (QStringList { "100,00", "0,00", "100,00" }));
+    QCOMPARE(coluna(QStringLiteral("Imposto Seletivo")), (QStringList { "Não", "Sim", "Não" }));
+    const QModelIndex reducao = w->visao()->index(0, int(cabecalho.indexOf(QStringLiteral("Red. IBS %"))));
+    QVERIFY(reducao.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+
+    // "1" is 000001; the third line's differs, and both its cells are marked.
+    QTest::mouseClick(
+        w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_filtro_divergentes")), Qt::LeftButton);
+    QCOMPARE(coluna(QStringLiteral("Código de barras")), QStringList { outraCarne });
+    QCOMPARE(coluna(QStringLiteral("Divergências")), QStringList { "cClassTrib" });
+    QStringList marcadas;
+    for (int c = 0; c < w->visao()->columnCount(); ++c) {
+        if (w->visao()->index(0, c).data(TModeloLote::Difere).toBool())
+            marcadas << cabecalho.at(c);
+    }
+    QCOMPARE(marcadas, (QStringList { "cClassTrib", "cClassTrib na lista" }));
+
+    QTRY_VERIFY(
+        w->findChild<QLabel *>(QStringLiteral("Lbl_lote_resumo"))
+            ->text()
+            .contains(QStringLiteral("IBS/CBS, linhas encontradas: alíquota zero 2 · redução de 60 % 0 · "
+                                     "integral 1 · a conferir 0")));
+    QVERIFY(w->findChild<QLabel *>(QStringLiteral("Lbl_lote_tabelas"))
+                ->text()
+                .startsWith(QStringLiteral("Tabelas IBS/CBS: Tabela cClassTrib de ")));
 }
 
 void TstLote::pausaFechaEContinua()

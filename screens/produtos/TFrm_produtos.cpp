@@ -3,12 +3,14 @@
 #include "TDadosProduto.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
+#include "TFocusKeeper.h"
 #include "TLoading.h"
 #include "TMemoriaLivre.h"
 #include "TSlideStack.h"
 #include "Theme.h"
 #include "common/TCopiaDescricao.h"
 #include "common/TEscolhaNota.h"
+#include "common/TFechaNaLeitura.h"
 #include "common/TFoto.h"
 #include "common/TImagemDownload.h"
 #include "common/TPainelNota.h"
@@ -132,6 +134,8 @@ TFrm_produtos::TFrm_produtos(QWidget *parent)
             Lyt_central->Lbl_barras, [this](const QString &busca) { Listar_Produto(busca); });
     connect(m_painelNota->Rct_tipo_nota, &QPushButton::clicked, this,
         [this] { m_escolha->Img_tipo_notaClick(); });
+    m_teclado = new TFocusKeeper(this, TabControl);
+    Fecha_Na_Leitura(*m_teclado, fancy, m_propaganda);
 }
 
 TFrm_produtos::~TFrm_produtos()

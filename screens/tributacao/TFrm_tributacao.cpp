@@ -6,6 +6,7 @@
 #include "common/TBarraBusca.h"
 #include "common/TCopiaDescricao.h"
 #include "common/TEscolhaNota.h"
+#include "common/TFechaNaLeitura.h"
 #include "common/TFoto.h"
 #include "common/TImagemDownload.h"
 #include "common/TPainelNota.h"
@@ -175,7 +176,8 @@ TFrm_tributacao::TFrm_tributacao(QWidget *parent)
         if (auto *pagina = TabControl->page(i)->findChild<TCatalogPage *>())
             m_teclado->setHome(i, pagina->findChild<QLineEdit *>(pagina->names().searchEdit));
     m_teclado->addRegion(findChild<QWidget *>(QStringLiteral("Rct_menu")));
-    m_teclado->setScanPage(0, [this]() { Lyt_menu_padariaClick(m_entradasMenu.value(0)); });
+    m_teclado->setScanField(Edt_pro_buscar, [this]() { bringUpScanField(); });
+    Fecha_Na_Leitura(*m_teclado, fancy, m_propaganda);
 }
 
 TFrm_tributacao::~TFrm_tributacao()
@@ -645,6 +647,26 @@ void TFrm_tributacao::Lyt_menu_padariaClick(TRectangle *entrada)
         e->setOpacity(Theme::MenuEntryOtherOpacity);
     entrada->setOpacity(Theme::MenuEntrySelectedOpacity);
     TabControl->setCurrentIndex(entrada->Tag());
+}
+
+void TFrm_tributacao::bringUpScanField()
+{
+    if (TabControl->currentIndex() != 0)
+        Lyt_menu_padariaClick(m_entradasMenu.value(0));
+    if (isActiveWindow())
+        return;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFrm_tributacao::lookUpBarcode(const QString &codigo)
+{
+    bringUpScanField();
+    Edt_pro_buscar->setText(codigo);
+    Edt_pro_buscar->setFocus(Qt::OtherFocusReason);
+    Sbt_pro_buscarClick();
 }
 
 void TFrm_tributacao::Img_notaClick()

@@ -13,6 +13,7 @@
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
 #include "common/TRotuloAjustado.h"
+#include "common/TTamanhoJanela.h"
 #include "common/TTipoNota.h"
 #include "common/TToolbar.h"
 #include "zn4_config.h"
@@ -50,6 +51,7 @@ TFrm_tributacao *Frm_tributacao = nullptr;
 namespace {
 
 const QString kSemFoto = QStringLiteral(":/assets/common/sem_foto.svg");
+const QString kChaveTamanho = QStringLiteral("TAMANHO CONSULTAS"); // the window's size, kept
 
 // Leading and trailing blanks and control characters go; what is left is the search text.
 QString aparaTexto(const QString &texto)
@@ -128,7 +130,10 @@ TFrm_tributacao::TFrm_tributacao(QWidget *parent)
     setObjectName(QStringLiteral("Frm_tributacao"));
     setWindowTitle(QStringLiteral("ZN4 Consultas"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Theme::WindowWidth, Theme::WindowHeight);
+    // It can grow (a taller window shows a whole product without scrolling); it opens at
+    // the size the user last gave it.
+    setMinimumSize(Theme::WindowWidth, Theme::WindowHeight);
+    resize(Theme::WindowWidth, Theme::WindowHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(Theme::White));
@@ -178,6 +183,8 @@ TFrm_tributacao::TFrm_tributacao(QWidget *parent)
     m_teclado->addRegion(findChild<QWidget *>(QStringLiteral("Rct_menu")));
     m_teclado->setScanField(Edt_pro_buscar, [this]() { bringUpScanField(); });
     Fecha_Na_Leitura(*m_teclado, fancy, m_propaganda);
+
+    Restaura_Tamanho(*this, kChaveTamanho);
 }
 
 TFrm_tributacao::~TFrm_tributacao()
@@ -455,11 +462,17 @@ QWidget *TFrm_tributacao::buildMenu()
     borda->setObjectName(QStringLiteral("Lin_menu"));
     borda->setFillColor(QColor::fromRgba(Theme::BrandLight));
     borda->setHitTest(false);
-    borda->setGeometry(0, 0, Theme::WindowWidth, 1);
+    borda->setFixedHeight(1);
 
-    auto *linha = new QHBoxLayout(menu);
-    linha->setContentsMargins(0, 1, 0, 0);
+    // The top border, then the entries: both as wide as the window.
+    auto *coluna = new QVBoxLayout(menu);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(borda);
+    auto *linha = new QHBoxLayout;
+    linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(0);
+    coluna->addLayout(linha, 1);
     struct Entrada
     {
         const char *nome;
@@ -537,6 +550,7 @@ void TFrm_tributacao::closeEvent(QCloseEvent *event)
     if (Frm_tributacao == this)
         Frm_tributacao = nullptr;
     zn4::cancelTasks(this);
+    Guarda_Tamanho(*this, kChaveTamanho);
     QWidget::closeEvent(event);
 }
 

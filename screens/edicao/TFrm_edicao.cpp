@@ -2,6 +2,7 @@
 
 #include "TClickLabel.h"
 #include "TFancyDialog.h"
+#include "TKeyboardNavigation.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ QToolButton *botaoCabecalho(
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(Theme::headerButtonStyle(24));
+    TKeyboardNavigation::setRingRadius(b, 24);
     return b;
 }
 

@@ -111,9 +111,8 @@ QString estiloBotao(bool principal)
     const QString disabled = Theme::rule(QStringLiteral("QPushButton:disabled"),
         QStringLiteral("background: %1;").arg(Theme::css(Theme::BatchDisabled)));
     if (principal)
-        return Theme::buttonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, Theme::FontBatch)
-            + disabled;
-    return Theme::buttonStyle(Theme::Brand, Theme::BrandDark, Theme::BrandDark, Theme::FontBatch) + disabled;
+        return Theme::buttonStyle(Theme::BrandDark, Theme::Brand, Theme::FontBatch) + disabled;
+    return Theme::buttonStyle(Theme::Brand, Theme::BrandDark, Theme::FontBatch) + disabled;
 }
 
 // The filter buttons: a row of toggles, the chosen one dark.
@@ -126,9 +125,7 @@ QString estiloFiltro()
                    .arg(css(Band), css(BrandDark), css(BatchGrid))
                    .arg(FontBatch))
         + rule(QStringLiteral("QPushButton:checked"),
-            QStringLiteral("background: %1; color: %2; border-color: %1;").arg(css(BrandDark), css(White)))
-        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
-            QStringLiteral("border: 2px solid %1;").arg(css(Brand)));
+            QStringLiteral("background: %1; color: %2; border-color: %1;").arg(css(BrandDark), css(White)));
 }
 
 QString estiloTabela()

@@ -16,8 +16,10 @@
 #include "E2eSupport.h"
 #include "Respostas.h"
 
+#include "TKeyboardNavigation.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
+#include "Theme.h"
 #include "common/TPropaganda.h"
 
 #include <QAbstractItemView>
@@ -533,6 +535,88 @@ private slots:
         if (estado == Estado::JanelaDetalhe) // behind the consultation window, still open
             QVERIFY(Frm_produtos && Frm_produtos->isVisible());
         FAZ(escaneiaProduto(codigo(n++)));
+    }
+
+    // After Tab, one ring, the same on every control and drawn to its shape: the dark line
+    // along the edge (a light one inside it), nothing in the corners a rounded control does
+    // not fill, and no other frame. Seen on the screen: the control with its ring against
+    // the same control after a mouse press has taken the ring down.
+    void anelDoTeclado_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<bool>("arredondado");
+        QTest::newRow("Buscar (pílula)") << QStringLiteral("Sbt_pro_buscar") << true;
+        QTest::newRow("Copia Prod.") << QStringLiteral("Rct_copia1") << true;
+        QTest::newRow("barra de baixo (quadrada)") << QStringLiteral("Lyt_menu_mais") << false;
+    }
+
+    void anelDoTeclado()
+    {
+        QFETCH(QString, nome);
+        QFETCH(bool, arredondado);
+        FAZ(tabAte(nome));
+        QWidget *w = QApplication::focusWidget();
+        QVERIFY(TKeyboardNavigation::ringShown(w));
+        const QImage comAnel = w->grab().toImage();
+        QTest::mousePress(Frm_tributacao, Qt::LeftButton, {}, QPoint(200, 30));
+        QCOMPARE(QApplication::focusWidget(), w);
+        QVERIFY(!TKeyboardNavigation::ringShown(w));
+        const QImage semAnel = w->grab().toImage();
+        QTest::mouseRelease(Frm_tributacao, Qt::LeftButton, {}, QPoint(200, 30));
+
+        const QRgb anel = QColor::fromRgba(Theme::FocusRing).rgb();
+        const int meio = comAnel.width() / 2;
+        QCOMPARE(QColor(comAnel.pixel(meio, 0)).rgb(), anel); // top edge
+        QCOMPARE(QColor(comAnel.pixel(meio, comAnel.height() - 1)).rgb(), anel); // bottom edge
+        QCOMPARE(QColor(comAnel.pixel(meio, 2)).rgb(), QColor(Qt::white).rgb()); // the light line
+        QVERIFY(comAnel.pixel(meio, comAnel.height() / 2) == semAnel.pixel(meio, comAnel.height() / 2));
+        if (arredondado) // the corner outside the rounded shape stays as it was
+            QCOMPARE(comAnel.pixel(0, 0), semAnel.pixel(0, 0));
+        else
+            QCOMPARE(QColor(comAnel.pixel(0, 0)).rgb(), anel);
+        QVERIFY(comAnel != semAnel);
+    }
+
+    // Mouse only, from the start screen: "Criar minha conta", then back to the login tab.
+    // The controls the program puts the keyboard on show nothing of it: the window looks the
+    // same with their focus as without. Nor does the loading overlay's text, which holds the
+    // keyboard after an Enter.
+    void semAnelAposMouse()
+    {
+        FAZ(escaneia(kLento));
+        m_esperado << QStringLiteral("P ") + kLento;
+        QTRY_VERIFY(TLoading::isShown());
+        QWidget *texto = find(Frm_tributacao, QStringLiteral("LoadingText"));
+        QVERIFY(texto && texto->hasFocus());
+        QVERIFY(!TKeyboardNavigation::ringShown(texto));
+        FAZ(confere());
+
+        Frm_inicio->show();
+        Frm_inicio->raise();
+        Frm_inicio->activateWindow();
+        QTRY_VERIFY(Frm_inicio->isActiveWindow());
+        const QList<QPair<QString, int>> cliques { { QStringLiteral("Lbl_tab2_criarconta"),
+                                                       TFrm_inicio::TabConfiguracoes },
+            { QStringLiteral("Sbt_tab3_voltar"), TFrm_inicio::TabSenha } };
+        for (const auto &[nome, aba] : cliques) {
+            QVERIFY2(click(Frm_inicio, nome), qPrintable(nome));
+            QTRY_COMPARE(Frm_inicio->tabAtual(), aba);
+            // The tab has slid into place once two pictures in a row are the same.
+            QImage antes;
+            QTRY_VERIFY([&] {
+                const QImage agora = Frm_inicio->grab().toImage();
+                const bool parado = agora == antes;
+                antes = agora;
+                return parado;
+            }());
+            QWidget *w = QApplication::focusWidget();
+            QVERIFY2(w && w->window() == Frm_inicio, qPrintable(nome));
+            const QImage comFoco = Frm_inicio->grab().toImage();
+            w->clearFocus();
+            const QImage semFoco = Frm_inicio->grab().toImage();
+            QVERIFY2(comFoco == semFoco,
+                qPrintable(QStringLiteral("%1: %2 shows its focus").arg(nome, w->objectName())));
+        }
     }
 };
 

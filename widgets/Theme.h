@@ -239,7 +239,6 @@ inline constexpr int FontPanelFootnote = 10;
 inline constexpr int FontInvoiceTitle = 15;
 inline constexpr int FontMoreTitle = 13;
 inline constexpr int FontMoreValue = 14;
-inline constexpr int FontMoreValueMin = 11;
 inline constexpr int FontVersion = 12;
 inline constexpr int FontAdvertTitle = 18;
 inline constexpr int FontMenuTitle = 13;
@@ -393,6 +392,9 @@ inline QString calendarStyle(QRgb accent, int dayPx)
                QStringLiteral("background: %1;").arg(css(accent)))
         + rule(QStringLiteral("QCalendarWidget QToolButton"),
             QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(css(White)))
+        // The month's menu is opened by its name; no small grey triangle beside it.
+        + rule(QStringLiteral("QCalendarWidget QToolButton::menu-indicator"),
+            QStringLiteral("image: none; width: 0px;"))
         + rule(QStringLiteral("QCalendarWidget QAbstractItemView"),
             QStringLiteral("selection-background-color: %1; selection-color: %2; font-size: %3px;")
                 .arg(css(accent), css(White))

@@ -61,6 +61,7 @@ const TCatalogNames kAcougue {
     QStringLiteral("Lyt_inicialAco_zn4"),
     QStringLiteral("A"),
     QStringLiteral("tmpAcougueCons"),
+    QStringLiteral("ajuda_acougue"),
 };
 
 const TCatalogNames kHorti {
@@ -79,6 +80,7 @@ const TCatalogNames kHorti {
     QStringLiteral("Lyt_inicialHor_zn4"),
     QStringLiteral("H"),
     QStringLiteral("tmpHortiCons"),
+    QStringLiteral("ajuda_horti"),
 };
 
 const TCatalogNames kPadaria {
@@ -97,6 +99,7 @@ const TCatalogNames kPadaria {
     QStringLiteral("Lyt_inicialPad_zn4"),
     QStringLiteral("P"),
     QStringLiteral("tmpPadariaCons"),
+    QStringLiteral("ajuda_padaria"),
 };
 
 QLabel *pictureLabel(QWidget *parent, const QString &objectName, const QString &svg, QSize size)
@@ -243,7 +246,7 @@ void TCatalogPage::buildListArea()
     m_startHelp = new QWidget(m_listArea);
     m_startHelp->setObjectName(n.startHelp);
     m_startHelp->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *help = pictureLabel(m_startHelp, QString(), QStringLiteral("ajuda"), Theme::CatalogHelpPicture);
+    auto *help = pictureLabel(m_startHelp, QString(), n.helpPicture, Theme::CatalogHelpPicture);
     auto *helpLayout = new QHBoxLayout(m_startHelp);
     helpLayout->setContentsMargins(0, 5, 0, 5);
     helpLayout->addWidget(help, 0, Qt::AlignCenter);

@@ -316,9 +316,11 @@ QWidget *TFrm_tributacao::buildLinhaMais(QWidget *parent, const QString &titulo,
     t->setFixedWidth(112);
     t->setFont(Theme::font(Theme::FontMoreTitle, true));
     t->setStyleSheet(Theme::inkStyle(Theme::Brand));
-    // One line: a long value ("Não Mostrar Foto dos Produtos") takes a smaller font.
-    auto *v = new TRotuloAjustado(Theme::FontMoreValue, Theme::FontMoreValueMin, linha);
-    v->setText(valor);
+    // Every value at the same size: a long one ("Não Mostrar Foto dos Produtos") takes a
+    // second line rather than a smaller font.
+    auto *v = new QLabel(valor, linha);
+    v->setFont(Theme::font(Theme::FontMoreValue));
+    v->setWordWrap(true);
     v->setObjectName(nomeValor);
     v->setStyleSheet(Theme::inkStyle(Theme::Value));
     l->addWidget(t);

@@ -1198,17 +1198,14 @@ void TstTributacao::botoesETitulosDosPaineis()
         }
     }
 
-    // "Mais": the photo option's longer text on one line, whole.
+    // "Mais": the photo option's longer text whole, at the size of the other rows' values.
     QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("Lyt_menu_mais")), Qt::LeftButton);
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_sim")));
-    auto *foto = w->findChild<TRotuloAjustado *>(QStringLiteral("Lbl_tab5_foto1"));
-    QVERIFY(foto);
+    auto *foto = rotulo(QStringLiteral("Lbl_tab5_foto1"));
     QCOMPARE(foto->text(), QStringLiteral("Não Mostrar Foto dos Produtos"));
     QTRY_VERIFY(foto->isVisible());
-    QFont f = foto->font();
-    f.setPixelSize(foto->tamanhoAjustado());
-    QVERIFY(QFontMetrics(f).horizontalAdvance(foto->text()) <= foto->contentsRect().width() - 2);
-    QVERIFY(!foto->wordWrap());
+    QCOMPARE(foto->font().pixelSize(), rotulo(QStringLiteral("Lbl_tab5_estado"))->font().pixelSize());
+    QVERIFY(foto->height() >= foto->heightForWidth(foto->width()));
 }
 
 QTEST_MAIN(TstTributacao)

@@ -102,6 +102,7 @@ private:
     // catalogue search.
     QStringList m_esperado;
     QList<qint64> m_leituras; // how long each scan took to type, in ms
+    int m_proximo = 100; // the number of the next code the table rows scan
 
     // Lookups and catalogue searches the server has seen, in order.
     QStringList pedidos() const
@@ -520,8 +521,7 @@ private slots:
     void estados()
     {
         QFETCH(Estado, estado);
-        static int n = 100;
-        QString primeiro = codigo(n++);
+        QString primeiro = codigo(m_proximo++);
         FAZ(preparaEstado(estado, primeiro));
         const bool catalogo = estado == Estado::ListaCatalogo || estado == Estado::JanelaDetalhe;
         const int lista = catalogo ? int(listaAcougue()->rowCount()) : -1;
@@ -534,7 +534,7 @@ private slots:
             QCOMPARE(listaAcougue()->rowCount(), lista);
         if (estado == Estado::JanelaDetalhe) // behind the consultation window, still open
             QVERIFY(Frm_produtos && Frm_produtos->isVisible());
-        FAZ(escaneiaProduto(codigo(n++)));
+        FAZ(escaneiaProduto(codigo(m_proximo++)));
     }
 
     // After Tab, one ring, the same on every control and drawn to its shape: the dark line

@@ -32,6 +32,9 @@ set(ZN4_PACKAGING_DIR ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${ZN4_CHANGELOG_SOURCE} ${ZN4_PACKAGING_DIR}/changelog.Debian @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${ZN4_PACKAGING_DIR}/copyright @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/packaging/zn4-tributacao.1.in ${ZN4_PACKAGING_DIR}/zn4-tributacao.1 @ONLY)
+# The AppStream release is the changelog's newest entry, its version and its date.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/br.com.zn4.Tributacao.metainfo.xml.in
+  ${ZN4_PACKAGING_DIR}/br.com.zn4.Tributacao.metainfo.xml @ONLY)
 set(ZN4_PACKAGING_GZ)
 foreach(doc changelog.Debian zn4-tributacao.1)
   add_custom_command(OUTPUT ${ZN4_PACKAGING_DIR}/${doc}.gz
@@ -45,10 +48,17 @@ add_custom_target(zn4_packaging_docs ALL DEPENDS ${ZN4_PACKAGING_GZ})
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/zn4-tributacao.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/br.com.zn4.Tributacao.metainfo.xml
+install(FILES ${ZN4_PACKAGING_DIR}/br.com.zn4.Tributacao.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/zn4-tributacao.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Beside the scalable icon, the sizes menus and software centres look for as pixels (drawn
+# from it by assets/ at build time).
+set(ZN4_ICON_PNG_DIR ${CMAKE_BINARY_DIR}/assets/icone-png)
+foreach(size 48 256)
+  install(FILES ${ZN4_ICON_PNG_DIR}/${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME zn4-tributacao.png)
+endforeach()
 install(FILES ${ZN4_PACKAGING_DIR}/zn4-tributacao.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${ZN4_PACKAGING_DIR}/copyright ${ZN4_PACKAGING_DIR}/changelog.Debian.gz

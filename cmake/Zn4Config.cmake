@@ -7,6 +7,8 @@ set(ZN4_PROBE_URL "http://127.0.0.1:8787/" CACHE STRING "Address the connectivit
 set(ZN4_IMAGE_BASE_URL "http://127.0.0.1:8787/imagens/" CACHE STRING "Base of the image store (product photos, advertisements)")
 set(ZN4_SITE_URL "https://www.zn4.com.br" CACHE STRING "The maker's web site")
 set(ZN4_SITE_TEXT "www.zn4.com.br" CACHE STRING "The maker's web address as shown")
+set(ZN4_SCREENSHOT_URL "https://www.zn4.com.br/zn4-tributacao/consulta_produto-2x.png" CACHE STRING
+  "Where the maker publishes the program's screenshot (docs/images/consulta_produto-2x.png) for the AppStream metadata")
 set(ZN4_COMPANY_NAME "ZN4 Sistemas" CACHE STRING "The maker's company name")
 set(ZN4_SOCIAL_NAME "Instagram" CACHE STRING "The maker's social network")
 set(ZN4_SOCIAL_HANDLE "@zn4sistemas" CACHE STRING "The maker's handle on the social network")

@@ -39,7 +39,6 @@ TActionSheet::TActionSheet(QWidget *Frm)
     rectMenu = new TRectangle(lyt);
     rectMenu->setObjectName(QStringLiteral("rectMenu"));
     rectMenu->setRadius(Theme::SheetRadius);
-    rectMenu->show();
 
     lblTitulo = new TLabel(rectMenu);
     lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
@@ -51,7 +50,6 @@ TActionSheet::TActionSheet(QWidget *Frm)
     rectCancelar = new TRectangle(lyt);
     rectCancelar->setObjectName(QStringLiteral("rectCancelar"));
     rectCancelar->setRadius(Theme::SheetRadius);
-    rectCancelar->show();
     connect(rectCancelar, &TShape::clicked, this, [this] { ClickBackground(rectCancelar); });
 
     lblCanc = new TLabel(rectCancelar);
@@ -63,7 +61,13 @@ TActionSheet::TActionSheet(QWidget *Frm)
     connect(lblCanc, &TLabel::clicked, this, [this] { ClickBackground(lblCanc); });
 
     m_slide = new TFloatAnimation(this, "sheetBottom", this);
-    connect(m_slide, &QAbstractAnimation::finished, this, &TActionSheet::animationFinished);
+    connect(m_slide, &QAbstractAnimation::finished, this, [this] {
+        // Out of sight is not enough: a control of a sheet that is merely moved away can
+        // still hold the keyboard, and keys typed then would vanish into it.
+        if (!m_shown)
+            setSheetShown(false);
+        emit animationFinished();
+    });
 
     m_trap = new TFocusTrap([this] { return focusables(); }, [this] { ClickBackground(lblCanc); }, this);
     m_trap->watch(lblCanc);
@@ -95,6 +99,7 @@ TActionSheet::~TActionSheet()
         ani->stop();
     if (rectFundo)
         rectFundo->hide();
+    setSheetShown(false);
     m_bottom = -(m_height + Theme::SheetHiddenExtra);
     layoutSheet();
 }
@@ -171,7 +176,7 @@ void TActionSheet::ShowMenu()
     m_height = m_titleHeight + alturaItems;
     m_slide->stop();
     setSheetBottom(-(m_height + Theme::SheetHiddenExtra));
-    rectMenu->show();
+    setSheetShown(true);
     m_shown = true;
     setKeyboardReach(true);
     m_trap->capture(focusables().value(0));
@@ -225,6 +230,14 @@ bool TActionSheet::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_lytId && event->type() == QEvent::Resize)
         layoutSheet();
     return QObject::eventFilter(watched, event);
+}
+
+void TActionSheet::setSheetShown(bool on)
+{
+    if (rectMenu)
+        rectMenu->setVisible(on);
+    if (rectCancelar)
+        rectCancelar->setVisible(on);
 }
 
 void TActionSheet::setKeyboardReach(bool on)

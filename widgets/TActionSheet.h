@@ -80,6 +80,8 @@ private:
         QPointer<TLabel> label;
     };
     void layoutSheet();
+    // The sheet and its cancel box are shown while up or sliding, hidden once slid out.
+    void setSheetShown(bool on);
     // The options and the cancel text take the focus only while the sheet is up.
     void setKeyboardReach(bool on);
     QList<QWidget *> focusables() const;

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
-// The back arrow of the tool button, drawn for 1x and 2x screens.
+// The back button's chevron, the toolbars' "‹" in the chooser's ink, drawn for 1x to 3x screens.
 QIcon backArrowIcon(QColor colour)
 {
     QIcon icon;
@@ -28,14 +28,11 @@ QIcon backArrowIcon(QColor colour)
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(colour, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-        p.setPen(pen);
+        p.setPen(QPen(colour, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPainterPath path;
-        path.moveTo(19, 12);
-        path.lineTo(5, 12);
-        path.moveTo(11, 5.5);
-        path.lineTo(4.5, 12);
-        path.lineTo(11, 18.5);
+        path.moveTo(14.25, 5.25);
+        path.lineTo(7.5, 12);
+        path.lineTo(14.25, 18.75);
         p.drawPath(path);
         p.end();
         icon.addPixmap(pm);

@@ -525,6 +525,14 @@ void TFancyDialog::finishClose()
         cb(this);
 }
 
+bool TFancyDialog::closeNotice()
+{
+    if (m_state != State::Open || Ficon != TIconDialog::Info || RectBtn1->isHidden() == RectBtn2->isHidden())
+        return false;
+    buttonClicked(RectBtn1->isHidden() ? 2 : 1);
+    return true;
+}
+
 bool TFancyDialog::isShown() const
 {
     return m_state != State::Hidden;

@@ -38,6 +38,10 @@ public:
 
     // Up on the screen: from Show() until the closing fade has ended.
     bool isShown() const;
+    // When the box is an open notice (kind Info, a single button), presses that button and
+    // says so; any other box is left as it is. A notice asks nothing: work that comes after
+    // it (a barcode scan) need not wait for it to be read.
+    bool closeNotice();
     // Fading in or out, or drawing the ring or the mark.
     bool isAnimating() const;
     QString titulo() const;

@@ -45,6 +45,23 @@ bool isEnterKey(const QKeyEvent *ke)
     return ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter;
 }
 
+bool isModifierKey(const QKeyEvent *ke)
+{
+    switch (ke->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The shortest barcode (EAN-8): fewer digits at scanner pace are not taken for a scan.
+constexpr int kScanMinDigits = 8;
+
 } // namespace
 
 TFocusKeeper::TFocusKeeper(QWidget *window, TSlideStack *pages)
@@ -68,10 +85,15 @@ void TFocusKeeper::addRegion(QWidget *region)
     m_regions.append(region);
 }
 
-void TFocusKeeper::setScanPage(int index, std::function<void()> show)
+void TFocusKeeper::setScanField(QLineEdit *field, std::function<void()> bringUp)
 {
-    m_scanPage = index;
-    m_showScanPage = std::move(show);
+    m_scanHome = field;
+    m_bringUpScanHome = std::move(bringUp);
+}
+
+void TFocusKeeper::addScanCloser(std::function<bool()> close)
+{
+    m_closers.append(std::move(close));
 }
 
 QLineEdit *TFocusKeeper::home() const
@@ -148,6 +170,12 @@ void TFocusKeeper::returnHomeLater()
 
 void TFocusKeeper::deliver(QLineEdit *field, QKeyEvent *ke)
 {
+    // A whole scan typed where a click left the caret, in the middle or at the end of the
+    // old code: the scan is the code. Fewer digits, or digits typed at a person's pace, are
+    // an edit of the code and stay as typed.
+    if (isEnterKey(ke) && scanOpen() && m_scanField == field && m_scanDigits.size() >= kScanMinDigits
+        && field->text() != m_scanDigits)
+        field->setText(m_scanDigits);
     QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(), ke->count());
     const QPointer<QLineEdit> alvo = field;
     m_forwarding = true;
@@ -162,13 +190,57 @@ void TFocusKeeper::deliver(QLineEdit *field, QKeyEvent *ke)
     }
 }
 
+void TFocusKeeper::noteDigit(QLineEdit *field, QKeyEvent *ke)
+{
+    if (!scanOpen() || m_scanField != field)
+        m_scanDigits.clear();
+    m_scanDigits += ke->text();
+    m_scanField = field;
+    m_lastDigit.restart();
+}
+
 void TFocusKeeper::deliverDigit(QLineEdit *field, QKeyEvent *ke)
 {
     if (!scanOpen() || m_scanField != field)
         field->selectAll();
-    m_scanField = field;
-    m_lastDigit.restart();
+    noteDigit(field, ke);
     deliver(field, ke);
+}
+
+bool TFocusKeeper::toScanField(QKeyEvent *ke)
+{
+    // The rest of a scan whose first digit went to another window's field follows it there.
+    QLineEdit *field = scanOpen() && m_scanField && !inWindow(m_scanField) ? m_scanField.data() : home();
+    if (!field && m_scanHome) {
+        if (m_bringUpScanHome)
+            m_bringUpScanHome();
+        field = m_scanHome;
+    }
+    if (!field || !field->isEnabled())
+        return false;
+    field->setFocus(Qt::OtherFocusReason);
+    deliverDigit(field, ke);
+    return true;
+}
+
+bool TFocusKeeper::closeForScan()
+{
+    bool closed = false;
+    for (const auto &close : std::as_const(m_closers))
+        if (close && close())
+            closed = true;
+    return closed;
+}
+
+bool TFocusKeeper::reroute(QWidget *now, QKeyEvent *ke)
+{
+    if (isHomeField(now)) {
+        deliverDigit(static_cast<QLineEdit *>(now), ke);
+        return true;
+    }
+    if (!now || (ordinary(now) && !isTextInput(now)))
+        return toScanField(ke);
+    return false;
 }
 
 bool TFocusKeeper::keyPress(QWidget *receiver, QKeyEvent *ke)
@@ -183,28 +255,35 @@ bool TFocusKeeper::keyPress(QWidget *receiver, QKeyEvent *ke)
     const bool enter = isEnterKey(ke);
     m_userTab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
 
+    // A scan starts: what it closes goes first. A notice that held the keys has given them
+    // back by now, so the digit goes where they went.
+    if (digit && !scanOpen() && closeForScan()) {
+        QWidget *now = m_window->focusWidget();
+        if (now != receiver)
+            return reroute(now, ke);
+    }
+
     if (isHomeField(receiver)) {
         auto *field = static_cast<QLineEdit *>(receiver);
         if (digit) {
-            m_scanField = field;
-            m_lastDigit.restart();
+            noteDigit(field, ke);
             return false;
         }
         if (enter) {
             deliver(field, ke);
             return true;
         }
+        // Any other key (a correction, a move of the caret) ends what looked like a scan.
+        if (!isModifierKey(ke))
+            m_scanField = nullptr;
         return false;
     }
 
-    if (loadingHere()) {
-        // The overlay takes no keys, but a scan typed meanwhile goes to the field, whose
-        // own rule then decides (a lookup that runs drops the second request).
-        QLineEdit *field = home();
-        if (!field && m_scanPage >= 0)
-            field = m_homes.value(m_scanPage);
-        if (!field)
-            return false;
+    // The overlay takes no keys, but a scan typed meanwhile goes to the field, whose own
+    // rule then decides (a lookup that runs drops the second request). A scan field of
+    // another window is brought up as from any control (below).
+    QLineEdit *field = home() ? home() : m_scanHome.data();
+    if (loadingHere() && field && inWindow(field)) {
         if (digit) {
             deliverDigit(field, ke);
             return true;
@@ -219,21 +298,17 @@ bool TFocusKeeper::keyPress(QWidget *receiver, QKeyEvent *ke)
     if (!ordinary(receiver) || isTextInput(receiver))
         return false;
 
-    if (digit) {
-        QLineEdit *field = home();
-        if (!field && m_scanPage >= 0 && m_showScanPage) {
-            m_showScanPage();
-            field = home();
-        }
-        if (!field || !field->isEnabled())
-            return false;
-        field->setFocus(Qt::OtherFocusReason);
-        deliverDigit(field, ke);
+    if (digit)
+        return toScanField(ke);
+    // The Enter that ends a scan whose digits went to a field that does not have the keys
+    // (another window's, still coming to the front) goes there too, not to this control.
+    if (enter && scanOpen() && m_scanField && m_scanField != receiver) {
+        deliver(m_scanField, ke);
         return true;
     }
     // A button or page entry activated with Enter: the field takes the keys back once it
     // has done its work. Space clicks a button when it is released: see the release.
-    if (isEnterKey(ke) && !ke->isAutoRepeat())
+    if (enter && !ke->isAutoRepeat())
         returnHomeLater();
     return false;
 }

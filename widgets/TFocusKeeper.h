@@ -21,8 +21,12 @@ class TSlideStack;
 //   page without a field they go to the scan page's field, which is shown first;
 // - digits and Enter typed while the window's loading overlay is up go to the field too,
 //   so the field holds the latest scan (its Enter reaches the field's own handler);
-// - after Enter in the field its text is selected.
-// Dialogs, menus and choosers over the window keep the keyboard while they are up.
+// - after Enter in the field its text is selected;
+// - a scan (at least eight digits at scanner pace, then Enter) typed into a field whose
+//   caret a click has put somewhere in the old code replaces that code;
+// - a scan first closes what the window says a scan closes (a notice, an advertisement).
+// Dialogs, menus and choosers over the window keep the keyboard while they are up, and
+// keys typed while they are up go to them.
 class TFocusKeeper : public QObject
 {
     Q_OBJECT
@@ -34,8 +38,13 @@ public:
     void setHome(int index, QLineEdit *field);
     // Controls outside the pages that belong to the window itself (a navigation bar).
     void addRegion(QWidget *region);
-    // A scan typed on a page without a field goes to page `index`; `show` brings it up.
-    void setScanPage(int index, std::function<void()> show);
+    // A scan typed on a page without a field goes to `field` (of this window or another);
+    // `bringUp` shows it first (its page, its window).
+    void setScanField(QLineEdit *field, std::function<void()> bringUp);
+    // Run when a scan starts; closes what it stands for if that is up (and a scan may close
+    // it) and says whether it did. A closed dialog gives the keyboard back, so the scan goes
+    // on where the keyboard went.
+    void addScanCloser(std::function<bool()> close);
 
     // The field of the page on display, or null.
     QLineEdit *home() const;
@@ -57,19 +66,30 @@ private:
     bool loadingHere() const;
     bool scanOpen() const;
     bool keyPress(QWidget *receiver, QKeyEvent *ke);
+    // The digit of a scan that started while `now` had the keyboard, after the closers
+    // took down what held it before.
+    bool reroute(QWidget *now, QKeyEvent *ke);
+    bool closeForScan();
     void deliver(QLineEdit *field, QKeyEvent *ke);
     // A scan's digit typed elsewhere, handed to field (its text selected when a scan starts).
     void deliverDigit(QLineEdit *field, QKeyEvent *ke);
+    // A digit typed on a control that is not a search field: to the field of the page on
+    // display, else to the scan field, brought up.
+    bool toScanField(QKeyEvent *ke);
+    // Notes a digit of the scan typed into `field`.
+    void noteDigit(QLineEdit *field, QKeyEvent *ke);
     void returnHomeLater();
 
     QPointer<QWidget> m_window;
     QPointer<TSlideStack> m_pages;
     QMap<int, QPointer<QLineEdit>> m_homes;
     QList<QPointer<QWidget>> m_regions;
-    int m_scanPage = -1;
-    std::function<void()> m_showScanPage;
+    QPointer<QLineEdit> m_scanHome;
+    std::function<void()> m_bringUpScanHome;
+    QList<std::function<bool()>> m_closers;
 
     QPointer<QLineEdit> m_scanField; // the field the digits of the scan being typed went to
+    QString m_scanDigits; // those digits
     QElapsedTimer m_lastDigit;
     bool m_userTab = false; // the last key was Tab or Backtab
     bool m_forwarding = false;

@@ -4,11 +4,33 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+namespace {
+
+// Every trap alive, so that one can find the overlay that holds the keyboard.
+QList<TFocusTrap *> &traps()
+{
+    static QList<TFocusTrap *> all;
+    return all;
+}
+
+} // namespace
+
 TFocusTrap::TFocusTrap(Items items, std::function<void()> onEscape, QObject *parent)
     : QObject(parent)
     , m_items(std::move(items))
     , m_onEscape(std::move(onEscape))
 {
+    traps().append(this);
+}
+
+TFocusTrap::~TFocusTrap()
+{
+    traps().removeOne(this);
+}
+
+bool TFocusTrap::holds(const QWidget *w) const
+{
+    return w && m_items && m_items().contains(const_cast<QWidget *>(w));
 }
 
 void TFocusTrap::watch(QWidget *w)
@@ -20,9 +42,15 @@ void TFocusTrap::watch(QWidget *w)
 void TFocusTrap::capture(QWidget *first)
 {
     QWidget *f = QApplication::focusWidget();
-    const QList<QWidget *> mine = m_items ? m_items() : QList<QWidget *>();
-    if (f && !mine.contains(f) && first && f->window() == first->window())
+    if (f && !holds(f) && first && f->window() == first->window()) {
         m_previous = f;
+        for (TFocusTrap *t : std::as_const(traps()))
+            if (t != this && t->holds(f)) {
+                m_previous = t->m_previous;
+                t->m_previous = nullptr;
+                break;
+            }
+    }
     if (first)
         first->setFocus(Qt::OtherFocusReason);
 }
@@ -31,8 +59,12 @@ void TFocusTrap::restore()
 {
     QWidget *p = m_previous;
     m_previous = nullptr;
-    if (p && p->isVisible() && p->isEnabled())
-        p->setFocus(Qt::OtherFocusReason);
+    if (!p || !p->isVisible() || !p->isEnabled())
+        return;
+    QWidget *f = QApplication::focusWidget();
+    if (f && f->window() == p->window() && f->isVisible() && !holds(f))
+        return;
+    p->setFocus(Qt::OtherFocusReason);
 }
 
 bool TFocusTrap::eventFilter(QObject *watched, QEvent *event)

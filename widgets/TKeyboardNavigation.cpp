@@ -13,12 +13,14 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QTextEdit>
 
 namespace {
 
 const char *const kRing = "focusRing";
+const char *const kRingRadius = "ringRadius";
 
 QPointer<TKeyboardNavigation> &theInstance()
 {
@@ -75,11 +77,25 @@ void TKeyboardNavigation::paintRing(QPainter &p, const QWidget *w, const QRectF 
     p.save();
     p.setOpacity(1.0);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor::fromRgba(Theme::FocusRing), Theme::FocusRingWidth));
     p.setBrush(Qt::NoBrush);
-    const qreal inset = Theme::FocusRingWidth / 2.0 + 0.5;
-    p.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    // The dark ring along the edge, a light line inside it: it shows on a light control and
+    // on a dark one alike.
+    const qreal t = Theme::FocusRingWidth;
+    const qreal r = qMin(radius, qMin(rect.width(), rect.height()) / 2);
+    // Mitred: a square control's ring keeps its corners.
+    p.setPen(QPen(QColor::fromRgba(Theme::FocusRing), t, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRoundedRect(
+        rect.adjusted(t / 2, t / 2, -t / 2, -t / 2), qMax(0.0, r - t / 2), qMax(0.0, r - t / 2));
+    p.setPen(QPen(QColor::fromRgba(Theme::FocusRingInner), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const qreal in = t + 0.5;
+    p.drawRoundedRect(rect.adjusted(in, in, -in, -in), qMax(0.0, r - in), qMax(0.0, r - in));
     p.restore();
+}
+
+void TKeyboardNavigation::setRingRadius(QWidget *button, qreal radius)
+{
+    if (button)
+        button->setProperty(kRingRadius, radius);
 }
 
 void TKeyboardNavigation::placeBefore(QWidget *w, QWidget *next)
@@ -124,23 +140,9 @@ void TKeyboardNavigation::focusIn(QWidget *w, int reason)
 {
     if (showsOwnFocus(w))
         return;
-    bool ring = false;
-    switch (reason) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-        ring = true;
-        break;
-    case Qt::MouseFocusReason:
-        ring = false;
-        break;
-    default:
-        // Put there by the program (a dialog opening, a window coming back): a ring only
-        // when the user is working with the keyboard.
-        ring = m_keyboard;
-        break;
-    }
-    setRing(w, ring);
+    // Qt passes the focus on with the Tab reason when the focused control hides: after a
+    // click that is no keyboard use, so the reason alone does not decide.
+    setRing(w, m_keyboard && reason != Qt::MouseFocusReason && w->focusPolicy() != Qt::NoFocus);
 }
 
 bool TKeyboardNavigation::eventFilter(QObject *watched, QEvent *event)
@@ -166,9 +168,6 @@ bool TKeyboardNavigation::eventFilter(QObject *watched, QEvent *event)
     case QEvent::TouchBegin:
         m_keyboard = false;
         setRing(QApplication::focusWidget(), false);
-        // The style's own focus cue (a dotted frame) follows the same rule as the ring.
-        if (watched->isWidgetType())
-            static_cast<QWidget *>(watched)->window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
         break;
     case QEvent::FocusIn:
         if (watched->isWidgetType())
@@ -178,6 +177,28 @@ bool TKeyboardNavigation::eventFilter(QObject *watched, QEvent *event)
         if (watched->isWidgetType())
             setRing(static_cast<QWidget *>(watched), false);
         break;
+    case QEvent::Paint: {
+        // The ring is the only focus cue: the style draws its own frame (square, whatever
+        // the control's shape) only in a window marked as changing focus by keyboard.
+        if (watched->isWidgetType()) {
+            QWidget *window = static_cast<QWidget *>(watched)->window();
+            if (window->testAttribute(Qt::WA_KeyboardFocusChange))
+                window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        }
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        if (m_painting || !button || !ringShown(button))
+            break;
+        // The button paints itself first, then the ring goes over it, within the same paint.
+        m_painting = true;
+        QCoreApplication::sendEvent(button, event);
+        m_painting = false;
+        const QVariant radius = button->property(kRingRadius);
+        const qreal byDefault
+            = qobject_cast<QPushButton *>(button) ? Theme::ButtonRadius : Theme::FocusRingRadius;
+        QPainter p(button);
+        paintRing(p, button, QRectF(button->rect()), radius.isValid() ? radius.toReal() : byDefault);
+        return true;
+    }
     default:
         break;
     }

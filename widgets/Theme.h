@@ -27,6 +27,8 @@ inline constexpr QRgb Muted = 0xFF8B8B8B; // secondary texts, dimmed choices
 inline constexpr QRgb FocusRing = BrandDark;
 inline constexpr int FocusRingWidth = 2; // the ring of a control focused from the keyboard
 inline constexpr int FocusRingRadius = 4; // its corners on a control with square ones
+inline constexpr QRgb FocusRingInner = 0xFFFFFFFF; // the ring's inner line: it shows on a dark control too
+inline constexpr int ButtonRadius = 6; // the corners of a filled push button
 // A barcode scanner types a whole code within a few milliseconds per key: digits closer
 // together than this belong to one scan.
 inline constexpr int ScanKeyGap = 60;
@@ -160,7 +162,6 @@ inline constexpr QRgb FieldText = 0xFF454545; // text typed into a box
 inline constexpr QRgb RowSeparator = 0xFFDDE6EA; // line under an account row
 inline constexpr QRgb Pale = 0xFFE0E0E0; // month buttons, a greyed arrow
 inline constexpr QRgb HeaderButtonPressed = qRgba(255, 255, 255, 40); // veil over a pressed header button
-inline constexpr QRgb HeaderButtonFocus = qRgba(255, 255, 255, 30);
 
 inline constexpr int WindowWidth = 400;
 inline constexpr int WindowHeight = 670;
@@ -238,7 +239,6 @@ inline constexpr int FontPanelFootnote = 10;
 inline constexpr int FontInvoiceTitle = 15;
 inline constexpr int FontMoreTitle = 13;
 inline constexpr int FontMoreValue = 14;
-inline constexpr int FontMoreValueMin = 11;
 inline constexpr int FontVersion = 12;
 inline constexpr int FontAdvertTitle = 18;
 inline constexpr int FontMenuTitle = 13;
@@ -330,20 +330,20 @@ inline QString fillStyle(QRgb fill, int radius, bool border = false)
     return s + QStringLiteral(" border-radius: %1px;").arg(radius);
 }
 
-// A filled push button with white bold text: darker when pressed, ringed when focused from the keyboard.
-inline QString buttonStyle(QRgb fill, QRgb pressed, QRgb focus, int fontPx, int paddingLeft = 0)
+// A filled push button with white bold text, darker when pressed, its corners ButtonRadius (the
+// keyboard's focus ring is TKeyboardNavigation's).
+inline QString buttonStyle(QRgb fill, QRgb pressed, int fontPx, int paddingLeft = 0)
 {
     QString body
-        = QStringLiteral("background: %1; color: %2; border: none; border-radius: 6px; font-size: %3px;"
+        = QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px; font-size: %4px;"
                          " font-weight: bold;")
               .arg(css(fill), css(White))
+              .arg(ButtonRadius)
               .arg(fontPx);
     if (paddingLeft > 0)
         body += QStringLiteral(" padding-left: %1px;").arg(paddingLeft);
     return rule(QStringLiteral("QPushButton"), body)
-        + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
-        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
-            QStringLiteral("border: 2px solid %1;").arg(css(focus)));
+        + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)));
 }
 
 // A white rounded text box for the comma-separated `selectors` (QLineEdit, QPlainTextEdit),
@@ -377,17 +377,12 @@ inline QString scrollBarStyle(QRgb handle)
             QStringLiteral("background: transparent;"));
 }
 
-// An icon button on a coloured header: no frame, a round white veil when pressed and, unless
-// `focusVeil` is off, when focused from the keyboard.
-inline QString headerButtonStyle(int radius, bool focusVeil = true)
+// An icon button on a coloured header: no frame, a round white veil when pressed.
+inline QString headerButtonStyle(int radius)
 {
-    QString s = rule(QStringLiteral("QToolButton"), QStringLiteral("border: none; background: transparent;"))
+    return rule(QStringLiteral("QToolButton"), QStringLiteral("border: none; background: transparent;"))
         + rule(QStringLiteral("QToolButton:pressed"),
             QStringLiteral("background: %1; border-radius: %2px;").arg(css(HeaderButtonPressed)).arg(radius));
-    if (focusVeil)
-        s += rule(QStringLiteral("QToolButton[focusRing=\"true\"]"),
-            QStringLiteral("background: %1; border-radius: %2px;").arg(css(HeaderButtonFocus)).arg(radius));
-    return s;
 }
 
 // A month calendar whose navigation bar and selected day are `accent` with white text.
@@ -397,6 +392,9 @@ inline QString calendarStyle(QRgb accent, int dayPx)
                QStringLiteral("background: %1;").arg(css(accent)))
         + rule(QStringLiteral("QCalendarWidget QToolButton"),
             QStringLiteral("color: %1; font-weight: bold; background: transparent;").arg(css(White)))
+        // The month's menu is opened by its name; no small grey triangle beside it.
+        + rule(QStringLiteral("QCalendarWidget QToolButton::menu-indicator"),
+            QStringLiteral("image: none; width: 0px;"))
         + rule(QStringLiteral("QCalendarWidget QAbstractItemView"),
             QStringLiteral("selection-background-color: %1; selection-color: %2; font-size: %3px;")
                 .arg(css(accent), css(White))
@@ -424,10 +422,9 @@ inline QString searchFieldStyle(const QString &selector, QRgb fill, QRgb border,
             .arg(radius));
 }
 
-// A flat push button with white text in the control's own font: `pressed` fill while pressed,
-// a two-pixel `ring` while focused from the keyboard. `paddingH` is the side padding of the text (none: the
-// style's own).
-inline QString flatButtonStyle(QRgb fill, QRgb pressed, QRgb ring, int radius, int paddingH = -1)
+// A flat push button with white text in the control's own font: `pressed` fill while pressed.
+// `paddingH` is the side padding of the text (none: the style's own).
+inline QString flatButtonStyle(QRgb fill, QRgb pressed, int radius, int paddingH = -1)
 {
     QString body = QStringLiteral("background: %1; color: %2; border: none; border-radius: %3px;")
                        .arg(css(fill), css(White))
@@ -435,9 +432,7 @@ inline QString flatButtonStyle(QRgb fill, QRgb pressed, QRgb ring, int radius, i
     if (paddingH >= 0)
         body += QStringLiteral(" padding: 0px %1px;").arg(paddingH);
     return rule(QStringLiteral("QPushButton"), body)
-        + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)))
-        + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
-            QStringLiteral("border: 2px solid %1;").arg(css(ring)));
+        + rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(css(pressed)));
 }
 
 // The design's font sizes are sizes on a 96-dpi canvas, where one unit is one

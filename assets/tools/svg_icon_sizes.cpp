@@ -1,8 +1,9 @@
 // Draws a scalable picture at fixed sizes as plain pixels: out-folder/<size>.rgba holds
 // size x size pixels of premultiplied RGBA, one byte each in that order, row after row. The
 // program's window icon is built from these at start-up: nothing to decode, no image or icon
-// plug-in to look up, no picture drawn before the first window shows.
-// Usage: svg_icon_sizes picture.svg out-folder size...
+// plug-in to look up, no picture drawn before the first window shows. With --png, each size
+// is written as out-folder/<size>.png instead (the icon theme's files of the package).
+// Usage: svg_icon_sizes [--png] picture.svg out-folder size...
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,18 @@
 #include <QSvgRenderer>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    const bool png = argc > 1 && std::strcmp(argv[1], "--png") == 0;
+    if (png) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s picture.svg out-folder size...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--png] picture.svg out-folder size...\n", argv[0]);
         return 2;
     }
     QSvgRenderer picture(QString::fromLocal8Bit(argv[1]));
@@ -37,6 +44,14 @@ int main(int argc, char **argv)
         QPainter painter(&image);
         picture.render(&painter);
         painter.end();
+        if (png) {
+            const QString name = out.filePath(QStringLiteral("%1.png").arg(size));
+            if (!image.convertToFormat(QImage::Format_ARGB32).save(name, "PNG")) {
+                std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(name));
+                return 1;
+            }
+            continue;
+        }
         QFile file(out.filePath(QStringLiteral("%1.rgba").arg(size)));
         const qsizetype row = qsizetype(size) * 4;
         bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);

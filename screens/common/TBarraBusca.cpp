@@ -1,6 +1,7 @@
 #include "TBarraBusca.h"
 
 #include "TFoto.h"
+#include "TKeyboardNavigation.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -51,8 +52,8 @@ TBarraBusca::TBarraBusca(
     m_botao->setFont(Theme::font(Theme::FontSearch, true));
     m_botao->setCursor(Qt::PointingHandCursor);
     m_botao->setFixedSize(Theme::SearchButtonWidth, Theme::SearchButtonHeight);
-    m_botao->setStyleSheet(
-        Theme::flatButtonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, Theme::SearchButtonRadius));
+    m_botao->setStyleSheet(Theme::flatButtonStyle(Theme::BrandDark, Theme::Brand, Theme::SearchButtonRadius));
+    TKeyboardNavigation::setRingRadius(m_botao, Theme::SearchButtonRadius);
 
     m_linha->addWidget(lupa);
     m_linha->addWidget(m_edit, 1);

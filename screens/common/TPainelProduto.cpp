@@ -1,6 +1,7 @@
 #include "TPainelProduto.h"
 
 #include "TFoto.h"
+#include "TKeyboardNavigation.h"
 #include "TLinhaPainel.h"
 #include "TRotuloAjustado.h"
 #include "TRotuloQuebrado.h"
@@ -27,8 +28,9 @@ QPushButton *Cria_Botao_Painel(
     f.setPixelSize(Theme::FontPanelButton);
     f.setBold(true);
     b->setFont(f);
-    b->setStyleSheet(Theme::flatButtonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight,
-        Theme::PanelButtonRadius, Theme::PanelButtonPadding));
+    b->setStyleSheet(Theme::flatButtonStyle(
+        Theme::BrandDark, Theme::Brand, Theme::PanelButtonRadius, Theme::PanelButtonPadding));
+    TKeyboardNavigation::setRingRadius(b, Theme::PanelButtonRadius);
     return b;
 }
 

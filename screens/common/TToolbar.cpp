@@ -1,5 +1,6 @@
 #include "TToolbar.h"
 
+#include "TKeyboardNavigation.h"
 #include "Theme.h"
 
 #include <QLabel>
@@ -48,7 +49,8 @@ QToolButton *TToolbar::adicionaVoltar(const QString &nome)
         m_voltar->setCursor(Qt::PointingHandCursor);
         m_voltar->setAccessibleName(QStringLiteral("Voltar"));
         m_voltar->setToolTip(QStringLiteral("Voltar"));
-        m_voltar->setStyleSheet(Theme::headerButtonStyle(Theme::ToolbarBackRadius, false));
+        m_voltar->setStyleSheet(Theme::headerButtonStyle(Theme::ToolbarBackRadius));
+        TKeyboardNavigation::setRingRadius(m_voltar, Theme::ToolbarBackRadius);
         m_voltar->setGeometry(6, (Theme::ToolbarHeight - Theme::ToolbarBackSize) / 2, Theme::ToolbarBackSize,
             Theme::ToolbarBackSize);
         m_voltar->show();

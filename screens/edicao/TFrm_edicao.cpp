@@ -2,6 +2,7 @@
 
 #include "TClickLabel.h"
 #include "TFancyDialog.h"
+#include "TKeyboardNavigation.h"
 #include "Theme.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ QToolButton *botaoCabecalho(
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setStyleSheet(Theme::headerButtonStyle(24));
+    TKeyboardNavigation::setRingRadius(b, 24);
     return b;
 }
 
@@ -290,6 +292,12 @@ void TFrm_edicao::buildCalendario()
     Edt_calendario->setGridVisible(false);
     Edt_calendario->setFirstDayOfWeek(Qt::Sunday);
     Edt_calendario->setStyleSheet(Theme::calendarStyle(Theme::BrandDark, 15));
+    // The month arrows: the toolbars' white chevrons, not the style's own green arrows.
+    const QPixmap voltar = zn4SvgPixmap(QStringLiteral(":/assets/common/voltar.svg"), QSize(20, 20), 3.0);
+    if (auto *anterior = Edt_calendario->findChild<QToolButton *>(QStringLiteral("qt_calendar_prevmonth")))
+        anterior->setIcon(QIcon(voltar));
+    if (auto *proximo = Edt_calendario->findChild<QToolButton *>(QStringLiteral("qt_calendar_nextmonth")))
+        proximo->setIcon(QIcon(QPixmap::fromImage(voltar.toImage().mirrored(true, false))));
     Edt_calendario->setMinimumHeight(300);
     v->addWidget(Edt_calendario);
     connect(Edt_calendario, &QCalendarWidget::selectionChanged, this, [this] { Edt_calendarioChange(); });

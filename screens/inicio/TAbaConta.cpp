@@ -157,8 +157,7 @@ void TAbaConta::buildGravar(QVBoxLayout *form)
     Sbt_tab3_gravar->setText(QStringLiteral("CADASTRAR"));
     Sbt_tab3_gravar->setFixedHeight(52);
     Sbt_tab3_gravar->setCursor(Qt::PointingHandCursor);
-    Sbt_tab3_gravar->setStyleSheet(
-        Theme::buttonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, 18, 24));
+    Sbt_tab3_gravar->setStyleSheet(Theme::buttonStyle(Theme::BrandDark, Theme::Brand, 18, 24));
     auto *iconesGravar = new QHBoxLayout(Sbt_tab3_gravar);
     iconesGravar->setContentsMargins(18, 0, 0, 0);
     for (const auto &[nome, svg] :

@@ -84,8 +84,7 @@ void TAbaLogin::buildAcesso(QWidget *centro)
     Sbt_tab2_acessar->setAccessibleName(QStringLiteral("Acessar"));
     Sbt_tab2_acessar->setFixedHeight(48);
     Sbt_tab2_acessar->setCursor(Qt::PointingHandCursor);
-    Sbt_tab2_acessar->setStyleSheet(
-        Theme::buttonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, 17));
+    Sbt_tab2_acessar->setStyleSheet(Theme::buttonStyle(Theme::BrandDark, Theme::Brand, 17));
     acesso->addWidget(Edt_tab2_usuario);
     acesso->addWidget(Edt_tab2_senha);
     acesso->addSpacing(4);

@@ -10,14 +10,12 @@ namespace zn4::lote {
 
 namespace {
 
-    // The keyboard's ring thickens the border: the padding gives that room back, so the ring
-    // never moves or cuts the text.
+    // The keyboard's ring is drawn over the button by TKeyboardNavigation, as on every window.
     QString estiloBotao(bool principal)
     {
         using namespace Theme;
         const QRgb fundo = principal ? BrandDark : Brand;
         const QRgb pressionado = principal ? Brand : BrandDark;
-        const QRgb anel = principal ? BrandLight : BrandDark;
         return rule(QStringLiteral("QPushButton"),
                    QStringLiteral("background: %1; color: %2; border: none; border-radius: 6px;"
                                   " padding: 0 14px; font-size: %3px; font-weight: bold;")
@@ -26,9 +24,7 @@ namespace {
             + rule(QStringLiteral("QPushButton:pressed"),
                 QStringLiteral("background: %1;").arg(css(pressionado)))
             + rule(QStringLiteral("QPushButton:disabled"),
-                QStringLiteral("background: %1;").arg(css(BatchDisabled)))
-            + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
-                QStringLiteral("border: 2px solid %1; padding: 0 12px;").arg(css(anel)));
+                QStringLiteral("background: %1;").arg(css(BatchDisabled)));
     }
 
     // A row of toggles, the chosen one dark.
@@ -42,9 +38,7 @@ namespace {
                        .arg(FontBatch))
             + rule(QStringLiteral("QPushButton:checked"),
                 QStringLiteral("background: %1; color: %2; border-color: %1;")
-                    .arg(css(BrandDark), css(White)))
-            + rule(QStringLiteral("QPushButton[focusRing=\"true\"]"),
-                QStringLiteral("border: 2px solid %1; padding: 3px 11px;").arg(css(Brand)));
+                    .arg(css(BrandDark), css(White)));
     }
 
     // As wide as the widest text needs, under the style sheet's padding.

@@ -3,18 +3,21 @@
 #include "TDadosProduto.h"
 #include "TFDM.h"
 #include "TFancyDialog.h"
+#include "TFocusKeeper.h"
 #include "TLoading.h"
 #include "TMemoriaLivre.h"
 #include "TSlideStack.h"
 #include "Theme.h"
 #include "common/TCopiaDescricao.h"
 #include "common/TEscolhaNota.h"
+#include "common/TFechaNaLeitura.h"
 #include "common/TFoto.h"
 #include "common/TImagemDownload.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
 #include "common/TRotuloAjustado.h"
+#include "common/TTamanhoJanela.h"
 #include "common/TTipoNota.h"
 #include "common/TToolbar.h"
 
@@ -31,6 +34,7 @@ TFrm_produtos *Frm_produtos = nullptr;
 namespace {
 
 const char *const kTag = "TagString"; // a control's hidden text companion
+const QString kChaveTamanho = QStringLiteral("TAMANHO PRODUTO"); // the window's size, kept
 
 QScrollArea *scrollPara(QWidget *conteudo, QWidget *parent)
 {
@@ -70,7 +74,9 @@ TFrm_produtos::TFrm_produtos(QWidget *parent)
     setObjectName(QStringLiteral("Frm_produtos"));
     setWindowTitle(QStringLiteral("ZN4 Produto"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Theme::WindowWidth, Theme::WindowHeight);
+    // It can grow, as the consultation window does, and opens at the size last given it.
+    setMinimumSize(Theme::WindowWidth, Theme::WindowHeight);
+    resize(Theme::WindowWidth, Theme::WindowHeight);
     if (!Frm_produtos)
         Frm_produtos = this;
 
@@ -132,6 +138,10 @@ TFrm_produtos::TFrm_produtos(QWidget *parent)
             Lyt_central->Lbl_barras, [this](const QString &busca) { Listar_Produto(busca); });
     connect(m_painelNota->Rct_tipo_nota, &QPushButton::clicked, this,
         [this] { m_escolha->Img_tipo_notaClick(); });
+    m_teclado = new TFocusKeeper(this, TabControl);
+    Fecha_Na_Leitura(*m_teclado, fancy, m_propaganda);
+
+    Restaura_Tamanho(*this, kChaveTamanho);
 }
 
 TFrm_produtos::~TFrm_produtos()
@@ -241,6 +251,7 @@ void TFrm_produtos::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
     if (event->isAccepted()) {
         zn4::cancelTasks(this);
+        Guarda_Tamanho(*this, kChaveTamanho);
         if (Frm_produtos == this)
             Frm_produtos = nullptr;
     }

@@ -17,6 +17,7 @@ class QScrollArea;
 class QToolButton;
 class TEscolhaNota;
 class TFancyDialog;
+class TFocusKeeper;
 class TPainelNota;
 class TPainelProduto;
 class TPropaganda;
@@ -57,6 +58,8 @@ public:
     TPainelProduto *painelProduto() const { return Lyt_central; }
     TPainelNota *painelNota() const { return m_painelNota; }
     TPropaganda *propaganda() const { return m_propaganda; }
+    // The window has no search field: a scan typed here goes to the field it is given.
+    TFocusKeeper *focusKeeper() const { return m_teclado; }
 
     void Img_notaClick();
     void Img_nota_voltarClick();
@@ -85,6 +88,7 @@ private:
     TPainelProduto *Lyt_central = nullptr;
     TPainelNota *m_painelNota = nullptr;
     TPropaganda *m_propaganda = nullptr;
+    TFocusKeeper *m_teclado = nullptr;
     std::unique_ptr<TEscolhaNota> m_escolha;
     bool m_temPendente = false; // another item arrived while a lookup ran
     zn4::CancelToken m_consulta; // the lookup that runs

@@ -8,7 +8,9 @@
 
 #include "TFDM.h"
 #include "TFancyDialog.h"
+#include "TFocusKeeper.h"
 #include "TFrm_tributacao.h"
+#include "TGtin.h"
 #include "TLoading.h"
 #include "Tasks.h"
 #include "common/TBarraBusca.h"
@@ -59,6 +61,7 @@ const TCatalogNames kAcougue {
     QStringLiteral("Lyt_inicialAco_zn4"),
     QStringLiteral("A"),
     QStringLiteral("tmpAcougueCons"),
+    QStringLiteral("ajuda_acougue"),
 };
 
 const TCatalogNames kHorti {
@@ -77,6 +80,7 @@ const TCatalogNames kHorti {
     QStringLiteral("Lyt_inicialHor_zn4"),
     QStringLiteral("H"),
     QStringLiteral("tmpHortiCons"),
+    QStringLiteral("ajuda_horti"),
 };
 
 const TCatalogNames kPadaria {
@@ -95,6 +99,7 @@ const TCatalogNames kPadaria {
     QStringLiteral("Lyt_inicialPad_zn4"),
     QStringLiteral("P"),
     QStringLiteral("tmpPadariaCons"),
+    QStringLiteral("ajuda_padaria"),
 };
 
 QLabel *pictureLabel(QWidget *parent, const QString &objectName, const QString &svg, QSize size)
@@ -241,7 +246,7 @@ void TCatalogPage::buildListArea()
     m_startHelp = new QWidget(m_listArea);
     m_startHelp->setObjectName(n.startHelp);
     m_startHelp->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *help = pictureLabel(m_startHelp, QString(), QStringLiteral("ajuda"), Theme::CatalogHelpPicture);
+    auto *help = pictureLabel(m_startHelp, QString(), n.helpPicture, Theme::CatalogHelpPicture);
     auto *helpLayout = new QHBoxLayout(m_startHelp);
     helpLayout->setContentsMargins(0, 5, 0, 5);
     helpLayout->addWidget(help, 0, Qt::AlignCenter);
@@ -297,11 +302,30 @@ bool TCatalogPage::photosOn() const
     return host() && host()->photosEnabled();
 }
 
+namespace {
+
+// A whole barcode with a right check digit: what a scanner types. No description reads so.
+bool isBarcode(const QString &texto)
+{
+    for (QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return TGtin::verifica(texto).valido;
+}
+
+} // namespace
+
 void TCatalogPage::Sbt_buscarClick()
 {
     const QString texto = m_edit->text();
     if (texto.trimmed().isEmpty())
         return;
+    // A barcode names one product: it is looked up on the product page, and this list stays
+    // as it was (a description search for it would find nothing and wipe the list).
+    if (isBarcode(texto.trimmed()) && host()) {
+        host()->lookUpBarcode(texto.trimmed());
+        return;
+    }
     Listar(1, zn4::nota::maiusculasAscii(texto), true);
 }
 
@@ -572,5 +596,11 @@ void TCatalogPage::ItemClickEx(int row, int object)
     entrada.cest = it.cest;
     entrada.icms = it.icms;
     entrada.grupo = names().grupo;
-    TFrm_produtos::Abre_Item(entrada);
+    TFrm_produtos *detalhe = TFrm_produtos::Abre_Item(entrada);
+    // A scan typed while the detail window is in front is a lookup of the product page.
+    if (TFrm_tributacao *janela = host(); janela && detalhe)
+        detalhe->focusKeeper()->setScanField(janela->scanField(), [alvo = QPointer<TFrm_tributacao>(janela)] {
+            if (alvo)
+                alvo->bringUpScanField();
+        });
 }

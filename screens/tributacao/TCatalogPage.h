@@ -42,6 +42,7 @@ struct TCatalogNames
     QString startZn4; // Lyt_inicialAco_zn4
     QString grupo; // "A"
     QString resultTable; // tmpAcougueCons
+    QString helpPicture; // the start picture, its example search one of the page's own products
 
     // Item object names: prefix + suffix.
     QString txtTitle() const { return txtPrefix; }

@@ -6,12 +6,14 @@
 #include "common/TBarraBusca.h"
 #include "common/TCopiaDescricao.h"
 #include "common/TEscolhaNota.h"
+#include "common/TFechaNaLeitura.h"
 #include "common/TFoto.h"
 #include "common/TImagemDownload.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
 #include "common/TRotuloAjustado.h"
+#include "common/TTamanhoJanela.h"
 #include "common/TTipoNota.h"
 #include "common/TToolbar.h"
 #include "zn4_config.h"
@@ -49,6 +51,7 @@ TFrm_tributacao *Frm_tributacao = nullptr;
 namespace {
 
 const QString kSemFoto = QStringLiteral(":/assets/common/sem_foto.svg");
+const QString kChaveTamanho = QStringLiteral("TAMANHO CONSULTAS"); // the window's size, kept
 
 // Leading and trailing blanks and control characters go; what is left is the search text.
 QString aparaTexto(const QString &texto)
@@ -127,7 +130,10 @@ TFrm_tributacao::TFrm_tributacao(QWidget *parent)
     setObjectName(QStringLiteral("Frm_tributacao"));
     setWindowTitle(QStringLiteral("ZN4 Consultas"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Theme::WindowWidth, Theme::WindowHeight);
+    // It can grow (a taller window shows a whole product without scrolling); it opens at
+    // the size the user last gave it.
+    setMinimumSize(Theme::WindowWidth, Theme::WindowHeight);
+    resize(Theme::WindowWidth, Theme::WindowHeight);
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor::fromRgba(Theme::White));
@@ -175,7 +181,10 @@ TFrm_tributacao::TFrm_tributacao(QWidget *parent)
         if (auto *pagina = TabControl->page(i)->findChild<TCatalogPage *>())
             m_teclado->setHome(i, pagina->findChild<QLineEdit *>(pagina->names().searchEdit));
     m_teclado->addRegion(findChild<QWidget *>(QStringLiteral("Rct_menu")));
-    m_teclado->setScanPage(0, [this]() { Lyt_menu_padariaClick(m_entradasMenu.value(0)); });
+    m_teclado->setScanField(Edt_pro_buscar, [this]() { bringUpScanField(); });
+    Fecha_Na_Leitura(*m_teclado, fancy, m_propaganda);
+
+    Restaura_Tamanho(*this, kChaveTamanho);
 }
 
 TFrm_tributacao::~TFrm_tributacao()
@@ -307,9 +316,11 @@ QWidget *TFrm_tributacao::buildLinhaMais(QWidget *parent, const QString &titulo,
     t->setFixedWidth(112);
     t->setFont(Theme::font(Theme::FontMoreTitle, true));
     t->setStyleSheet(Theme::inkStyle(Theme::Brand));
-    // One line: a long value ("Não Mostrar Foto dos Produtos") takes a smaller font.
-    auto *v = new TRotuloAjustado(Theme::FontMoreValue, Theme::FontMoreValueMin, linha);
-    v->setText(valor);
+    // Every value at the same size: a long one ("Não Mostrar Foto dos Produtos") takes a
+    // second line rather than a smaller font.
+    auto *v = new QLabel(valor, linha);
+    v->setFont(Theme::font(Theme::FontMoreValue));
+    v->setWordWrap(true);
     v->setObjectName(nomeValor);
     v->setStyleSheet(Theme::inkStyle(Theme::Value));
     l->addWidget(t);
@@ -453,11 +464,17 @@ QWidget *TFrm_tributacao::buildMenu()
     borda->setObjectName(QStringLiteral("Lin_menu"));
     borda->setFillColor(QColor::fromRgba(Theme::BrandLight));
     borda->setHitTest(false);
-    borda->setGeometry(0, 0, Theme::WindowWidth, 1);
+    borda->setFixedHeight(1);
 
-    auto *linha = new QHBoxLayout(menu);
-    linha->setContentsMargins(0, 1, 0, 0);
+    // The top border, then the entries: both as wide as the window.
+    auto *coluna = new QVBoxLayout(menu);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    coluna->addWidget(borda);
+    auto *linha = new QHBoxLayout;
+    linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(0);
+    coluna->addLayout(linha, 1);
     struct Entrada
     {
         const char *nome;
@@ -535,6 +552,7 @@ void TFrm_tributacao::closeEvent(QCloseEvent *event)
     if (Frm_tributacao == this)
         Frm_tributacao = nullptr;
     zn4::cancelTasks(this);
+    Guarda_Tamanho(*this, kChaveTamanho);
     QWidget::closeEvent(event);
 }
 
@@ -645,6 +663,26 @@ void TFrm_tributacao::Lyt_menu_padariaClick(TRectangle *entrada)
         e->setOpacity(Theme::MenuEntryOtherOpacity);
     entrada->setOpacity(Theme::MenuEntrySelectedOpacity);
     TabControl->setCurrentIndex(entrada->Tag());
+}
+
+void TFrm_tributacao::bringUpScanField()
+{
+    if (TabControl->currentIndex() != 0)
+        Lyt_menu_padariaClick(m_entradasMenu.value(0));
+    if (isActiveWindow())
+        return;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
+void TFrm_tributacao::lookUpBarcode(const QString &codigo)
+{
+    bringUpScanField();
+    Edt_pro_buscar->setText(codigo);
+    Edt_pro_buscar->setFocus(Qt::OtherFocusReason);
+    Sbt_pro_buscarClick();
 }
 
 void TFrm_tributacao::Img_notaClick()

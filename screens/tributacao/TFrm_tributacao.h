@@ -58,6 +58,12 @@ public:
     bool consultando() const;
     // Keeps the keyboard on the search field of the page on display.
     TFocusKeeper *focusKeeper() const { return m_teclado; }
+    // The barcode field of the product page, where a scan typed anywhere else goes, and
+    // what brings it up: this window to the front, on its product page.
+    QLineEdit *scanField() const { return Edt_pro_buscar; }
+    void bringUpScanField();
+    // Looks `codigo` up on the product page, as "Buscar" does (a barcode typed elsewhere).
+    void lookUpBarcode(const QString &codigo);
 
     // ---- Handlers ----
     void Sbt_pro_buscarClick();

@@ -89,7 +89,7 @@ desktop=/usr/share/applications/zn4-tributacao.desktop
 icon=/usr/share/icons/hicolor/scalable/apps/zn4-tributacao.svg
 metainfo=/usr/share/metainfo/br.com.zn4.Tributacao.metainfo.xml
 [ "$(command -v zn4-tributacao)" = "$bin" ] || fail "zn4-tributacao is not the installed $bin on the PATH"
-for f in "$desktop" "$icon" "$metainfo"; do
+for f in "$desktop" "$icon" "$metainfo" /usr/share/icons/hicolor/{48x48,256x256}/apps/zn4-tributacao.png; do
   [ -s "$f" ] || fail "missing $f"
 done
 

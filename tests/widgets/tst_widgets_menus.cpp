@@ -204,6 +204,51 @@ private slots:
         QVERIFY(h.edit->hasFocus());
     }
 
+    // A sheet whose option opens a chooser before the sheet closes, whose option opens a
+    // second sheet: each hand-over keeps the keyboard on what is up, and when the last one
+    // closes (picked or cancelled) it is back on the control that had it before the first.
+    // A sheet slid away is hidden, so nothing of it can hold the keyboard.
+    void chainedMenusGiveTheKeyboardBack_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("last option picked") << false;
+        QTest::newRow("last menu cancelled") << true;
+    }
+    void chainedMenusGiveTheKeyboardBack()
+    {
+        QFETCH(bool, cancel);
+        WidgetTestHost h;
+        h.edit->setFocus();
+        TActionSheet tipo(&h.window);
+        TCustomCombobox escolha(&h.window);
+        TActionSheet regime(&h.window);
+        tipo.AddItem(
+            {}, "Saída",
+            [&](QObject *) {
+                escolha.ShowMenu();
+                tipo.HideMenu();
+            },
+            Qt::blue, 17);
+        escolha.AddItem("0101", "Venda");
+        escolha.setOnClick([&](QObject *) {
+            escolha.HideMenu();
+            regime.ShowMenu();
+        });
+        regime.AddItem(
+            {}, "Simples", [&](QObject *) { regime.HideMenu(); }, Qt::blue, 17);
+
+        tipo.ShowMenu();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), itemWithText(h.window, "Venda"));
+        QVERIFY(!itemWithText(h.window, "Saída")->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), itemWithText(h.window, "Simples"));
+        QTest::keyClick(QApplication::focusWidget(), cancel ? Qt::Key_Escape : Qt::Key_Return);
+        QVERIFY(!regime.isMenuShown());
+        QVERIFY(h.edit->hasFocus());
+        QVERIFY(!itemWithText(h.window, "Simples")->isVisible());
+    }
+
     // ---- full-screen chooser ----------------------------------------------
 
     void chooserReportsTheClickedOption()

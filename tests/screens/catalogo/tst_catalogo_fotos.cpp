@@ -73,16 +73,16 @@ private slots:
 
 void tst_CatalogoFotos::picturesAreRenderedOncePerSize()
 {
-    const QPixmap a = zn4::catalog::picture(QStringLiteral("ajuda"), QSize(120, 90));
-    const QPixmap b = zn4::catalog::picture(QStringLiteral("ajuda"), QSize(120, 90));
-    const QPixmap c = zn4::catalog::picture(QStringLiteral("ajuda"), QSize(60, 45));
+    const QPixmap a = zn4::catalog::picture(QStringLiteral("ajuda_acougue"), QSize(120, 90));
+    const QPixmap b = zn4::catalog::picture(QStringLiteral("ajuda_acougue"), QSize(120, 90));
+    const QPixmap c = zn4::catalog::picture(QStringLiteral("ajuda_acougue"), QSize(60, 45));
     QVERIFY(!a.isNull());
     QCOMPARE(a.cacheKey(), b.cacheKey()); // the same render, shared
     QVERIFY(c.cacheKey() != a.cacheKey());
     QCOMPARE(c.deviceIndependentSize().toSize(), QSize(60, 45));
     // A render of its own matches the shared one.
     QPixmapCache::clear();
-    const QPixmap again = zn4::catalog::picture(QStringLiteral("ajuda"), QSize(120, 90));
+    const QPixmap again = zn4::catalog::picture(QStringLiteral("ajuda_acougue"), QSize(120, 90));
     QVERIFY(again.cacheKey() != a.cacheKey());
     QCOMPARE(again.toImage(), a.toImage());
 }

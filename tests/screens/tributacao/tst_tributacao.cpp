@@ -40,6 +40,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -83,6 +86,9 @@ private slots:
     void fecharDuranteConsulta();
     void fecharDurantePropaganda();
     void umaSoBarraDeBusca();
+    void janelaCresce();
+    void tamanhoLembrado_data();
+    void tamanhoLembrado();
     void botoesETitulosDosPaineis();
 
 private:
@@ -1038,6 +1044,64 @@ void TstTributacao::fecharDurantePropaganda()
     QCOMPARE(Frm_tributacao, nullptr);
 }
 
+// A taller window shows the whole product, every row down to the PIS/COFINS note, without
+// scrolling; wider, the bottom bar and the panel still span it.
+void TstTributacao::janelaCresce()
+{
+    QCOMPARE(w->minimumSize(), QSize(400, 670));
+    QCOMPARE(w->size(), QSize(400, 670));
+    buscaEspera(kBarras);
+    auto *area = w->findChild<QScrollArea *>(QStringLiteral("Vsb_produto"));
+    QVERIFY(area->verticalScrollBar()->maximum() > 0); // at the start size, the panel scrolls
+
+    QWidget *ultima = rotulo(QStringLiteral("Lbl_pis_cof"));
+    const auto visivel = [&] {
+        const QRect r(ultima->mapTo(area->viewport(), QPoint(0, 0)), ultima->size());
+        return area->verticalScrollBar()->maximum() == 0 && area->viewport()->rect().contains(r);
+    };
+    w->resize(400, 1000);
+    QTRY_VERIFY(visivel());
+    w->resize(600, 1000);
+    QTRY_VERIFY(visivel());
+    QCOMPARE(w->findChild<QWidget *>(QStringLiteral("Lin_menu"))->width(), 600);
+    QCOMPARE(w->findChild<QWidget *>(QStringLiteral("Lyt_menu_mais"))->geometry().right(), 599);
+    QCOMPARE(w->painelProduto()->width(), area->viewport()->width());
+}
+
+// The size the user gave the window comes back at the next opening (the next sign-in); a
+// kept size below the minimum or that reads as no size opens it at its usual size.
+void TstTributacao::tamanhoLembrado_data()
+{
+    QTest::addColumn<QSize>("dado");
+    QTest::addColumn<QString>("guardado"); // written over the kept size after closing; empty: none
+    QTest::addColumn<QSize>("reaberta");
+    // Never taller or wider than the screen's free area (the test screen's is 800 x 600).
+    QTest::newRow("maior") << QSize(480, 900) << QString() << QSize(480, 900);
+    QTest::newRow("abaixo do mínimo") << QSize(400, 670) << QStringLiteral("100x100") << QSize(400, 670);
+    QTest::newRow("ilegível") << QSize(400, 670) << QStringLiteral("alta") << QSize(400, 670);
+}
+
+void TstTributacao::tamanhoLembrado()
+{
+    QFETCH(QSize, dado);
+    QFETCH(QString, guardado);
+    QFETCH(QSize, reaberta);
+    w->resize(dado);
+    w->close();
+    QTRY_VERIFY(w.isNull());
+    QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("TAMANHO CONSULTAS"), QString()),
+        QStringLiteral("%1x%2").arg(dado.width()).arg(dado.height()));
+    if (!guardado.isEmpty())
+        m_fdm->Grava_TabConfig(QStringLiteral("TAMANHO CONSULTAS"), QStringLiteral("TEXTO"), guardado);
+    Frm_tributacao = new TFrm_tributacao();
+    w = Frm_tributacao;
+    w->show();
+    QCOMPARE(w->size(), reaberta.boundedTo(w->screen()->availableSize()).expandedTo(w->minimumSize()));
+    w->resize(400, 670);
+    w->close(); // the next test opens at the usual size
+    QTRY_VERIFY(w.isNull());
+}
+
 // The four search pages show one search bar: the same band, field, button and text, in the
 // same place; only the names (and the product page's camera) differ.
 void TstTributacao::umaSoBarraDeBusca()
@@ -1134,17 +1198,14 @@ void TstTributacao::botoesETitulosDosPaineis()
         }
     }
 
-    // "Mais": the photo option's longer text on one line, whole.
+    // "Mais": the photo option's longer text whole, at the size of the other rows' values.
     QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("Lyt_menu_mais")), Qt::LeftButton);
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_sim")));
-    auto *foto = w->findChild<TRotuloAjustado *>(QStringLiteral("Lbl_tab5_foto1"));
-    QVERIFY(foto);
+    auto *foto = rotulo(QStringLiteral("Lbl_tab5_foto1"));
     QCOMPARE(foto->text(), QStringLiteral("Não Mostrar Foto dos Produtos"));
     QTRY_VERIFY(foto->isVisible());
-    QFont f = foto->font();
-    f.setPixelSize(foto->tamanhoAjustado());
-    QVERIFY(QFontMetrics(f).horizontalAdvance(foto->text()) <= foto->contentsRect().width() - 2);
-    QVERIFY(!foto->wordWrap());
+    QCOMPARE(foto->font().pixelSize(), rotulo(QStringLiteral("Lbl_tab5_estado"))->font().pixelSize());
+    QVERIFY(foto->height() >= foto->heightForWidth(foto->width()));
 }
 
 QTEST_MAIN(TstTributacao)

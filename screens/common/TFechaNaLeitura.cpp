@@ -1,0 +1,20 @@
+#include "TFechaNaLeitura.h"
+
+#include "TFancyDialog.h"
+#include "TFocusKeeper.h"
+#include "TPropaganda.h"
+
+#include <QPointer>
+
+void Fecha_Na_Leitura(TFocusKeeper &teclado, TFancyDialog *fancy, TPropaganda *propaganda)
+{
+    const QPointer<TFancyDialog> dialogo = fancy;
+    teclado.addScanCloser([dialogo] { return dialogo && dialogo->closeNotice(); });
+    const QPointer<TPropaganda> anuncio = propaganda;
+    teclado.addScanCloser([anuncio] {
+        if (!anuncio || !anuncio->isVisible())
+            return false;
+        anuncio->Img_propaganda_cancelarClick();
+        return true;
+    });
+}

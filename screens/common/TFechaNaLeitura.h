@@ -1,0 +1,10 @@
+#pragma once
+// What a barcode scan closes on a product window before it is looked up: an open notice
+// (the copy's "Informação", say), which would otherwise swallow the scan's digits, and the
+// advertisement overlay, which would hide the answer the scan brings.
+
+class TFancyDialog;
+class TFocusKeeper;
+class TPropaganda;
+
+void Fecha_Na_Leitura(TFocusKeeper &teclado, TFancyDialog *fancy, TPropaganda *propaganda);

@@ -293,3 +293,37 @@ QString TReformTexts::detailText(const QList<TReformDetailLine> &lines)
         texts.append(QStringLiteral("%1: %2").arg(line.label, line.text));
     return texts.join(u'\n');
 }
+
+QList<TReformDetailLine> TReformTexts::explanation(const TReformClassifier &classifier)
+{
+    QList<TReformDetailLine> lines;
+    lines.append({ QStringLiteral("Em 1º/1/2027"),
+        QStringLiteral("O PIS e a COFINS deixam de existir (LC 214/2025, art. 542 com o art. 544, III). "
+                       "No lugar deles entra a CBS, federal, e ao lado dela o IBS, estadual e municipal.") });
+    // The full rates, from the rates file: a product without reduction pays these.
+    for (const TReformDetailLine &year : rateLines(TReformTreatment(), classifier.rates()))
+        lines.append({ QStringLiteral("Alíquotas de ") + year.label, year.text });
+    lines.append({ QStringLiteral("Alimentos"),
+        QStringLiteral("A Cesta Básica (Anexo I) e os hortícolas, frutas e ovos (Anexo XV) têm alíquota "
+                       "zero; outros alimentos (Anexo VII) e os produtos de higiene e limpeza (Anexo VIII) "
+                       "têm redução de 60 %. Quando a lei põe uma condição que o NCM não decide (o leite, "
+                       "o pão francês, sem adição de açúcar), o programa mostra \"Confira\".") });
+    lines.append({ QStringLiteral("NFC-e"),
+        QStringLiteral("Cada item da nota leva o grupo IBS/CBS com o código cClassTrib e o CST IBS/CBS: "
+                       "no regime regular desde 03/08/2026, no Simples Nacional a partir de 04/01/2027.") });
+    lines.append({ QStringLiteral("Simples Nacional"),
+        QStringLiteral("A CBS e o IBS são pagos dentro do DAS, como hoje o PIS e a COFINS.") });
+    lines.append({ QStringLiteral("Imposto Seletivo"),
+        QStringLiteral("Bebidas açucaradas, bebidas alcoólicas e fumo (Anexo XVII): cobrado uma única vez, "
+                       "no primeiro fornecimento; o varejista não o recolhe na revenda.") });
+    lines.append({ QStringLiteral("No programa"),
+        QStringLiteral("A linha \"Reforma (IBS/CBS)\" do produto mostra o cClassTrib e o tratamento; "
+                       "clique nela, ou tecle Enter, para ver o CST, as reduções, o item da lei, o que "
+                       "conferir, as alíquotas de cada ano e a nota do seu regime.") });
+    lines.append({ QStringLiteral("De onde vem"),
+        QStringLiteral("O programa classifica o produto pelo NCM que o servidor informa, com os anexos da "
+                       "LC 214/2025 e as tabelas oficiais de cClassTrib e de CST; o servidor não envia "
+                       "IBS nem CBS. Na dúvida, confirme com o seu contador.") });
+    lines.append({ QStringLiteral("Tabelas"), classifier.data().versions.join(u'\n') });
+    return lines;
+}

@@ -37,6 +37,12 @@ public:
         const TReformClassifier &classifier = TReformClassifier::instance());
     // The detail sheet as plain text, one "title: text" per line.
     static QString detailText(const QList<TReformDetailLine> &lines);
+    // What changes for a shop on 1 January 2027, in plain words: the end of PIS/COFINS, the
+    // CBS and the IBS with the full rates year by year, the annexes' reductions, the NFC-e's
+    // IBS/CBS group, the Simples Nacional, what the program shows and where it comes from,
+    // and the tables' versions, one a line.
+    static QList<TReformDetailLine> explanation(
+        const TReformClassifier &classifier = TReformClassifier::instance());
 
     // "200003 · Cesta Básica — alíquota zero" for one treatment.
     static QString treatmentSummary(const TReformTreatment &treatment);

@@ -120,6 +120,14 @@ inline constexpr int FontSheetCancel = 17;
 inline constexpr int DurSheetVeil = 200;
 inline constexpr int DurSheetSlide = 300;
 
+// ---- text sheet (a long answer over a window: the IBS/CBS classification) ----
+inline constexpr int TextSheetTop = 40; // the dimmed window shows above the sheet
+inline constexpr int TextSheetPad = 14; // the texts, from the sheet's edges
+inline constexpr int TextSheetLineGap = 10; // between two titled texts
+inline constexpr int FontTextSheetTitle = 16;
+inline constexpr int FontTextSheetLabel = 12;
+inline constexpr int FontTextSheetText = 13;
+
 // ---- full-screen chooser --------------------------------------------------
 inline constexpr QRgb ChooserText = 0xFF1F2035;
 inline constexpr QRgb ChooserSubTitle = 0xFF9E9EB4;
@@ -217,6 +225,8 @@ inline constexpr int PanelRowTitleWidth = 110; // at least; the longest title of
 inline constexpr int PanelRowSide = 12; // a row's text and separator keep this far from the sides
 inline constexpr int PanelHeaderSide = 8; // the header buttons of a panel, from the sides
 inline constexpr int PanelRowHeight = 30;
+inline constexpr int PanelRowIcon = 18; // the mark and the arrow of a row that opens a sheet
+inline constexpr QRgb PanelRowPressed = Band; // a row that opens a sheet, while pressed
 inline constexpr int ProductPhotoSize = 160; // product page
 inline constexpr int DetailPhotoSize = 170; // detail window
 inline constexpr int AdvertCardWidth = 340;

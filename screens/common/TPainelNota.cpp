@@ -3,6 +3,7 @@
 #include "TDadosProduto.h"
 #include "TFoto.h"
 #include "TLinhaPainel.h"
+#include "TLinhaReforma.h"
 #include "TPainelProduto.h"
 #include "TRotuloQuebrado.h"
 #include "TTipoNota.h"
@@ -133,6 +134,7 @@ void Preenche_Paineis(TPainelProduto &p, TPainelNota &n, const TDadosProduto &d)
     p.Lbl_produto->setText(d.produto);
     p.Lbl_barras->setText(d.barras);
     p.Lbl_ncm->setText(d.ncm);
+    p.Sbt_reforma->mostra(d.ncm);
     p.Lbl_cest->setText(d.cest);
     p.Lbl_icms->setText(d.icms);
 

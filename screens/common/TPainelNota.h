@@ -6,8 +6,8 @@
 // CST, reduction).
 //
 // Preenche_Paineis fills both panels from one answer record, in the order the user sees
-// the product take shape: description, barcode, NCM, CEST, ICMS; their copies on the
-// invoice page; the invoice rows; the remaining tax rows; the invoice type's name.
+// the product take shape: description, barcode, NCM and its IBS/CBS row, CEST, ICMS; their
+// copies on the invoice page; the invoice rows; the remaining tax rows; the invoice type's name.
 
 #include <QWidget>
 

@@ -3,6 +3,7 @@
 #include "TFoto.h"
 #include "TKeyboardNavigation.h"
 #include "TLinhaPainel.h"
+#include "TLinhaReforma.h"
 #include "TRotuloAjustado.h"
 #include "TRotuloQuebrado.h"
 #include "Theme.h"
@@ -99,6 +100,11 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     };
     Lbl_barras = linha(QStringLiteral("Cód. Barras:"), QStringLiteral("Lbl_barras"));
     Lbl_ncm = linha(QStringLiteral("NCM:"), QStringLiteral("Lbl_ncm"));
+    // Under the NCM it comes from, in sight at the counter without scrolling.
+    Sbt_reforma = new TLinhaReforma(this);
+    col->addWidget(Sbt_reforma);
+    linhas.append(Sbt_reforma);
+    Lbl_reforma = Sbt_reforma->valor();
     Lbl_cest = linha(QStringLiteral("CEST:"), QStringLiteral("Lbl_cest"));
     Lbl_icms = linha(QStringLiteral("ICMS:"), QStringLiteral("Lbl_icms"));
     Lbl_aliq_icms = linha(QStringLiteral("Aliq. ICMS:"), QStringLiteral("Lbl_aliq_icms"));

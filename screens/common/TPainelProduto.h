@@ -2,7 +2,8 @@
 // The product panel (`Lyt_central` on the consultation window, page 0 of the detail
 // window): a header band with "Copia Prod." (`Rct_copia1`), the title `Lbl_tit_nota`
 // (whose "hint" property holds the invoice-type code) and "SAT / NFCe" (`Rct_nota`); the
-// product picture `Img_produto`, the description `Lbl_produto` and the tax rows.
+// product picture `Img_produto`, the description `Lbl_produto` and the tax rows, among them
+// the IBS/CBS row `Sbt_reforma` (TLinhaReforma) under the NCM it is derived from.
 //
 // The panel only lays the controls out; the host connects the buttons' clicked() and
 // fills the texts through Preenche_Paineis (TPainelNota.h).
@@ -12,6 +13,7 @@
 class QLabel;
 class QPushButton;
 class TFoto;
+class TLinhaReforma;
 class TRotuloAjustado;
 
 class TPainelProduto : public QWidget
@@ -29,6 +31,8 @@ public:
     QLabel *Lbl_produto;
     QLabel *Lbl_barras;
     QLabel *Lbl_ncm;
+    TLinhaReforma *Sbt_reforma;
+    QLabel *Lbl_reforma; // the value label of Sbt_reforma
     QLabel *Lbl_cest;
     QLabel *Lbl_icms;
     QLabel *Lbl_aliq_icms;

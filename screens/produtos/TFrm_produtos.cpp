@@ -13,6 +13,7 @@
 #include "common/TFechaNaLeitura.h"
 #include "common/TFoto.h"
 #include "common/TImagemDownload.h"
+#include "common/TLinhaReforma.h"
 #include "common/TPainelNota.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
@@ -211,6 +212,7 @@ void TFrm_produtos::limpaLinhas()
              m_painelNota->Lbl_tit_produto_nota2, m_painelNota->Lbl_cfop_nota,
              m_painelNota->Lbl_aliq_icms_nota, m_painelNota->Lbl_cst_nota, m_painelNota->Lbl_reducao_nota })
         l->clear();
+    Lyt_central->Sbt_reforma->limpa();
 }
 
 QString TFrm_produtos::invoiceCode() const

@@ -7,6 +7,7 @@
 #include "common/TCopiaDescricao.h"
 #include "common/TEscolhaNota.h"
 #include "common/TFechaNaLeitura.h"
+#include "common/TFolhaReforma.h"
 #include "common/TFoto.h"
 #include "common/TImagemDownload.h"
 #include "common/TPainelNota.h"
@@ -405,6 +406,11 @@ void TFrm_tributacao::buildLinhasMais(QWidget *conteudo, QVBoxLayout *col)
         QStringLiteral(":/assets/tributacao/mais_lote.svg"), &icone));
     connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_loteClick);
     separador();
+    col->addWidget(buildLinhaMais(conteudo, QStringLiteral("IBS/CBS:"), QStringLiteral("Reforma tributária"),
+        QStringLiteral("Lbl_tab5_reforma"), QStringLiteral("Img_tab5_reforma"),
+        QStringLiteral(":/assets/tributacao/mais_reforma.svg"), &icone));
+    connect(icone, &TFoto::clicked, this, &TFrm_tributacao::Img_tab5_reformaClick);
+    separador();
 }
 
 QWidget *TFrm_tributacao::buildLinhaFoto(QWidget *conteudo)
@@ -647,6 +653,18 @@ void TFrm_tributacao::Img_tab5_duvidaClick()
 void TFrm_tributacao::Img_tab5_loteClick()
 {
     TFrm_lote::abre(this);
+}
+
+void TFrm_tributacao::Img_tab5_reformaClick()
+{
+    QList<TReformDetailLine> linhas;
+    try {
+        linhas = TReformTexts::explanation();
+    } catch (const ZnError &e) {
+        fancy->Show(TIconDialog::Error, QStringLiteral("Erro"), e.message(), QStringLiteral("OK"));
+        return;
+    }
+    TFolhaReforma::daJanela(this)->abre(QStringLiteral("Reforma tributária: o que muda em 2027"), linhas);
 }
 
 void TFrm_tributacao::Img_tab5_produtoClick()

@@ -79,6 +79,7 @@ public:
     void Img_tab5_duvidaClick();
     void Img_tab5_produtoClick();
     void Img_tab5_loteClick(); // opens the batch lookup window
+    void Img_tab5_reformaClick(); // what changes with the tax reform, and the tables' versions
     void Img_pro_cameraClick() { }
 
 protected:

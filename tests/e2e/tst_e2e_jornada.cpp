@@ -303,6 +303,35 @@ private slots:
         foto(Frm_tributacao, QStringLiteral("consulta_produto"));
     }
 
+    // The same lookup brought the IBS/CBS row: a whole orange juice is Anexo VII's "sucos
+    // naturais ... sem adição de açúcar", a condition the NCM cannot tell, so it is marked.
+    // Enter on the row opens the whole answer; Escape closes it and the next scan is looked up.
+    void reformaNaConsulta()
+    {
+        QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_reforma")),
+            QStringLiteral("200034 · Alimentos (Anexo VII) — redução de 60 % (confira)"));
+        QVERIFY(shown(Frm_tributacao, QStringLiteral("Img_reforma_confira")));
+        auto *linha = find(Frm_tributacao, QStringLiteral("Sbt_reforma"));
+        for (int i = 0; i < 30 && QApplication::focusWidget() != linha; ++i)
+            tecla(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), linha);
+        tecla(Qt::Key_Return);
+        QTRY_VERIFY(shown(Frm_tributacao, QStringLiteral("Rct_folha_reforma")));
+        const QString ficha = find<QLabel>(Frm_tributacao, QStringLiteral("Lbl_folha_reforma_fechar"))
+                                  ->accessibleDescription();
+        QVERIFY2(ficha.contains(QStringLiteral("Confira: suco natural de fruta")), qPrintable(ficha));
+        foto(Frm_tributacao, QStringLiteral("reforma_ficha"));
+        tecla(Qt::Key_Escape);
+        QTRY_VERIFY(!shown(Frm_tributacao, QStringLiteral("Rct_folha_reforma")));
+        QTRY_COMPARE(QApplication::focusWidget(), find(Frm_tributacao, QStringLiteral("Edt_pro_buscar")));
+        const QString pedido = produtoPath(QStringLiteral("S000000"), kSuco);
+        const int antes = m_server->count(pedido);
+        digitar(kSuco);
+        tecla(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->count(pedido), antes + 1, kLongo);
+        QTRY_VERIFY(!Frm_tributacao->consultando());
+    }
+
     void tiposDeNotaPelosMenus()
     {
         QVERIFY(click(Frm_tributacao, QStringLiteral("Rct_nota")));
@@ -491,6 +520,11 @@ private slots:
         QVERIFY(click(Frm_tributacao, QStringLiteral("Lyt_menu_mais")));
         QTRY_COMPARE(Frm_tributacao->tabControl()->currentIndex(), 4);
         foto(Frm_tributacao, QStringLiteral("mais"));
+        QVERIFY(click(Frm_tributacao, QStringLiteral("Img_tab5_reforma")));
+        QTRY_VERIFY(shown(Frm_tributacao, QStringLiteral("Rct_folha_reforma")));
+        foto(Frm_tributacao, QStringLiteral("reforma_mais"));
+        QVERIFY(click(Frm_tributacao, QStringLiteral("Lbl_folha_reforma_fechar")));
+        QTRY_VERIFY(!shown(Frm_tributacao, QStringLiteral("Rct_folha_reforma")));
         QVERIFY(click(Frm_tributacao, QStringLiteral("Img_tab5_pro_sim")));
         QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tab5_foto1")),
             QStringLiteral("Não Mostrar Foto dos Produtos"));

@@ -106,9 +106,9 @@ namespace {
         for (const TLinhaIgnorada &l : lida.ignoradas)
             erro << "Linha " << l.linha << ": " << l.motivo << '\n';
         for (const TLinhaLote &l : lote.linhas()) {
-            if (!l.gtin.valido)
+            if (!l.valida())
                 erro << "Linha " << l.item.linha << ": " << l.item.codigo
-                     << " não será consultado: " << l.gtin.motivo << '\n';
+                     << " não será consultado: " << l.motivo() << '\n';
         }
         const TResumoLote r = lote.resumo();
         erro << "Lista " << entrada << ": " << r.linhas << " linhas (" << lida.codificacao << "), "
@@ -125,8 +125,8 @@ namespace {
         for (int i = 0; i < lote.linhas().size(); ++i) {
             if (lote.situacao(i) == TSituacaoLote::Falha) {
                 const TLinhaLote &l = lote.linhas().at(i);
-                erro << "Falhou: linha " << l.item.linha << ", " << l.gtin.codigo << ": "
-                     << lote.consultas().at(l.consulta).erro << '\n';
+                erro << "Falhou: linha " << l.item.linha << ", " << lote.consultas().at(l.consulta).codigo
+                     << ": " << lote.consultas().at(l.consulta).erro() << '\n';
             }
         }
     }

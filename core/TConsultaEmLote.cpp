@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <utility>
+
 TConsultaEmLote::TConsultaEmLote(TFDM *fdm, QObject *parent)
     : QObject(parent)
     , m_fdm(fdm)
@@ -83,8 +85,16 @@ bool TConsultaEmLote::setNota(const QString &codigo)
     if (codigo == m_nota)
         return true;
     m_nota = codigo;
-    if (m_lida.ok && !executando())
-        verifica([lida = m_lida]() mutable { return std::move(lida); }); // the same list, checked again
+    if (m_lida.ok && !executando()) {
+        // The same list, checked again: its items live in the checked list only.
+        verifica([lida = m_lida, lote = m_lote]() mutable {
+            lida.itens.reserve(lote.linhas().size());
+            for (const TLinhaLote &l : lote.linhas())
+                lida.itens.append(l.item);
+            lote = TLote();
+            return std::move(lida);
+        });
+    }
     return true;
 }
 
@@ -143,8 +153,8 @@ void TConsultaEmLote::verifica(std::function<TListaLida()> le)
         [le = std::move(le), nota = m_nota]() {
             Verificacao v;
             v.lida = le();
-            if (v.lida.ok)
-                v.lote = TLote(v.lida, nota);
+            if (v.lida.ok) // the items go to the checked list only: a long list is held once
+                v.lote = TLote(v.lida, std::exchange(v.lida.itens, {}), nota);
             return v;
         },
         [this, sequencia](const zn4::TaskResult<Verificacao> &r) { verificadaCom(sequencia, r); });

@@ -71,6 +71,7 @@ public:
     int sequencia() const { return m_sequencia; }
     // The list as last checked: null while a check is due or runs, or when there is no list.
     const TLote *loteVerificado() const { return m_verificado && !m_verificando ? &m_lote : nullptr; }
+    // How the list was read (encoding, header, lines ignored); its items are the checked list's.
     const TListaLida &lida() const { return m_lida; }
     // The list on display: the run's (answers included) when there is one, else the checked one.
     const TLote *loteAtual() const { return m_execucao ? &m_execucao->lote() : loteVerificado(); }
@@ -138,7 +139,7 @@ private:
     TFDM *m_fdm;
     TExecucaoLote::Opcoes m_opcoes;
     QString m_nota;
-    TListaLida m_lida; // the list as read, kept for a new invoice type
+    TListaLida m_lida; // the list as read, its items left out (m_lote holds them)
     TLote m_lote; // the list checked with the current invoice type
     bool m_verificado = false;
     bool m_verificando = false;

@@ -149,9 +149,9 @@ bool TDiarioLote::grava(const TConsultaLote &c)
     o.insert(QLatin1String("codigo"), c.codigo);
     o.insert(QLatin1String("situacao"), nomeDaSituacao(c.situacao));
     if (c.situacao == TSituacaoLote::Encontrado)
-        o.insert(QLatin1String("registro"), c.registro);
-    if (!c.erro.isEmpty())
-        o.insert(QLatin1String("erro"), c.erro);
+        o.insert(QLatin1String("registro"), c.registro());
+    if (!c.erro().isEmpty())
+        o.insert(QLatin1String("erro"), c.erro());
     o.insert(QLatin1String("tentativas"), c.tentativas);
     o.insert(QLatin1String("em"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     // One write of the whole line, then flushed to the system: a kill cannot split it

@@ -251,7 +251,7 @@ bool TExportaLote::difere(const TLote &lote, int linha, int coluna)
     case Campo::CstNota: {
         // The list's CST was compared with the invoice block's, or the product's without one.
         const TLinhaLote &l = lote.linhas().at(linha);
-        const bool daNota = !lote.consultas().at(l.consulta).dados.cstNota.isEmpty();
+        const bool daNota = !lote.consultas().at(l.consulta).dados().cstNota.isEmpty();
         return (d & ColCst) && daNota == (colunaDe(lote, coluna).campo == Campo::CstNota);
     }
     default:
@@ -312,14 +312,15 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
     const TLinhaLote &l = lote.linhas().at(linha);
     const TSituacaoLote s = lote.situacao(linha);
     const bool encontrado = s == TSituacaoLote::Encontrado;
-    const TDadosProduto &d = encontrado ? lote.consultas().at(l.consulta).dados : semResposta;
-    const TReformClassification &r = encontrado ? lote.consultas().at(l.consulta).reforma : semClassificacao;
+    const TDadosProduto &d = encontrado ? lote.consultas().at(l.consulta).dados() : semResposta;
+    const TReformClassification &r
+        = encontrado ? lote.consultas().at(l.consulta).reforma() : semClassificacao;
     const TReformClass &classe = r.treatment.classification;
     QString observacao;
     if (s == TSituacaoLote::Invalido)
-        observacao = l.gtin.motivo;
+        observacao = l.motivo();
     else if (s == TSituacaoLote::Falha)
-        observacao = lote.consultas().at(l.consulta).erro;
+        observacao = lote.consultas().at(l.consulta).erro();
     if (l.duplicada && observacao.isEmpty())
         observacao = QStringLiteral("Código repetido na lista.");
 
@@ -328,21 +329,21 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
         case Campo::Linha:
             return QString::number(l.item.linha);
         case Campo::Codigo:
-            return l.gtin.valido ? l.gtin.codigo : l.item.codigo;
+            return l.valida() ? lote.consultas().at(l.consulta).codigo : l.item.codigo;
         case Campo::Situacao:
             return textoSituacao(s);
         case Campo::Produto:
             return d.produto;
         case Campo::DescricaoLista:
-            return l.item.descricao;
+            return l.item.descricao();
         case Campo::Ncm:
             return d.ncm;
         case Campo::NcmLista:
-            return l.item.ncm;
+            return l.item.ncm();
         case Campo::Cest:
             return d.cest;
         case Campo::CestLista:
-            return l.item.cest;
+            return l.item.cest();
         case Campo::Icms:
             return d.icms;
         case Campo::AliqIcms:
@@ -366,11 +367,11 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
         case Campo::CfopNota:
             return d.cfopNota;
         case Campo::CfopLista:
-            return l.item.cfop;
+            return l.item.cfop();
         case Campo::CstNota:
             return d.cstNota;
         case Campo::CstLista:
-            return l.item.cst;
+            return l.item.cst();
         case Campo::AliqIcmsNota:
             return d.aliqIcmsNota;
         case Campo::ReducaoNota:
@@ -382,7 +383,7 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
         case Campo::ClassTrib:
             return classe.code;
         case Campo::ClassTribLista:
-            return l.item.cClassTrib;
+            return l.item.cClassTrib();
         case Campo::CstIbsCbs:
             return classe.cst;
         case Campo::ReducaoIbs:
@@ -412,7 +413,7 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
             c << valor(def.campo);
     }
     for (int k = 0; k < lote.nomesOutras().size(); ++k)
-        c << l.item.outras.value(k);
+        c << l.item.outra(k);
     return c;
 }
 

@@ -60,6 +60,5 @@ TGtin TGtin::verifica(const QString &texto)
     g.valido = true;
     // A GTIN-14 whose indicator is 0 names the same item as the EAN-13 inside it.
     g.codigo = (n == 14 && digitos.front() == u'0') ? digitos.mid(1) : digitos;
-    g.chave = digitos.rightJustified(14, QLatin1Char('0'));
     return g;
 }

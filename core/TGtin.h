@@ -8,8 +8,11 @@ struct TGtin
 {
     bool valido = false;
     QString codigo; // what is sent: digits only; a GTIN-14 with indicator 0 as its 13-digit EAN
-    QString chave; // the code padded to 14 digits: the same item written with or without leading zeros
     QString motivo; // why an invalid code is refused, in Portuguese; empty when valid
+
+    // The code as a number: the same item written with or without leading zeros has one key.
+    // Computed, not kept: a list holds a million of these.
+    qint64 chave() const { return codigo.toLongLong(); }
 
     // Spaces (a code typed or printed in groups) are dropped; nothing else is forgiven.
     static TGtin verifica(const QString &texto);

@@ -1,8 +1,10 @@
 #include "TLeitorLista.h"
 
+#include "CancelToken.h"
 #include "TGtin.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -105,12 +107,24 @@ private:
     bool leRegistro(Registro &r)
     {
         QString celula;
+        qsizetype trecho = m_i; // where the cell's text not yet in `celula` starts
         bool branca = true; // nothing but spaces so far: a quote here opens a quoted cell
         bool citada = false;
+        // The text read since `trecho` joins the cell, up to kMaximoCelula. A plain cell is
+        // copied once at its exact size: a list keeps a million of them.
+        const auto juntaTrecho = [&] {
+            const QStringView t = m_t.sliced(trecho, m_i - trecho);
+            const qsizetype cabe = std::max<qsizetype>(0, kMaximoCelula - celula.size());
+            if (celula.isEmpty())
+                celula = t.first(std::min(t.size(), cabe)).toString();
+            else
+                celula += t.first(std::min(t.size(), cabe));
+        };
         const auto fechaCelula = [&] {
+            juntaTrecho();
             if (r.celulas.size() < kMaximoCelulas)
-                r.celulas.append(celula);
-            celula.clear();
+                r.celulas.append(std::move(celula));
+            celula = QString();
             branca = true;
             citada = false;
         };
@@ -122,28 +136,28 @@ private:
                     pulaLinha(m_i);
                     return false;
                 }
-                celula = desdobraAspas(m_t.sliced(m_i + 1, fim - m_i - 1));
+                celula = desdobraAspas(m_t.sliced(m_i + 1, fim - m_i - 1)); // the spaces before it go
                 citada = true;
                 branca = false;
                 m_i = fim + 1;
+                trecho = m_i;
                 continue;
             }
             if (!m_delim.isNull() && c == m_delim) {
                 fechaCelula();
-                ++m_i;
+                trecho = ++m_i;
                 continue;
             }
-            if (fimDeLinha(c)) {
-                m_i += (c == u'\r' && m_i + 1 < m_n && m_t[m_i + 1] == u'\n') ? 2 : 1;
-                ++m_linha;
+            if (fimDeLinha(c))
                 break;
-            }
-            if (celula.size() < kMaximoCelula)
-                celula += c;
             branca = branca && c.isSpace();
             ++m_i;
         }
         fechaCelula();
+        if (m_i < m_n) { // at a line break
+            m_i += (m_t[m_i] == u'\r' && m_i + 1 < m_n && m_t[m_i + 1] == u'\n') ? 2 : 1;
+            ++m_linha;
+        }
         return true;
     }
 
@@ -502,23 +516,39 @@ Disposicao dispoe(const QList<Registro> &topo)
     return d;
 }
 
+bool soCodigos(const Disposicao &d)
+{
+    return d.descricao < 0 && d.outras.isEmpty()
+        && std::all_of(d.atuais.cbegin(), d.atuais.cend(), [](int c) { return c < 0; });
+}
+
 TItemLista itemDe(const Registro &r, const Disposicao &d)
 {
     const auto valor = [&r](int c) { return c >= 0 ? limpaCelula(r.celulas.value(c)) : QString(); };
     TItemLista item;
     item.linha = r.linha;
     item.codigo = valor(d.codigo);
-    item.ncm = valor(d.atuais[0]);
-    item.cest = valor(d.atuais[1]);
-    item.cst = valor(d.atuais[2]);
-    item.cfop = valor(d.atuais[3]);
-    item.cClassTrib = valor(d.atuais[4]);
-    item.descricao = valor(d.descricao);
-    item.outras.reserve(d.outras.size());
+    if (soCodigos(d))
+        return item;
+    item.celulas.reserve(TItemLista::Outras + d.outras.size());
+    for (const int c : d.atuais) // in the order of TItemLista::Campo
+        item.celulas.append(valor(c));
+    item.celulas.append(valor(d.descricao));
     for (const int c : d.outras)
-        item.outras.append(valor(c));
+        item.celulas.append(valor(c));
     return item;
 }
+
+TListaLida falha(const QString &erro)
+{
+    TListaLida l;
+    l.ok = false;
+    l.erro = erro;
+    return l;
+}
+
+// Records read between two looks at the task's stop flag.
+constexpr int kPassoCancelamento = 4096;
 
 TListaLida interpreta(QStringView texto)
 {
@@ -574,24 +604,37 @@ TListaLida interpreta(QStringView texto)
     for (int r = std::max(0, d.cabecalho + 1); r < topo.size(); ++r)
         acrescenta(topo.at(r));
     topo.clear();
-    while (std::optional<Registro> r = separador.proximo(lida.ignoradas)) {
+    // One item per line at most: sized once, where growing by doubling held up to twice that.
+    lida.itens.reserve(std::min<qsizetype>(texto.count(u'\n') + 1, TLeitorLista::kMaximoLinhas));
+    const zn4::CancelToken cancelamento = zn4::CancelToken::current();
+    for (int lidos = 0; std::optional<Registro> r = separador.proximo(lida.ignoradas); ++lidos) {
         if (!vazio(*r))
             acrescenta(*r);
+        if (lida.itens.size() + lida.ignoradas.size() > TLeitorLista::kMaximoLinhas)
+            return falha(TLeitorLista::textoLongaDemais());
+        // A list being read for a window that closed is not read to its end.
+        if (lidos % kPassoCancelamento == 0 && cancelamento.cancelled())
+            return falha(QStringLiteral("Leitura da lista interrompida."));
     }
     std::stable_sort(lida.ignoradas.begin(), lida.ignoradas.end(),
         [](const TLinhaIgnorada &x, const TLinhaIgnorada &y) { return x.linha < y.linha; });
     return lida;
 }
 
-TListaLida falha(const QString &erro)
+} // namespace
+
+void TItemLista::setCampo(Campo c, const QString &valor)
 {
-    TListaLida l;
-    l.ok = false;
-    l.erro = erro;
-    return l;
+    if (celulas.size() < Outras)
+        celulas.resize(Outras);
+    celulas[c] = valor;
 }
 
-} // namespace
+void TItemLista::setOutras(const QStringList &valores)
+{
+    celulas.resize(Outras);
+    celulas += valores;
+}
 
 TLeitorLista::Papel TLeitorLista::papelDoNome(const QString &nome)
 {
@@ -673,6 +716,12 @@ QString TLeitorLista::decodifica(const QByteArray &bytes, QString *codificacao)
     }
     nome("Windows-1252");
     return deCp1252(bytes);
+}
+
+QString TLeitorLista::textoLongaDemais()
+{
+    return QStringLiteral("A lista tem mais de %1 linhas: divida-a em listas menores.")
+        .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaximoLinhas));
 }
 
 TListaLida TLeitorLista::lerBytes(const QByteArray &bytes)

@@ -9,18 +9,33 @@
 #include <array>
 
 // One product of a list: the barcode cell as written and, when the list has those columns,
-// the shop's current values, its description and its other columns.
+// the shop's current values, its description and its other columns. Kept small: a list of a
+// million codes holds a million of these, so a list of codes only keeps no more than its codes.
 struct TItemLista
 {
+    // The shop's values, in `celulas` at these places; its other columns follow them.
+    enum Campo { Ncm, Cest, Cst, Cfop, ClassTrib, Descricao, Outras };
+
     int linha = 0; // line of the file where the record starts (1-based)
     QString codigo;
-    QString ncm;
-    QString cest;
-    QString cst;
-    QString cfop;
-    QString cClassTrib; // the IBS/CBS classification code the shop uses now
-    QString descricao;
-    QStringList outras; // the cells of TListaLida::colunasOutras, in that order
+    QStringList celulas; // empty when the list has no column but the codes
+
+    QString campo(Campo c) const { return celulas.value(c); }
+    QString ncm() const { return campo(Ncm); }
+    QString cest() const { return campo(Cest); }
+    QString cst() const { return campo(Cst); }
+    QString cfop() const { return campo(Cfop); }
+    QString cClassTrib() const
+    {
+        return campo(ClassTrib);
+    } // the IBS/CBS classification code the shop uses now
+    QString descricao() const { return campo(Descricao); }
+    // The cells of TListaLida::colunasOutras, in that order.
+    QString outra(qsizetype k) const { return celulas.value(Outras + k); }
+    QStringList outras() const { return celulas.mid(Outras); }
+
+    void setCampo(Campo c, const QString &valor);
+    void setOutras(const QStringList &valores);
 };
 
 // A record that could not be read as a product.
@@ -56,8 +71,9 @@ struct TListaLida
 };
 
 // Reads a product list: a CSV/TSV/TXT file exported from a point-of-sale system or a
-// spreadsheet, or a column pasted from one. Pure, safe on any thread; linear in the input
-// on every input, whatever its quotes.
+// spreadsheet, or a column pasted from one. Safe on any thread; linear in the input on every
+// input, whatever its quotes; a few hundred bytes per line, at most kMaximoLinhas lines. On a
+// task that is cancelled (CancelToken::current()) it stops within a few thousand lines.
 //
 // - Text: UTF-8 with or without a byte-order mark, UTF-16 with one or without (told by its
 //   zero bytes), otherwise Windows-1252 (a superset of ISO-8859-1 in every printable
@@ -76,6 +92,11 @@ class TLeitorLista
 {
 public:
     static constexpr qint64 kTamanhoMaximo = 64 * 1024 * 1024;
+    // Records (products and lines ignored) a list may have: a sheet's rows less its header.
+    // Bytes alone do not bound the memory: 64 MiB of one-character lines are 32 million lines.
+    static constexpr qsizetype kMaximoLinhas = 1'048'575;
+    // Why a longer list is refused.
+    static QString textoLongaDemais();
     // The header is looked for in this many non-empty records at the top.
     static constexpr int kLinhasAteCabecalho = 10;
 

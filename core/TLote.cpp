@@ -4,37 +4,57 @@
 #include "TReformClassifier.h"
 
 #include <QCryptographicHash>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
-TLote::TLote(const TListaLida &lida, const QString &nota)
+TLote::TLote(const TListaLida &lida, QList<TItemLista> itens, const QString &nota)
     : m_nota(nota)
     , m_colunas(lida.colunasAtuais)
     , m_temDescricao(lida.colunaDescricao >= 0)
     , m_nomesOutras(lida.nomesOutras)
 {
-    QHash<QString, int> porChave;
-    m_linhas.reserve(lida.itens.size());
-    for (const TItemLista &item : lida.itens) {
+    QHash<qint64, int> porChave;
+    QList<int> ultimaLinha; // per code: the end of its chain
+    // Sized for the list at once: growing by doubling would hold the old and the new arrays.
+    m_linhas.reserve(itens.size());
+    m_consultas.reserve(itens.size());
+    m_primeiraLinha.reserve(itens.size());
+    ultimaLinha.reserve(itens.size());
+    porChave.reserve(itens.size());
+    m_proximaLinha.fill(-1, itens.size());
+    for (TItemLista &item : itens) {
+        const int linha = int(m_linhas.size());
         TLinhaLote l;
-        l.item = item;
-        l.gtin = TGtin::verifica(item.codigo);
-        if (l.gtin.valido) {
-            const auto it = porChave.constFind(l.gtin.chave);
+        l.item = std::move(item);
+        const TGtin gtin = TGtin::verifica(l.item.codigo);
+        if (gtin.valido) {
+            const auto it = porChave.constFind(gtin.chave());
             if (it != porChave.cend()) {
                 l.consulta = it.value();
                 l.duplicada = true;
+                m_proximaLinha[ultimaLinha.at(l.consulta)] = linha;
+                ultimaLinha[l.consulta] = linha;
             } else {
                 l.consulta = int(m_consultas.size());
-                porChave.insert(l.gtin.chave, l.consulta);
+                porChave.insert(gtin.chave(), l.consulta);
                 TConsultaLote c;
-                c.codigo = l.gtin.codigo;
+                c.codigo = gtin.codigo;
                 m_consultas.append(c);
+                m_primeiraLinha.append(linha);
+                ultimaLinha.append(linha);
             }
-            m_linhasDe[l.consulta].append(int(m_linhas.size()));
         }
         m_linhas.append(std::move(l));
     }
+}
+
+QList<int> TLote::linhasDe(int consulta) const
+{
+    QList<int> linhas;
+    for (int l = m_primeiraLinha.value(consulta, -1); l >= 0; l = m_proximaLinha.at(l))
+        linhas.append(l);
+    return linhas;
 }
 
 QString TLote::identificador() const
@@ -83,21 +103,21 @@ unsigned TLote::divergencias(int linha) const
     const TLinhaLote &l = m_linhas.at(linha);
     if (l.consulta < 0 || m_consultas.at(l.consulta).situacao != TSituacaoLote::Encontrado)
         return 0;
-    const TDadosProduto &d = m_consultas.at(l.consulta).dados;
+    const TDadosProduto &d = m_consultas.at(l.consulta).dados();
     unsigned m = 0;
-    if (difere(l.item.ncm, d.ncm))
+    if (difere(l.item.ncm(), d.ncm))
         m |= ColNcm;
-    if (difere(l.item.cest, d.cest))
+    if (difere(l.item.cest(), d.cest))
         m |= ColCest;
     // The shop's CST is the one it puts on the invoice: the invoice-type block's, or the
     // product's when the block has none.
-    if (difere(l.item.cst, d.cstNota.isEmpty() ? d.cst : d.cstNota))
+    if (difere(l.item.cst(), d.cstNota.isEmpty() ? d.cst : d.cstNota))
         m |= ColCst;
-    if (difere(l.item.cfop, d.cfopNota))
+    if (difere(l.item.cfop(), d.cfopNota))
         m |= ColCfop;
     // Without a usable NCM there is no cClassTrib of ours to hold the shop's against.
-    const TReformClassification &reforma = m_consultas.at(l.consulta).reforma;
-    if (reforma.valid && difere(l.item.cClassTrib, reforma.treatment.classification.code))
+    const TReformClassification &reforma = m_consultas.at(l.consulta).reforma();
+    if (reforma.valid && difere(l.item.cClassTrib(), reforma.treatment.classification.code))
         m |= ColClassTrib;
     return m;
 }
@@ -155,7 +175,7 @@ TResumoLote TLote::resumo() const
             ++r.encontradas;
             if (divergencias(i))
                 ++r.divergentes;
-            contaReforma(r, m_consultas.at(m_linhas.at(i).consulta).reforma.category());
+            contaReforma(r, m_consultas.at(m_linhas.at(i).consulta).reforma().category());
             break;
         case TSituacaoLote::NaoEncontrado:
             ++r.naoEncontradas;
@@ -173,12 +193,53 @@ void TLote::registra(
 {
     TConsultaLote &c = m_consultas[consulta];
     c.situacao = situacao;
-    c.registro = registro;
-    const bool encontrado = situacao == TSituacaoLote::Encontrado;
-    c.dados = encontrado ? dadosDe(registro) : TDadosProduto();
-    c.reforma = encontrado ? TReformClassifier::instance().classify(c.dados.ncm) : TReformClassification();
-    c.erro = erro;
     c.tentativas = tentativas;
+    if (situacao == TSituacaoLote::Encontrado) {
+        c.resposta = TRespostaLote::de(registro);
+    } else if (!erro.isEmpty()) {
+        auto falha = std::make_shared<TRespostaLote>();
+        falha->erro = erro;
+        c.resposta = std::move(falha);
+    } else {
+        c.resposta = nullptr;
+    }
+}
+
+std::shared_ptr<const TRespostaLote> TRespostaLote::de(const QJsonObject &registro)
+{
+    auto r = std::make_shared<TRespostaLote>();
+    r->registro = registro;
+    r->dados = TLote::dadosDe(registro);
+    r->reforma = TReformClassifier::instance().classify(r->dados.ncm);
+    return r;
+}
+
+namespace {
+const TRespostaLote &semResposta()
+{
+    static const TRespostaLote vazia;
+    return vazia;
+}
+} // namespace
+
+const QJsonObject &TConsultaLote::registro() const
+{
+    return (resposta ? *resposta : semResposta()).registro;
+}
+
+const TDadosProduto &TConsultaLote::dados() const
+{
+    return (resposta ? *resposta : semResposta()).dados;
+}
+
+const TReformClassification &TConsultaLote::reforma() const
+{
+    return (resposta ? *resposta : semResposta()).reforma;
+}
+
+const QString &TConsultaLote::erro() const
+{
+    return (resposta ? *resposta : semResposta()).erro;
 }
 
 QJsonObject TLote::registroDe(const TMemTable &tabela)

@@ -5,11 +5,12 @@
 #include "TLeitorLista.h"
 #include "TReformClassification.h"
 
-#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class TMemTable;
 
@@ -23,9 +24,25 @@ enum class TFiltroLote { Todos, Divergentes, NaoEncontrados, ComFalha };
 struct TLinhaLote
 {
     TItemLista item;
-    TGtin gtin;
     int consulta = -1; // index into TLote::consultas; -1 when the code is invalid
     bool duplicada = false; // the same code came on an earlier line
+
+    bool valida() const { return consulta >= 0; }
+    // Why the code is refused (TGtin::motivo), worked out again when asked: a list of a
+    // million codes does not keep a million reasons.
+    QString motivo() const { return TGtin::verifica(item.codigo).motivo; }
+};
+
+// What a code's lookup brought: held apart, for found and failed codes only, so that a code
+// not answered yet costs a few bytes, not the texts of a whole product.
+struct TRespostaLote
+{
+    QJsonObject registro; // the product record as the server sent it (found)
+    TDadosProduto dados; // its texts as the product page shows them (found)
+    TReformClassification reforma; // IBS/CBS, from the NCM the server answered (found)
+    QString erro; // why it failed
+
+    static std::shared_ptr<const TRespostaLote> de(const QJsonObject &registro);
 };
 
 // One code sent to the server (lines with the same code share it).
@@ -33,11 +50,14 @@ struct TConsultaLote
 {
     QString codigo;
     TSituacaoLote situacao = TSituacaoLote::Pendente;
-    QJsonObject registro; // the product record as the server sent it (found only)
-    TDadosProduto dados; // its texts as the product page shows them
-    TReformClassification reforma; // IBS/CBS, from the NCM the server answered (found only)
-    QString erro; // why it failed
     int tentativas = 0;
+    std::shared_ptr<const TRespostaLote> resposta; // found or failed only
+
+    // The answer's parts; empty ones when the code was not found (or not asked yet).
+    const QJsonObject &registro() const;
+    const TDadosProduto &dados() const;
+    const TReformClassification &reforma() const;
+    const QString &erro() const;
 };
 
 struct TResumoLote
@@ -63,7 +83,13 @@ class TLote
 {
 public:
     TLote() = default;
-    TLote(const TListaLida &lida, const QString &nota);
+    TLote(const TListaLida &lida, const QString &nota)
+        : TLote(lida, lida.itens, nota)
+    {
+    }
+    // The list's items given apart: a caller that hands over the reader's own (and keeps none)
+    // holds a long list once.
+    TLote(const TListaLida &lida, QList<TItemLista> itens, const QString &nota);
 
     QString nota() const { return m_nota; }
     unsigned colunasAtuais() const { return m_colunas; }
@@ -73,7 +99,7 @@ public:
     const QList<TLinhaLote> &linhas() const { return m_linhas; }
     const QList<TConsultaLote> &consultas() const { return m_consultas; }
     QList<TConsultaLote> &consultas() { return m_consultas; }
-    QList<int> linhasDe(int consulta) const { return m_linhasDe.value(consulta); }
+    QList<int> linhasDe(int consulta) const;
 
     // Names the list and the invoice type: the same codes in the same order with the same
     // invoice type give the same text (a hex digest), whatever the file was called.
@@ -105,5 +131,8 @@ private:
     QStringList m_nomesOutras;
     QList<TLinhaLote> m_linhas;
     QList<TConsultaLote> m_consultas;
-    QHash<int, QList<int>> m_linhasDe;
+    // The lines of each code as a chain: its first line, then each line's next one (-1 ends
+    // it). Two numbers per line, where a list per code cost an allocation per code.
+    QList<int> m_primeiraLinha; // per code
+    QList<int> m_proximaLinha; // per line
 };

@@ -292,12 +292,11 @@ void TPainelListaLote::mostraProblemas(const TConsultaEmLote &consulta)
     // Every line that will not be sent, in the list's order, with its reason.
     QList<QPair<int, QString>> problemas;
     for (const TLinhaLote &l : consulta.loteVerificado()->linhas()) {
-        if (!l.gtin.valido)
+        if (!l.valida())
             problemas.append({ l.item.linha,
                 QStringLiteral("Linha %1: %2 — %3")
                     .arg(l.item.linha)
-                    .arg(l.item.codigo.isEmpty() ? QStringLiteral("(vazio)") : l.item.codigo,
-                        l.gtin.motivo) });
+                    .arg(l.item.codigo.isEmpty() ? QStringLiteral("(vazio)") : l.item.codigo, l.motivo()) });
     }
     for (const TLinhaIgnorada &i : consulta.lida().ignoradas)
         problemas.append({ i.linha, QStringLiteral("Linha %1: %2").arg(i.linha).arg(i.motivo) });

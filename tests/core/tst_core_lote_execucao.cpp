@@ -247,11 +247,11 @@ private slots:
             return TConsultaLote();
         };
         QCOMPARE(consulta(volta).situacao, TSituacaoLote::Encontrado);
-        QCOMPARE(consulta(volta).dados.produto, QStringLiteral("P ") + volta);
-        QCOMPARE(consulta(volta).dados.aliqIcms, QStringLiteral("18,00"));
+        QCOMPARE(consulta(volta).dados().produto, QStringLiteral("P ") + volta);
+        QCOMPARE(consulta(volta).dados().aliqIcms, QStringLiteral("18,00"));
         QCOMPARE(vezes.value(volta), 3);
         QCOMPARE(consulta(recusa).situacao, TSituacaoLote::Falha);
-        QCOMPARE(consulta(recusa).erro, QStringLiteral("ERRO(404) Produto bloqueado."));
+        QCOMPARE(consulta(recusa).erro(), QStringLiteral("ERRO(404) Produto bloqueado."));
         QCOMPARE(vezes.value(recusa), 1);
         QCOMPARE(consulta(nunca).situacao, TSituacaoLote::Falha);
         QCOMPARE(vezes.value(nunca), 4); // the first attempt and 3 more
@@ -311,7 +311,7 @@ private slots:
         QVERIFY(fim.wait(30000));
         QCOMPARE(ex.progresso().falhas, 3);
         for (const TConsultaLote &k : ex.lote().consultas())
-            QCOMPARE(k.erro, zn4::msg::internet());
+            QCOMPARE(k.erro(), zn4::msg::internet());
         QCOMPARE(srv.requestsTo(kProduto).size(), antes);
         QCOMPARE(sondas(), 2 + 3 * 2); // each code and its one retry
     }
@@ -401,13 +401,13 @@ private slots:
             const TSituacaoLote s = l.situacao(i);
             if (i < 260) {
                 QCOMPARE(s, TSituacaoLote::Encontrado);
-                const TDadosProduto &d = l.consultas().at(linha.consulta).dados;
+                const TDadosProduto &d = l.consultas().at(linha.consulta).dados();
                 QCOMPARE(d.barras, produtos.at(i).first);
                 QCOMPARE(d.produto, produtos.at(i).second);
                 QVERIFY(pedidos.value(produtos.at(i).first) <= 1);
             } else if (i < 275) {
                 QCOMPARE(s, TSituacaoLote::NaoEncontrado);
-                QVERIFY(pedidos.value(linha.gtin.codigo) <= 1);
+                QVERIFY(pedidos.value(l.consultas().at(linha.consulta).codigo) <= 1);
             } else if (i < 290) {
                 QCOMPARE(s, TSituacaoLote::Invalido);
                 QVERIFY(!pedidos.contains(linha.item.codigo));

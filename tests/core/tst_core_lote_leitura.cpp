@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(fora.join(u' '), ignoradas);
         QCOMPARE(l.colunasAtuais, colunas);
         if (!l.itens.isEmpty())
-            QCOMPARE(l.itens.first().ncm, ncm);
+            QCOMPARE(l.itens.first().ncm(), ncm);
     }
 
     // What cannot be read as a list says why; pasted text goes through the same reader.
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(lida.ignoradas.first().linha, 2);
         QCOMPARE(lida.colunasAtuais, coluna);
         QCOMPARE(lida.itens.size(), 1);
-        QCOMPARE(lida.itens.first().descricao, QStringLiteral("Leite integral"));
+        QCOMPARE(lida.itens.first().descricao(), QStringLiteral("Leite integral"));
 
         TLote lote(lida, QStringLiteral("S000000"));
         lote.registra(0, TSituacaoLote::Encontrado, registroDoLeite(), QString(), 1);
@@ -378,8 +378,8 @@ private slots:
         QFETCH(QString, descricao);
         const TListaLida l = TLeitorLista::lerBytes(lista);
         QCOMPARE(l.nomesOutras.join(u'|'), nomes);
-        QCOMPARE(l.itens.first().outras.join(u'|'), primeira);
-        QCOMPARE(l.itens.first().descricao, descricao);
+        QCOMPARE(l.itens.first().outras().join(u'|'), primeira);
+        QCOMPARE(l.itens.first().descricao(), descricao);
     }
 
     // Lists that made a quadratic reader take minutes (a quote after every space of a cell,
@@ -421,7 +421,7 @@ private slots:
         QVERIFY2(ms < 10 * comum + 200, qPrintable(QStringLiteral("%1 ms").arg(ms)));
         for (const TItemLista &i : std::as_const(lida.itens)) {
             QVERIFY(i.codigo.size() <= 4096); // a cell never grows with the file
-            QVERIFY(i.descricao.size() <= 4096);
+            QVERIFY(i.descricao().size() <= 4096);
         }
     }
 
@@ -477,7 +477,7 @@ private slots:
         const qint64 ms = t.elapsed();
         QCOMPARE(l.itens.size(), 100000);
         QCOMPARE(l.itens.last().linha, 100001);
-        QCOMPARE(l.itens.last().ncm, QStringLiteral("0401.10.10"));
+        QCOMPARE(l.itens.last().ncm(), QStringLiteral("0401.10.10"));
         const TLote lote(l, QStringLiteral("S000000"));
         QCOMPARE(lote.consultas().size(), 9000); // the rest repeat earlier codes
         qInfo("100,000 lines read in %lld ms, checked in %lld ms", ms, t.elapsed() - ms);
@@ -534,8 +534,8 @@ private slots:
         QCOMPARE(g.codigo, codigo);
         QVERIFY2(g.motivo.contains(motivo), qPrintable(g.motivo));
         QCOMPARE(g.motivo.isEmpty(), valido);
-        if (valido)
-            QCOMPARE(g.chave.size(), 14);
+        if (valido) // the same item written with leading zeros (as a GTIN-14) has the same key
+            QCOMPARE(g.chave(), TGtin::verifica(codigo.rightJustified(14, u'0')).chave());
     }
 
     void difere_data()
@@ -615,10 +615,10 @@ private slots:
         QCOMPARE(volta.itens.at(0).codigo, QStringLiteral("7891000100103"));
         QCOMPARE(volta.itens.at(2).codigo, QStringLiteral("7891000100103")); // sent as its EAN-13
         QCOMPARE(volta.itens.at(3).codigo, QStringLiteral("7891000100104"));
-        QCOMPARE(volta.itens.at(0).ncm, QStringLiteral("04011010")); // leading zero kept
-        QCOMPARE(volta.itens.at(0).cfop, QStringLiteral("5102"));
+        QCOMPARE(volta.itens.at(0).ncm(), QStringLiteral("04011010")); // leading zero kept
+        QCOMPARE(volta.itens.at(0).cfop(), QStringLiteral("5102"));
 
-        QCOMPARE(volta.itens.at(0).descricao, QStringLiteral("LEITE; \"INTEGRAL\" 1L"));
+        QCOMPARE(volta.itens.at(0).descricao(), QStringLiteral("LEITE; \"INTEGRAL\" 1L"));
 
         // The shop's values sit next to the answers they are compared with, its description
         // next to the product's, its other columns last.
@@ -705,11 +705,10 @@ private slots:
         QCOMPARE(volta.itens.size(), std::size(kProdutosReforma));
         const TItemLista &item = volta.itens.at(linha);
         QCOMPARE(item.codigo, QString::fromLatin1(kProdutosReforma[linha].codigo));
-        QCOMPARE(item.cClassTrib, cClassTrib);
+        QCOMPARE(item.cClassTrib(), cClassTrib);
         const auto celula = [&](const char *nome) {
             const qsizetype c = volta.nomesOutras.indexOf(QString::fromUtf8(nome));
-            return c < 0 ? QStringLiteral("(sem coluna %1)").arg(QString::fromUtf8(nome))
-                         : item.outras.value(c);
+            return c < 0 ? QStringLiteral("(sem coluna %1)").arg(QString::fromUtf8(nome)) : item.outra(c);
         };
         const QStringList lidas { celula("Anexo (LC 214)"), celula("Item"), celula("CST IBS/CBS"),
             celula("Red. IBS %"), celula("Red. CBS %"), celula("Imposto Seletivo") };

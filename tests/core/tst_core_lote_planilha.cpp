@@ -39,10 +39,10 @@ TItemLista item(int linha, const QString &codigo, const QString &descricao, cons
     TItemLista i;
     i.linha = linha;
     i.codigo = codigo;
-    i.descricao = descricao;
-    i.ncm = ncm;
-    i.cst = cst;
-    i.outras = outras;
+    i.setCampo(TItemLista::Descricao, descricao);
+    i.setCampo(TItemLista::Ncm, ncm);
+    i.setCampo(TItemLista::Cst, cst);
+    i.setOutras(outras);
     return i;
 }
 
@@ -81,9 +81,9 @@ TLote loteHostil()
             QStringLiteral("1006.30.21"), QStringLiteral("040"), { QStringLiteral("22,90"), QString() }),
     };
     // The shop's cClassTrib: zeros to keep, and text that would run as a formula.
-    lida.itens[0].cClassTrib = QStringLiteral("000001");
-    lida.itens[1].cClassTrib = QStringLiteral("@200003");
-    lida.itens[4].cClassTrib = QStringLiteral("=200003");
+    lida.itens[0].setCampo(TItemLista::ClassTrib, QStringLiteral("000001"));
+    lida.itens[1].setCampo(TItemLista::ClassTrib, QStringLiteral("@200003"));
+    lida.itens[4].setCampo(TItemLista::ClassTrib, QStringLiteral("=200003"));
     TLote lote(lida, QStringLiteral("S000000"));
     lote.registra(0, TSituacaoLote::Encontrado,
         produto(kHyperlink, QStringLiteral("04011010"), QStringLiteral("060"), 18), QString(), 1);

@@ -316,8 +316,9 @@ void TstFaultsCarga::loteNaJanela()
             TConsultaLote c;
             c.codigo = codigos.at(i);
             c.situacao = TSituacaoLote::Encontrado;
-            c.registro = produtoJson();
-            c.registro.insert(QStringLiteral("barras"), c.codigo);
+            QJsonObject registro = produtoJson();
+            registro.insert(QStringLiteral("barras"), c.codigo);
+            c.resposta = TRespostaLote::de(registro);
             QVERIFY(diario.grava(c));
         }
         diario.fecha();

@@ -188,6 +188,20 @@ private slots:
             QStringLiteral("SIM"));
     }
 
+    // Only the settings file itself may not be a link: a documents folder that is one (moved
+    // to another disk) holds the file as usual.
+    void linkedDocumentsFolderWorks()
+    {
+        const QString real = m_dir->filePath(QStringLiteral("disco/Documentos"));
+        QVERIFY(QDir().mkpath(real));
+        const QString linked = m_dir->filePath(QStringLiteral("Documentos"));
+        QVERIFY(QFile::link(real, linked));
+        m_fdm->setDocumentsFolder(linked);
+        m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), kTexto, QStringLiteral("SIM"));
+        QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("SIM"));
+        QVERIFY(QFile::exists(real + QStringLiteral("/AppZn4_Tributacao.sqlite")));
+    }
+
     void systemDocumentsFolderByDefault()
     {
         QStandardPaths::setTestModeEnabled(true);

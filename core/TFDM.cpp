@@ -9,17 +9,22 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <atomic>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 TFDM *FDM = nullptr;
 
@@ -75,22 +80,72 @@ bool onUiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
-// The settings file holds the password: it is made readable and writable by the user only,
-// when created and at every open (a file copied in, or left by an older program, may be
-// wider). A file the user cannot change the permissions of (someone else's) is used as it
-// is; one that cannot be opened at all is reported by SQLite's own open.
-void restrictToUser(const QString &path)
+#ifdef Q_OS_UNIX
+// Opens what is at the settings file's place without following a link: the file itself, or a
+// new one created here for the user only. O_EXCL never takes over a file (or a dangling link)
+// that appeared meanwhile; that one is then opened as found, a link refused like any other.
+int openSettingsPlace(const QByteArray &native)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_CREAT | O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0600);
-    if (fd < 0)
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(native.constData(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(native.constData(), kFlags | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno == EEXIST)
+            fd = ::open(native.constData(), kFlags);
+    }
+    return fd;
+}
+#endif
+
+[[noreturn]] void refuseSettingsFile(const QString &path, const QString &what)
+{
+    throw ZnError(QStringLiteral("O arquivo de configurações (%1) %2 e não foi usado, para proteger a "
+                                 "senha gravada nele.")
+                      .arg(QDir::toNativeSeparators(path), what));
+}
+
+// The settings file holds the password: it is used only when it is plainly the user's own.
+// A link at its place is refused, never followed (it could send the password into any file);
+// so is a file of another user, whom the password would reach, and anything that is no plain
+// file. The user's own file is made readable and writable by the user only, at every open (a
+// file copied in, or left by an older program, may be wider). The checks read the open
+// descriptor, not the path, so the file judged is the file opened. A place that cannot be
+// opened at all (a folder the user cannot write) is left to SQLite's own open to report.
+void claimSettingsFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = openSettingsPlace(QFile::encodeName(path));
+    if (fd < 0) {
+        if (errno == ELOOP || errno == EMLINK)
+            refuseSettingsFile(path, QStringLiteral("é um link simbólico"));
         return;
+    }
     struct stat st
     {
     };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) != 0600)
-        (void)::fchmod(fd, 0600);
+    const bool known = ::fstat(fd, &st) == 0;
+    if (known && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) != 0600)
+        (void)::fchmod(fd, 0600); // a file system without permissions keeps its own
     ::close(fd);
+    if (!known || !S_ISREG(st.st_mode))
+        throw ZnError(
+            QStringLiteral("Não foi possível abrir o arquivo de configurações. (%1 não é um arquivo comum)")
+                .arg(QDir::toNativeSeparators(path)));
+    if (st.st_uid != ::geteuid())
+        refuseSettingsFile(path, QStringLiteral("pertence a outro usuário deste computador"));
+#else
+    Q_UNUSED(path); // Windows keeps a user's documents folder to that user
+#endif
+}
+
+// SQLite refuses a link anywhere in the path it opens with SQLITE_OPEN_NOFOLLOW, and a user's
+// documents folder may well be one (a folder moved to another disk): the folders are resolved
+// here, so only the file's own name is left to refuse.
+QString withFolderResolved(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString folder = QDir(info.absolutePath()).canonicalPath();
+    return folder.isEmpty() ? path : QDir(folder).filePath(info.fileName());
 }
 
 // One open of the settings file: creates it (user-only permissions) and the table when
@@ -98,12 +153,13 @@ void restrictToUser(const QString &path)
 class SettingsDb
 {
 public:
-    explicit SettingsDb(const QString &path)
+    explicit SettingsDb(const QString &settingsPath)
     {
-        restrictToUser(path);
+        const QString path = withFolderResolved(settingsPath);
+        claimSettingsFile(path);
         sqlite3 *db = nullptr;
         const int rc = sqlite().open_v2(path.toUtf8().constData(), &db,
-            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
         m_db.reset(db); // closed on every way out, a throwing constructor included
         if (rc != SQLITE_OK)
             throw ZnError(settingsFailure(rc, db ? sqlite().errmsg(db) : nullptr));

@@ -250,7 +250,7 @@ qsizetype TMemTable::LoadFromJson(const QByteArray &utf8, qsizetype maxRows)
         if (scan.verdict == zn4::json::ArrayScan::Invalid)
             throw ZnError(zn4::msg::invalidBody());
         if (scan.verdict == zn4::json::ArrayScan::NotArray)
-            throw ZnError(zn4::msg::invalidBody() + QStringLiteral(": JSON array expected"));
+            throw ZnError(zn4::msg::arrayExpected());
         elements = scan.elements;
         if (scan.cut > 0)
             kept = utf8.first(scan.cut) + ']';
@@ -260,7 +260,7 @@ qsizetype TMemTable::LoadFromJson(const QByteArray &utf8, qsizetype maxRows)
     if (error.error != QJsonParseError::NoError || doc.isNull())
         throw ZnError(zn4::msg::invalidBody());
     if (!doc.isArray())
-        throw ZnError(zn4::msg::invalidBody() + QStringLiteral(": JSON array expected"));
+        throw ZnError(zn4::msg::arrayExpected());
 
     // The keys are the field names in lower case, worked out once per load. Field names are
     // plain ASCII, so the look-ups compare Latin-1 keys and build no string per record.

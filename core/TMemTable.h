@@ -41,7 +41,7 @@ public:
     void Append(const QVariantList &values);
 
     // Loads a JSON array of flat objects, one row per element, keys matched with letter case
-    // against the field names. Throws ZnError("Invalid body") for empty or invalid text, a
+    // against the field names. Throws ZnError(zn4::msg::invalidBody()) for empty or invalid text, a
     // ZnError when the JSON is not an array, and a ZnError naming the field when a value
     // cannot be converted (rows appended before the failing one stay). The table must be open.
     //

@@ -40,8 +40,13 @@ inline QString servidor()
 {
     return QStringLiteral("Erro (API). Servidor não respondendo.");
 }
+// An answer body that is no JSON, or JSON of the wrong shape (a server's error page).
 inline QString invalidBody()
 {
-    return QStringLiteral("Invalid body");
+    return QStringLiteral("Erro (API). Resposta inválida do servidor.");
+}
+inline QString arrayExpected()
+{
+    return QStringLiteral("Erro (API). Resposta inválida do servidor: lista JSON esperada.");
 }
 } // namespace zn4::msg

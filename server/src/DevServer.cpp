@@ -1,12 +1,12 @@
 #include "DevServer.h"
 
+#include "GuardedHttpServer.h"
 #include "InvoiceRules.h"
 #include "Outbox.h"
 #include "Pictures.h"
 #include "Routes.h"
 #include "Store.h"
 #include "TextUtil.h"
-#include "WorkerPool.h"
 
 #include <httplib.h>
 
@@ -33,10 +33,10 @@ namespace {
 
     constexpr size_t kMaxBody = 1024 * 1024;
     // A connection is closed after this long without a request, and a request whose next
-    // bytes take longer than kReadTimeoutSec to come is dropped.
-    constexpr time_t kKeepAliveSec = 2;
-    constexpr time_t kReadTimeoutSec = 5;
-    // Enough workers that a few hundred idle connections leave one free for a real request.
+    // bytes take longer than kReadTimeout to come is dropped.
+    constexpr std::chrono::seconds kKeepAlive { 2 };
+    constexpr std::chrono::seconds kReadTimeout { 5 };
+    // Workers answer complete requests only; this many answer at once at most.
     constexpr size_t kMaxWorkers = 512;
     constexpr int kPageSize = 20;
     constexpr int kMaxSearchWords = 8;
@@ -46,6 +46,19 @@ namespace {
     const char kImagesPlaceholder[] = "{imagens}";
 
     using Clock = std::chrono::steady_clock;
+
+    FrontLimits frontLimits(const ServerOptions &o)
+    {
+        FrontLimits limits;
+        limits.idle = kKeepAlive;
+        limits.gap = kReadTimeout;
+        limits.head = o.headDeadline;
+        limits.body = o.bodyDeadline;
+        limits.maxBody = kMaxBody;
+        limits.workers = kMaxWorkers;
+        return limits;
+    }
+
     thread_local Clock::time_point t_requestStart;
     thread_local bool t_requestTimed = false;
 
@@ -121,7 +134,7 @@ struct DevServer::Impl
     ServerOptions options;
     std::unique_ptr<Store> store;
     Outbox outbox;
-    httplib::Server http;
+    GuardedHttpServer http;
     int port = 0;
     std::thread thread;
     std::mutex pictureMutex;
@@ -131,6 +144,7 @@ struct DevServer::Impl
     explicit Impl(const ServerOptions &o)
         : options(o)
         , outbox(o.outboxDir)
+        , http(frontLimits(o))
     {
         if (options.imagesDir.isEmpty())
             options.imagesDir = QFileInfo(options.dbPath).absoluteDir().filePath(QStringLiteral("imagens"));
@@ -165,11 +179,7 @@ struct DevServer::Impl
 void DevServer::Impl::setupRoutes()
 {
     http.set_tcp_nodelay(true);
-    http.set_keep_alive_timeout(kKeepAliveSec);
-    http.set_payload_max_length(kMaxBody);
-    http.set_read_timeout(kReadTimeoutSec, 0);
-    http.set_write_timeout(kReadTimeoutSec, 0);
-    http.new_task_queue = [] { return new WorkerPool(kMaxWorkers); };
+    http.set_write_timeout(kReadTimeout);
 
     http.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
         t_requestStart = Clock::now();
@@ -775,6 +785,7 @@ int DevServer::bind(int port)
                                 : (d->http.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)
         throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
+    d->http.raiseBacklog();
     d->port = bound;
     return bound;
 }
@@ -802,6 +813,7 @@ void DevServer::stop()
     d->http.stop();
     if (d->thread.joinable())
         d->thread.join();
+    d->http.halt();
 }
 
 int DevServer::port() const

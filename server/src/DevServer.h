@@ -30,6 +30,10 @@ struct ServerOptions
     // Every request waits this long before it is handled: stands in for the network between
     // the program and a remote server (measurements). Zero answers at once.
     std::chrono::milliseconds answerDelay { 0 };
+    // Whole deadlines for a request's head (from its first byte) and for its body (from the
+    // end of its head), however steadily their bytes come.
+    std::chrono::milliseconds headDeadline { std::chrono::seconds(10) };
+    std::chrono::milliseconds bodyDeadline { std::chrono::seconds(30) };
 };
 
 class DevServer

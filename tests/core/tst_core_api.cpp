@@ -329,18 +329,19 @@ private slots:
         QTest::newRow("login, program refused")
             << "login" << 401 << QByteArray("no") << "error: Erro API Login: Unauthorized";
         QTest::newRow("no record") << "produtoB" << 200 << QByteArray("Sem Registro") << "0";
-        QTest::newRow("no record, trailing space")
-            << "produtoB" << 200 << QByteArray("Sem Registro ") << "error: Invalid body";
-        QTest::newRow("no record, other case")
-            << "produtosH" << 200 << QByteArray("sem registro") << "error: Invalid body";
+        QTest::newRow("no record, trailing space") << "produtoB" << 200 << QByteArray("Sem Registro ")
+                                                   << "error: Erro (API). Resposta inválida do servidor.";
+        QTest::newRow("no record, other case") << "produtosH" << 200 << QByteArray("sem registro")
+                                               << "error: Erro (API). Resposta inválida do servidor.";
         QTest::newRow("product loaded") << "produtoB" << 200 << kProdutoJson << "1";
         QTest::newRow("table from error status") << "produtosH" << 404 << QByteArray("[{},{}]") << "2";
-        QTest::newRow("not an array") << "usuario" << 200 << QByteArray(R"({"email":"x"})")
-                                      << "error: Invalid body: JSON array expected";
+        QTest::newRow("not an array")
+            << "usuario" << 200 << QByteArray(R"({"email":"x"})")
+            << "error: Erro (API). Resposta inválida do servidor: lista JSON esperada.";
         QTest::newRow("invalid utf-8 inside json")
             << "produtoB" << 200 << QByteArray("[{\"produto\":\"P\xc3O \xff\"}]") << "1";
-        QTest::newRow("truncated json")
-            << "produtoB" << 200 << QByteArray("[{\"ncm\":\"1006") << "error: Invalid body";
+        QTest::newRow("truncated json") << "produtoB" << 200 << QByteArray("[{\"ncm\":\"1006")
+                                        << "error: Erro (API). Resposta inválida do servidor.";
         QTest::newRow("save accepted") << "novo" << 201 << QByteArray("Usuário gravado") << "true";
         QTest::newRow("save refused")
             << "novo" << 200 << QByteArray("ERRO(500) falha") << "error: ERRO(500) falha";

@@ -1,5 +1,7 @@
 #include "Avisos.h"
+#include "DropCapability.h"
 #include "TFDM.h"
+#include "ZnError.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,14 +10,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <linux/capability.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -59,34 +60,6 @@ bool fileIsOpen(const QString &path)
     }
     return false;
 }
-
-// Removes one capability from this thread's effective set for its lifetime.
-class DropCapability
-{
-public:
-    explicit DropCapability(int cap)
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = { m_saved[0], m_saved[1] };
-        reduced[cap / 32].effective &= ~(1u << (cap % 32));
-        m_ok = ::syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~DropCapability()
-    {
-        if (m_ok)
-            ::syscall(SYS_capset, &m_header, m_saved);
-    }
-    DropCapability(const DropCapability &) = delete;
-    DropCapability &operator=(const DropCapability &) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    __user_cap_header_struct m_header {};
-    __user_cap_data_struct m_saved[2] {};
-    bool m_ok = false;
-};
 
 } // namespace
 
@@ -163,9 +136,9 @@ private slots:
         QCOMPARE(st.st_mode & 07777, mode_t(0600));
     }
 
-    // Someone else's file, shared with write access: its permissions cannot be changed by
-    // this user, and it is used as it is.
-    void fileOfAnotherUserStillWorks()
+    // Someone else's file, even one shared with write access, is neither read nor written:
+    // its owner would read the password written into it, and could plant settings in it.
+    void fileOfAnotherUserIsRefused()
     {
         if (::geteuid() != 0)
             QSKIP("needs root to hand the file to another user");
@@ -175,21 +148,34 @@ private slots:
         QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
         QCOMPARE(::chmod(native.constData(), 0666), 0);
         {
-            // Without the owner-override capability root is like any user that does not own the file.
-            const DropCapability noFowner(CAP_FOWNER);
-            QVERIFY(noFowner.ok());
-            QCOMPARE(::chmod(native.constData(), 0600), -1);
-            QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()),
-                QStringLiteral("ana@loja.com.br"));
-            m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), kTexto, QStringLiteral("SIM"));
-            QCOMPARE(
-                m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("SIM"));
+            // Without these capabilities root is like any user that does not own the file.
+            const DropCapability unprivileged({ CAP_FOWNER, CAP_DAC_OVERRIDE });
+            QVERIFY(unprivileged.ok());
+            auto refused = [](const std::function<void()> &use) {
+                try {
+                    use();
+                } catch (const ZnError &e) {
+                    return e.message();
+                }
+                return QString();
+            };
+            const QString read
+                = refused([this] { m_fdm->Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString()); });
+            QVERIFY2(read.contains(QStringLiteral("pertence a outro usuário")), qPrintable(read));
+            QCOMPARE(refused([this] {
+                m_fdm->Grava_TabConfig(QStringLiteral("USUARIO SENHA"), kTexto, QStringLiteral("segredo"));
+            }),
+                read);
         }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("segredo"));
         struct stat st
         {
         };
         QCOMPARE(::stat(native.constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0666));
+        QCOMPARE(st.st_uid, uid_t(65534));
     }
 
     void missingFolderIsCreated()
@@ -200,6 +186,20 @@ private slots:
         QVERIFY(QFile::exists(nested + QStringLiteral("/AppZn4_Tributacao.sqlite")));
         QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("NAO")),
             QStringLiteral("SIM"));
+    }
+
+    // Only the settings file itself may not be a link: a documents folder that is one (moved
+    // to another disk) holds the file as usual.
+    void linkedDocumentsFolderWorks()
+    {
+        const QString real = m_dir->filePath(QStringLiteral("disco/Documentos"));
+        QVERIFY(QDir().mkpath(real));
+        const QString linked = m_dir->filePath(QStringLiteral("Documentos"));
+        QVERIFY(QFile::link(real, linked));
+        m_fdm->setDocumentsFolder(linked);
+        m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), kTexto, QStringLiteral("SIM"));
+        QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("SIM"));
+        QVERIFY(QFile::exists(real + QStringLiteral("/AppZn4_Tributacao.sqlite")));
     }
 
     void systemDocumentsFolderByDefault()

@@ -130,20 +130,27 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("empty array") << QByteArray("[]") << QString() << 0;
         QTest::newRow("spaced array") << QByteArray(" [ {} , {} ]\n") << QString() << 2;
-        QTest::newRow("empty text") << QByteArray() << QStringLiteral("Invalid body") << 0;
-        QTest::newRow("blank text") << QByteArray("  ") << QStringLiteral("Invalid body") << 0;
-        QTest::newRow("not json") << QByteArray("Sem Registro ") << QStringLiteral("Invalid body") << 0;
-        QTest::newRow("truncated") << QByteArray("[{\"ncm\":\"1") << QStringLiteral("Invalid body") << 0;
-        QTest::newRow("trailing garbage") << QByteArray("[]x") << QStringLiteral("Invalid body") << 0;
+        QTest::newRow("empty text") << QByteArray()
+                                    << QStringLiteral("Erro (API). Resposta inválida do servidor.") << 0;
+        QTest::newRow("blank text") << QByteArray("  ")
+                                    << QStringLiteral("Erro (API). Resposta inválida do servidor.") << 0;
+        QTest::newRow("not json") << QByteArray("Sem Registro ")
+                                  << QStringLiteral("Erro (API). Resposta inválida do servidor.") << 0;
+        QTest::newRow("truncated") << QByteArray("[{\"ncm\":\"1")
+                                   << QStringLiteral("Erro (API). Resposta inválida do servidor.") << 0;
+        QTest::newRow("trailing garbage")
+            << QByteArray("[]x") << QStringLiteral("Erro (API). Resposta inválida do servidor.") << 0;
         QTest::newRow("object") << QByteArray(R"({"ncm":"1"})")
-                                << QStringLiteral("Invalid body: JSON array expected") << 0;
+                                << QStringLiteral(
+                                       "Erro (API). Resposta inválida do servidor: lista JSON esperada.")
+                                << 0;
         QTest::newRow("bad second record keeps the first")
             << QByteArray(R"([{"ncm":"1"},{"ncm":"2","aliq_icms":"x"},{"ncm":"3"}])")
             << QStringLiteral("Valor inválido para o campo \"aliq_icms\" (número): \"x\"") << 1;
         QTest::newRow("scalar element") << QByteArray(R"([{"ncm":"1"},7])")
                                         << QStringLiteral("Registro 2 inválido: objeto JSON esperado.") << 1;
-        QTest::newRow("deep nesting")
-            << (QByteArray(5000, '[') + QByteArray(5000, ']')) << QStringLiteral("Invalid body") << 0;
+        QTest::newRow("deep nesting") << (QByteArray(5000, '[') + QByteArray(5000, ']'))
+                                      << QStringLiteral("Erro (API). Resposta inválida do servidor.") << 0;
     }
     void jsonDocuments()
     {
@@ -194,7 +201,8 @@ private slots:
         QTest::newRow("broken answer")
             << record << utf8 << true << QStringLiteral("Internal Server Error") << 0 << QString();
         QTest::newRow("not json") << QByteArray("<html>oops</html>") << utf8 << false
-                                  << QStringLiteral("Invalid body") << 0 << QString();
+                                  << QStringLiteral("Erro (API). Resposta inválida do servidor.") << 0
+                                  << QString();
     }
     void answerIntoTable()
     {
@@ -398,7 +406,7 @@ private slots:
         QTest::newRow("empty array") << QByteArray(" [ ] ") << 1 << QString() << 0 << 0;
         QTest::newRow("damaged beyond the cap")
             << QByteArray(R"([{"produto":"A"},{"produto":"B"},{"produto":)") << 1
-            << QStringLiteral("Invalid body") << 0 << 0;
+            << QStringLiteral("Erro (API). Resposta inválida do servidor.") << 0 << 0;
         QTest::newRow("bad value beyond the cap")
             << QByteArray(R"([{"produto":"A"},{"aliq_icms":true},7,"x"])") << 1 << QString() << 1 << 4;
         QTest::newRow("bad value within the cap")
@@ -407,7 +415,9 @@ private slots:
         QTest::newRow("no object within the cap") << QByteArray(R"([{"produto":"A"},7,{"produto":"C"}])") << 2
                                                   << QStringLiteral("Registro 2") << 1 << 0;
         QTest::newRow("an object") << QByteArray(R"({"produto":"A"})") << 1
-                                   << QStringLiteral("Invalid body: JSON array expected") << 0 << 0;
+                                   << QStringLiteral(
+                                          "Erro (API). Resposta inválida do servidor: lista JSON esperada.")
+                                   << 0 << 0;
         QTest::newRow("byte-order mark, spaces")
             << QByteArray("\xEF\xBB\xBF \n[{\"produto\":\"A\"} , {\"produto\":\"B\"}]\n") << 1 << QString()
             << 1 << 2;

@@ -1,10 +1,12 @@
 // The settings file in trouble, met through the start screen: a documents folder that is
-// read-only or missing, a file locked by another program, a file that is no database.
-// The user gets a message, can still sign in and look products up, and nothing stored
-// before is lost; the file itself is created readable by its owner only.
+// read-only or missing, a file locked by another program, a file that is no database, a
+// file that is not the user's own (another user's, a link). The user gets a message, can
+// still sign in and look products up, and nothing stored before is lost; the file itself is
+// created readable by its owner only, and the password never goes where others read it.
 
 #include "ApiPaths.h"
 #include "Avisos.h"
+#include "DropCapability.h"
 #include "FaultKit.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
@@ -19,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -104,6 +107,8 @@ private slots:
     void arquivoComProblema_data();
     void arquivoComProblema();
     void criadoSoParaODono();
+    void arquivoQueNaoEDoUsuario_data();
+    void arquivoQueNaoEDoUsuario();
     void usoSimultaneo();
 
 private:
@@ -291,6 +296,96 @@ void TstFaultsConfig::criadoSoParaODono()
     QCOMPARE(st.st_mode & 0777, mode_t(0600));
     QCOMPARE(FDM->Consulta_TabConfig(QStringLiteral("USUARIO SENHA"), QString()), QStringLiteral("segredo"));
     QVERIFY(Frm_tributacao && Frm_tributacao->isVisible());
+}
+
+void TstFaultsConfig::arquivoQueNaoEDoUsuario_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("motivo"); // what the notice after the sign-in says
+    QTest::newRow("another user's file, mode 0666")
+        << QStringLiteral("outro dono") << QStringLiteral("pertence a outro usuário deste computador");
+    QTest::newRow("link to another user's file")
+        << QStringLiteral("link para outro dono") << QStringLiteral("é um link simbólico");
+    QTest::newRow("dangling link") << QStringLiteral("link quebrado")
+                                   << QStringLiteral("é um link simbólico");
+    QTest::newRow("link to one's own file")
+        << QStringLiteral("link para arquivo próprio") << QStringLiteral("é um link simbólico");
+}
+
+void TstFaultsConfig::arquivoQueNaoEDoUsuario()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root to hand files to another user");
+    QFETCH(QString, caso);
+    QFETCH(QString, motivo);
+    QTemporaryDir base;
+    QVERIFY(base.isValid());
+    FDM->setDocumentsFolder(base.path());
+    const QString arquivo = base.filePath(kArquivo);
+    QString alvo = base.filePath(QStringLiteral("anotacoes.txt")); // what a link points at
+    const QByteArray nativoAlvo = QFile::encodeName(alvo);
+    if (caso == QLatin1String("outro dono")) {
+        FDM->Grava_TabConfig(
+            QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("outra@loja.com.br"));
+        alvo = arquivo;
+        QCOMPARE(::chown(QFile::encodeName(alvo).constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(QFile::encodeName(alvo).constData(), 0666), 0);
+    } else {
+        if (caso != QLatin1String("link quebrado")) {
+            QFile f(alvo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("anotações de quem é dono deste arquivo\n");
+            f.close();
+            QCOMPARE(::chmod(nativoAlvo.constData(), 0644), 0);
+            if (caso == QLatin1String("link para outro dono")) {
+                QCOMPARE(::chown(nativoAlvo.constData(), 65534, 65534), 0);
+                QCOMPARE(::chmod(nativoAlvo.constData(), 0666), 0);
+            }
+        }
+        QVERIFY(QFile::link(alvo, arquivo));
+    }
+    auto conteudo = [](const QString &caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct stat antes
+    {
+    };
+    const bool existia = ::stat(QFile::encodeName(alvo).constData(), &antes) == 0;
+    const QByteArray bytesAntes = conteudo(alvo);
+
+    if (!Frm_tributacao)
+        Frm_tributacao = new TFrm_tributacao;
+    {
+        // The start-up reads and the sign-in writes on this thread, here without root's
+        // privileges over other users' files.
+        const DropCapability semPrivilegios({ CAP_FOWNER, CAP_DAC_OVERRIDE });
+        QVERIFY(semPrivilegios.ok());
+        abreInicio(*m_server, m_inicio);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(m_inicio->fancy->isShown(), "the remembered settings were read from a file not the user's");
+        entrar();
+    }
+    QVERIFY2(Frm_tributacao && Frm_tributacao->isVisible(),
+        qPrintable(m_inicio->fancy->isShown() ? m_inicio->fancy->mensagem() : QString()));
+    TFancyDialog *aviso = Frm_tributacao->fancyDialog();
+    QVERIFY(aviso->isShown());
+    QVERIFY2(aviso->mensagem().contains(motivo) && aviso->mensagem().contains(arquivo),
+        qPrintable(aviso->mensagem()));
+
+    // Nothing reached the file: not the password, not a byte, not a permission.
+    struct stat depois
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(alvo).constData(), &depois) == 0, existia);
+    if (existia) {
+        QCOMPARE(conteudo(alvo), bytesAntes);
+        QCOMPARE(depois.st_mode, antes.st_mode);
+        QCOMPARE(depois.st_uid, antes.st_uid);
+    }
+    if (caso != QLatin1String("outro dono"))
+        QVERIFY(QFileInfo(arquivo).isSymLink());
 }
 
 void TstFaultsConfig::usoSimultaneo()

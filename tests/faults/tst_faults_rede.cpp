@@ -230,7 +230,7 @@ void TstFaultsRede::matriz(Op op)
 
     const QString p = prefixo(op);
     const bool consulta = op == Op::Produto || op == Op::Catalogo;
-    const QString corpoInvalido = QStringLiteral("Invalid body");
+    const QString corpoInvalido = QStringLiteral("Erro (API). Resposta inválida do servidor.");
     auto linha
         = [&](const char *nome, Falha f, const QString &msg) { QTest::newRow(nome) << op << f << msg; };
 

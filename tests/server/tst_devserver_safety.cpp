@@ -1,7 +1,7 @@
 // The development server run on a user's own computer, attacked from that computer: route
 // spellings that would skip the credentials, requests a web page could make (foreign Host or
-// Origin, text bodies), idle connections, overlapping ranges, what the log and the files on
-// disk reveal, and how often a wrong password sends mail.
+// Origin, text bodies), ambiguous framing, idle and slow connections, overlapping ranges,
+// what the log and the files on disk reveal, and how often a wrong password sends mail.
 #include "Avisos.h"
 #include "DevServer.h"
 #include "Routes.h"
@@ -20,12 +20,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace zn4dev;
 
@@ -47,13 +50,23 @@ struct RawAnswer
     }
 };
 
-int connectTo(int port)
+// Connects to the server, from another loopback address when `from` is given (every
+// 127.x.y.z is this computer): a peer of its own as far as the server can tell.
+int connectTo(int port, const char *from = nullptr)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(quint16(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in source {};
+    source.sin_family = AF_INET;
+    if (from
+        && (::inet_pton(AF_INET, from, &source.sin_addr) != 1
+            || ::bind(fd, reinterpret_cast<sockaddr *>(&source), sizeof source) != 0)) {
+        ::close(fd);
+        return -1;
+    }
     if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0)
         return fd;
     if (fd >= 0)
@@ -168,6 +181,12 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // The slow clients and the server's side of them share this process's descriptors.
+        rlimit files {};
+        if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 4096) {
+            files.rlim_cur = std::min<rlim_t>(files.rlim_max, 4096);
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        }
         ServerOptions o;
         o.dbPath = m_dir.filePath(QStringLiteral("db/dev.sqlite"));
         o.outboxDir = outboxDir();
@@ -274,6 +293,25 @@ private slots:
             << get(read, "Authorization: Basic " + QByteArray("admin:x").toBase64() + "\r\n") << 401;
         QTest::newRow("credentials twice")
             << get(read, kAuth + "Authorization: Basic " + QByteArray("admin:x").toBase64() + "\r\n") << 401;
+        // framing that two readers could read two ways (request smuggling), and bodies refused
+        // before they are sent
+        const QByteArray save = "POST /api/trib/usuario HTTP/1.1\r\nHost: {host}\r\n" + kAuth + json;
+        QTest::newRow("two different Content-Length")
+            << save + "Content-Length: 45\r\nContent-Length: 4\r\n\r\n" + kTakeOver << 400;
+        QTest::newRow("Content-Length with chunked")
+            << save + "Content-Length: 45\r\nTransfer-Encoding: chunked\r\n\r\n" + kTakeOver << 400;
+        QTest::newRow("chunked, no length") << save + "Transfer-Encoding: chunked\r\n\r\n2d\r\n" + kTakeOver
+                + "\r\n0\r\n\r\n" << 411;
+        QTest::newRow("Content-Length not a number")
+            << save + "Content-Length: +45\r\n\r\n" + kTakeOver << 400;
+        QTest::newRow("header line ending in LF alone")
+            << save + "Content-Length: 45\nX: y\r\n\r\n" + kTakeOver << 400;
+        QTest::newRow("folded header line") << save + "Content-Length: 45\r\n x\r\n\r\n" + kTakeOver << 400;
+        QTest::newRow("2 MiB body announced, waiting for 100 Continue")
+            << save + "Content-Length: 2097152\r\nExpect: 100-continue\r\n\r\n"
+            << 413;
+        QTest::newRow("head over 64 KiB")
+            << get(read, kAuth + "X: " + QByteArray(70000, 'a') + "\r\n") << 431;
     }
     void attacks()
     {
@@ -311,6 +349,9 @@ private slots:
             "POST", "/api/trib/usuario", "{host}", kAuth + "Content-Type: Application/JSON\r\n", same)
                                                 << 200;
         QTest::newRow("probe HEAD") << request("HEAD", "/", "{host}") << 200;
+        QTest::newRow("save, body sent with Expect: 100-continue") << request("POST", "/api/trib/usuario",
+            "{host}", kAuth + "Content-Type: application/json\r\nExpect: 100-continue\r\n", same)
+                                                                   << 200;
     }
     void accepted()
     {
@@ -390,6 +431,139 @@ private slots:
         }
         qInfo("the server closed %d of 200 idle connections within %lld ms", closed, t.elapsed());
         QCOMPARE(closed, 200);
+    }
+
+    // A thousand clients that drip their requests a byte at a time hold no worker: a normal
+    // request still answers at once.
+    void slowClientsStarveNothing()
+    {
+        constexpr int kSlow = 1000;
+        std::vector<int> slow;
+        std::atomic<int> connected { 0 };
+        std::atomic<bool> dripping { true };
+        // Each client sends a byte of its head every 250 ms, from its first moment on.
+        std::thread drip([&] {
+            const QByteArray head = "GET /api/trib/versao/x/y HTTP/1.1\r\nHost: " + host() + "\r\n";
+            for (qsizetype at = 0; dripping; at = (at + 1) % head.size()) {
+                for (int i = 0; i < 100 && slow.size() < size_t(kSlow); ++i) {
+                    // spread over addresses, each under the cap of connections per address
+                    const QByteArray from = "127.0.0." + QByteArray::number(2 + slow.size() % 8);
+                    const int fd = connectTo(port(), from.constData());
+                    if (fd >= 0)
+                        slow.push_back(fd);
+                }
+                connected = int(slow.size());
+                for (int fd : slow)
+                    ::send(fd, head.constData() + at, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        });
+        struct Ends // however the test ends
+        {
+            std::atomic<bool> &dripping;
+            std::thread &drip;
+            std::vector<int> &slow;
+            ~Ends()
+            {
+                dripping = false;
+                drip.join();
+                for (int fd : slow)
+                    ::close(fd);
+            }
+        } ends { dripping, drip, slow };
+        QTRY_VERIFY_WITH_TIMEOUT(connected == kSlow, 60000);
+        QTest::qWait(500); // the last of them have dripped too
+
+        httplib::Client cli("127.0.0.1", port());
+        cli.set_basic_auth("admin", "tulipwren");
+        cli.set_connection_timeout(5);
+        cli.set_read_timeout(2);
+        double worst = 0;
+        bool allAnswered = true;
+        for (int i = 0; i < 10; ++i) {
+            QElapsedTimer t;
+            t.start();
+            auto r = cli.Get("/api/trib/versao/x/demo@zn4.com.br");
+            worst = std::max(worst, t.nsecsElapsed() / 1e6);
+            allAnswered = allAnswered && r && r->status == 200;
+            QTest::qWait(100);
+        }
+        qInfo("with %d clients dripping, the slowest of 10 requests took %.1f ms", kSlow, worst);
+        QVERIFY(allAnswered);
+        QVERIFY(worst < 100);
+    }
+
+    // A request head and a body each have a whole deadline: bytes that keep coming, each well
+    // within the time allowed between two, do not keep the connection open past it.
+    void wholeDeadlines_data()
+    {
+        QTest::addColumn<QByteArray>("start"); // sent at once
+        QTest::addColumn<int>("deadlineMs");
+        const QByteArray head = "POST /api/trib/usuario HTTP/1.1\r\nHost: {host}\r\n" + kAuth
+            + "Content-Type: application/json\r\nContent-Length: 100000\r\n";
+        QTest::newRow("head dripping") << head << 800;
+        QTest::newRow("body dripping") << head + "\r\n" << 1200;
+    }
+    void wholeDeadlines()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(int, deadlineMs);
+        QTemporaryDir dir;
+        ServerOptions o;
+        o.dbPath = dir.filePath(QStringLiteral("s.sqlite"));
+        o.outboxDir = dir.filePath(QStringLiteral("out"));
+        o.logRequests = false;
+        o.headDeadline = std::chrono::milliseconds(800);
+        o.bodyDeadline = std::chrono::milliseconds(1200);
+        DevServer server(o);
+        server.bind(0);
+        server.listen();
+        const int fd = connectTo(server.port());
+        QVERIFY(fd >= 0);
+        start.replace("{host}", "127.0.0.1:" + QByteArray::number(server.port()));
+        QElapsedTimer t;
+        t.start();
+        ::send(fd, start.constData(), size_t(start.size()), MSG_NOSIGNAL);
+        // one more byte every 100 ms (the server allows 5 s between two) until it hangs up
+        bool closed = false;
+        while (!closed && t.elapsed() < 10000) {
+            ::send(fd, "X", 1, MSG_NOSIGNAL);
+            closed = closedWithin(fd, 100);
+        }
+        ::close(fd);
+        qInfo("closed after %lld ms", t.elapsed());
+        QVERIFY(closed);
+        QVERIFY(t.elapsed() >= deadlineMs - 50);
+        QVERIFY(t.elapsed() < deadlineMs + 1000);
+    }
+
+    // One address cannot take every connection: past its cap it is refused at once, and
+    // other addresses are served.
+    void connectionsPerAddressAreCapped()
+    {
+        std::vector<int> held;
+        for (int i = 0; i < 256; ++i) {
+            const int fd = connectTo(port(), "127.0.0.20");
+            QVERIFY(fd >= 0);
+            held.push_back(fd);
+        }
+        QTest::qWait(300); // the server takes them on its own thread
+        const int extra = connectTo(port(), "127.0.0.20");
+        QVERIFY(extra >= 0);
+        QByteArray answer;
+        char buf[512];
+        pollfd p { extra, POLLIN, 0 };
+        if (::poll(&p, 1, 2000) > 0)
+            answer = QByteArray(buf, int(std::max<ssize_t>(0, ::recv(extra, buf, sizeof buf, 0))));
+        ::close(extra);
+        QVERIFY2(answer.startsWith("HTTP/1.1 503 "), answer.constData());
+        QVERIFY(answer.contains("ERRO(503)"));
+        httplib::Client cli("127.0.0.1", port());
+        cli.set_basic_auth("admin", "tulipwren");
+        auto r = cli.Get("/api/trib/versao/x/demo@zn4.com.br");
+        QVERIFY(r && r->status == 200);
+        for (int fd : held)
+            ::close(fd);
     }
 
     // Whatever spelling reaches (or misses) the login route, its log line holds no password.

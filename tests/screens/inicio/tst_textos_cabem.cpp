@@ -113,7 +113,7 @@ QStringList mensagens()
                 QStringLiteral("libsqlite3.so.0: cannot open shared object file: No such file or directory")),
         QStringLiteral("Valor inválido para o campo \"descricao_pis_cofins\" (texto): texto longo demais"),
         QStringLiteral("Tabela tmpProdutosCons fechada."),
-        QStringLiteral("Invalid body: JSON array expected"),
+        QStringLiteral("Erro (API). Resposta inválida do servidor: lista JSON esperada."),
         QStringLiteral("Registro 12345 inválido: objeto JSON esperado."),
         QStringLiteral("Não foi possível gravar o arquivo de trabalho %1.").arg(caminho),
         QStringLiteral("Não foi possível criar %1: %2").arg(caminho, QStringLiteral("Permission denied")),

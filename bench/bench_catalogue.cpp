@@ -2,7 +2,9 @@
 //  1. a page of 20 items appended to the list (one batch, as a query's completion adds
 //     them) and laid out, then the list's repaint, first page and 10th page;
 //  2. scrolling a 500-item list whose items all carry a photo: 8 px per frame (480 px/s
-//     at 60 frames/s), one full repaint of the list per frame, over the whole list.
+//     at 60 frames/s), one full repaint of the list per frame, over the whole list;
+//  3. the same list scrolled back up from its end one wheel notch at a time, each notch's
+//     repaint and the photos it brings in (decoded on a worker, taken over by the list).
 // Times are wall-clock per step and the UI thread's CPU time.
 // Usage: bench_catalogue [rounds]
 
@@ -17,6 +19,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace zn4bench;
 
@@ -34,7 +37,8 @@ TCatalogItem item(int i)
     return it;
 }
 
-// A 160 x 160 JPEG as the image store serves it, and its thumbnail for the 70 x 70 box.
+// A 340 x 340 JPEG as a list item keeps its photo (the largest size it keeps), and its
+// thumbnail for the 70 x 70 box.
 struct Foto
 {
     QByteArray bytes;
@@ -43,12 +47,12 @@ struct Foto
 
 Foto foto(int c, qreal dpr)
 {
-    QImage img(160, 160, QImage::Format_RGB32);
+    QImage img(340, 340, QImage::Format_RGB32);
     img.fill(QColor::fromHsv((c * 47) % 360, 120, 230));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(QColor::fromHsv((c * 47 + 180) % 360, 180, 160));
-    p.drawEllipse(30, 40, 100, 80);
+    p.drawEllipse(60, 80, 220, 180);
     p.end();
     Foto f;
     QBuffer buf(&f.bytes);
@@ -159,5 +163,30 @@ int main(int argc, char **argv)
     for (double f : framesCpu)
         over += f >= 8.0;
     result("catalogue_frames_cpu_over_8ms", over);
+
+    // ---- 3. Wheel notches back up ----
+    QList<double> notchCpu;
+    for (int pass = 0; pass < 3; ++pass) {
+        bar->setValue(bar->maximum());
+        list.viewport()->repaint();
+        while (bar->value() > 0) {
+            const QPointF at(200, 200);
+            QWheelEvent wheel(at, list.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            const double c0 = threadCpuMs();
+            QCoreApplication::sendEvent(list.viewport(), &wheel);
+            list.viewport()->repaint();
+            // The photos the notch brings in, as the list takes them over.
+            const double t0 = nowMs();
+            while (model.thumbsDecoding() && nowMs() - t0 < 1000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents();
+            if (pass > 0)
+                notchCpu.append(threadCpuMs() - c0);
+        }
+    }
+    result("catalogue_notches", notchCpu.size());
+    result("catalogue_notch_cpu_median_ms", median(notchCpu));
+    result("catalogue_notch_cpu_p90_ms", quantile(notchCpu, 0.9));
     return 0;
 }

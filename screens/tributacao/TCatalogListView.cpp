@@ -67,8 +67,26 @@ void TCatalogListView::dataChanged(
                                .translated(item.topLeft()));
 }
 
+void TCatalogListView::prepareThumbs()
+{
+    auto *catalog = qobject_cast<TCatalogModel *>(model());
+    if (!catalog || catalog->count() == 0)
+        return;
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : catalog->count() - 1;
+    const int screen = last - first + 1;
+    const qreal dpr = viewport()->devicePixelRatioF();
+    // The rows on screen first, then a screen above and one below, so that scrolling either
+    // way finds its photos already decoded.
+    catalog->prepareThumbs(first, last, dpr);
+    catalog->prepareThumbs(first - screen, last + screen, dpr);
+}
+
 void TCatalogListView::paintEvent(QPaintEvent *event)
 {
+    prepareThumbs();
     QListView::paintEvent(event);
     emit painted();
 }

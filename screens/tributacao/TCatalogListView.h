@@ -45,6 +45,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Photos are decoded on a worker ahead of the paint that shows them, never in it.
+    void prepareThumbs();
+
     int m_tag = 0;
     QString m_tagString;
     int m_updating = 0;

@@ -1,10 +1,13 @@
 #include "TCatalogModel.h"
 
+#include "Tasks.h"
 #include "Theme.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+
+#include <algorithm>
 
 TCatalogModel::TCatalogModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -114,6 +117,7 @@ void TCatalogModel::clear()
     beginResetModel();
     m_items.clear();
     m_thumbs.clear();
+    m_decoding.clear();
     endResetModel();
 }
 
@@ -178,12 +182,47 @@ QPixmap TCatalogModel::thumb(int row, qreal dpr) const
         return {};
     if (const QPixmap *held = m_thumbs.object(it.id); held && qFuzzyCompare(held->devicePixelRatio(), dpr))
         return *held;
-    const QImage picture = QImage::fromData(it.fotoBytes);
-    if (picture.isNull())
-        return {};
-    QPixmap pm = QPixmap::fromImage(thumbFrom(picture, dpr));
-    m_thumbs.insert(it.id, new QPixmap(pm));
-    return pm;
+    return {};
+}
+
+void TCatalogModel::prepareThumbs(int first, int last, qreal dpr)
+{
+    first = qMax(first, 0);
+    last = std::min({ last, int(m_items.size()) - 1, first + zn4::catalog::kThumbCacheRows - 1 });
+    QList<std::pair<quint64, QByteArray>> wanted;
+    for (int row = first; row <= last; ++row) {
+        const TCatalogItem &it = m_items.at(row);
+        if (it.foto != TCatalogItem::Foto::Foto || m_decoding.contains(it.id) || !thumb(row, dpr).isNull())
+            continue;
+        wanted.append({ it.id, it.fotoBytes });
+        m_decoding.insert(it.id);
+    }
+    if (wanted.isEmpty())
+        return;
+    zn4::runTask(
+        this,
+        [wanted, dpr]() {
+            QList<std::pair<quint64, QImage>> made;
+            for (const auto &[id, bytes] : wanted)
+                made.append({ id, thumbFrom(QImage::fromData(bytes), dpr) });
+            return made;
+        },
+        [this, wanted](const zn4::TaskResult<QList<std::pair<quint64, QImage>>> &r) {
+            for (const auto &w : wanted)
+                m_decoding.remove(w.first);
+            for (const auto &[id, image] : r.value)
+                takeThumb(id, image);
+        });
+}
+
+void TCatalogModel::takeThumb(quint64 id, const QImage &image)
+{
+    const int row = rowOfId(id);
+    if (row < 0 || image.isNull() || m_items.at(row).foto != TCatalogItem::Foto::Foto)
+        return;
+    m_thumbs.insert(id, new QPixmap(QPixmap::fromImage(image)));
+    const QModelIndex idx = index(row);
+    emit dataChanged(idx, idx, { ThumbRole });
 }
 
 qint64 TCatalogModel::thumbPixelsHeld() const

@@ -9,11 +9,13 @@
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QSet>
 #include <QString>
 
 namespace zn4::catalog {
 // Decoded thumbnails kept per list: about three screens of rows (a screen shows 7). The
-// other photos are kept compressed and decoded again when their rows come back into view.
+// other photos are kept compressed and decoded again, on a worker, when their rows come
+// near the screen.
 inline constexpr int kThumbCacheRows = 24;
 } // namespace zn4::catalog
 
@@ -76,10 +78,15 @@ public:
     // or the no-photo picture when `thumb` is null. Items no longer listed are ignored.
     void setFoto(quint64 id, const QByteArray &bytes, const QPixmap &thumb);
 
-    // The thumbnail of a row for its photo box at pixel ratio `dpr`; null unless a photo
-    // arrived. Only the thumbnails of recently painted rows are kept decoded (a bounded
-    // cache); the others are decoded again from the item's bytes when asked for.
+    // The thumbnail of a row for its photo box at pixel ratio `dpr`, when it is held decoded;
+    // null otherwise. Never decodes: it is read while painting.
     QPixmap thumb(int row, qreal dpr) const;
+    // Has the thumbnails of rows `first`..`last` (at most kThumbCacheRows of them) that carry
+    // a photo but are not held at `dpr` decoded on a worker; each one repaints its row's photo
+    // when it arrives. Only the thumbnails of rows near the screen are kept decoded (a bounded
+    // cache); the others keep their compressed bytes.
+    void prepareThumbs(int first, int last, qreal dpr);
+    bool thumbsDecoding() const { return !m_decoding.isEmpty(); }
     int thumbsHeld() const { return int(m_thumbs.count()); }
     void releaseThumbs() { m_thumbs.clear(); } // the list is out of sight
     qint64 thumbPixelsHeld() const;
@@ -92,9 +99,12 @@ public:
     QPixmap fotoPixmap(int row, const QPixmap &semFoto) const;
 
 private:
+    void takeThumb(quint64 id, const QImage &thumb);
+
     QList<TCatalogItem> m_items;
     QList<TCatalogItem> m_pending;
     int m_batch = 0;
     quint64 m_nextId = 1;
-    mutable QCache<quint64, QPixmap> m_thumbs;
+    QCache<quint64, QPixmap> m_thumbs;
+    QSet<quint64> m_decoding; // ids whose thumbnail a worker is making
 };

@@ -3,6 +3,7 @@
 
 #include "Avisos.h"
 #include "Imagens.h"
+#include "Tasks.h"
 #include "common/TFoto.h"
 #include "tributacao/TCatalogDelegate.h"
 #include "tributacao/TCatalogListView.h"
@@ -67,6 +68,7 @@ private slots:
     void picturesAreRenderedOncePerSize();
     void thumbnailsAreBoundedAndComeBack();
     void photoWithoutBytesKeepsItsThumbnail();
+    void listDecodesPhotosAheadOfThePaint();
     void copiedPictureShowsWhatTheSourceShows();
     void photoArrivingRepaintsItsBoxOnly();
 };
@@ -110,8 +112,14 @@ void tst_CatalogoFotos::thumbnailsAreBoundedAndComeBack()
     QCOMPARE(model.thumbsHeld(), zn4::catalog::kThumbCacheRows);
     QVERIFY(model.thumbPixelsHeld() <= qint64(zn4::catalog::kThumbCacheRows) * 70 * 70);
 
-    // Rows scrolled back into view show their photo again, as it was.
+    // A row whose thumbnail is no longer held is not decoded where it is read (the paint).
+    QVERIFY(model.thumb(0, dpr).isNull());
+    QVERIFY(!model.thumbsDecoding());
+
+    // Rows scrolled back into view have their photo decoded on a worker, as it was.
     for (const int row : { 0, 1, n / 2, n - 1 }) {
+        model.prepareThumbs(row, row, dpr);
+        QTRY_VERIFY(!model.thumbsDecoding());
         const QPixmap pm = model.thumb(row, dpr);
         QVERIFY2(!pm.isNull(), qPrintable(QString::number(row)));
         QCOMPARE(pm.toImage().size(), thumbs.at(row).size());
@@ -124,12 +132,20 @@ void tst_CatalogoFotos::thumbnailsAreBoundedAndComeBack()
     QCOMPARE(model.fotoPixmap(0, QPixmap()).size(), QSize(160, 120));
 
     // A higher pixel ratio gets a sharper thumbnail, not the held one stretched.
+    QVERIFY(model.thumb(0, 2.0).isNull());
+    model.prepareThumbs(0, 0, 2.0);
+    QTRY_VERIFY(!model.thumb(0, 2.0).isNull());
     QCOMPARE(model.thumb(0, 2.0).size(), QSize(140, 105));
     QCOMPARE(model.thumb(0, 2.0).devicePixelRatio(), 2.0);
 
     model.releaseThumbs();
     QCOMPARE(model.thumbsHeld(), 0);
+    // One request decodes at most what the cache holds, so it never evicts its own rows.
+    model.prepareThumbs(0, n - 1, dpr);
+    QTRY_VERIFY(!model.thumbsDecoding());
+    QCOMPARE(model.thumbsHeld(), zn4::catalog::kThumbCacheRows);
     QVERIFY(!model.thumb(5, dpr).isNull());
+    QVERIFY(model.thumb(zn4::catalog::kThumbCacheRows, dpr).isNull());
 
     // No photo, or one still pending: no thumbnail.
     model.setFoto(ids.at(2), QByteArray(), QPixmap());
@@ -140,6 +156,52 @@ void tst_CatalogoFotos::thumbnailsAreBoundedAndComeBack()
     const int rowPendente = model.rowOfId(model.append(pendente));
     QVERIFY(model.thumb(rowPendente, dpr).isNull());
     model.clear();
+    QCOMPARE(model.thumbsHeld(), 0);
+}
+
+void tst_CatalogoFotos::listDecodesPhotosAheadOfThePaint()
+{
+    QWidget host;
+    host.resize(400, 490);
+    TCatalogModel model;
+    TCatalogDelegate delegate;
+    TCatalogListView list(&host);
+    list.setGeometry(0, 0, 400, 490);
+    list.setModel(&model);
+    list.setItemDelegate(&delegate);
+    const int n = 4 * zn4::catalog::kThumbCacheRows;
+    QList<quint64> ids;
+    for (int i = 0; i < n; ++i)
+        ids.append(model.append(TCatalogItem {}));
+    const QByteArray bytes = imagemCodificada(photo(3), "JPEG", 90);
+    for (const quint64 id : ids)
+        model.setFoto(id, bytes, QPixmap::fromImage(TCatalogModel::thumbFrom(photo(3), 1.0)));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const qreal dpr = list.devicePixelRatioF();
+
+    // Scrolled to the end and back to the top with nothing held: the paint that shows the
+    // first rows has them decoded on a worker, together with the screen below.
+    list.scrollToBottom();
+    list.viewport()->repaint();
+    QTRY_VERIFY(!model.thumbsDecoding());
+    model.releaseThumbs();
+    list.scrollToTop();
+    list.viewport()->repaint();
+    QVERIFY(model.thumbsDecoding());
+    QTRY_VERIFY(!model.thumbsDecoding());
+    const int onScreen = list.indexAt(QPoint(0, list.viewport()->height() - 1)).row() + 1;
+    for (int row = 0; row < 2 * onScreen; ++row)
+        QVERIFY2(!model.thumb(row, dpr).isNull(), qPrintable(QString::number(row)));
+    QVERIFY(model.thumbsHeld() <= zn4::catalog::kThumbCacheRows);
+
+    // A decode still running when the list is emptied changes nothing when it ends.
+    model.releaseThumbs();
+    list.viewport()->repaint();
+    QVERIFY(model.thumbsDecoding());
+    model.clear();
+    QVERIFY(zn4::waitForTasks(5000));
+    QCoreApplication::processEvents();
     QCOMPARE(model.thumbsHeld(), 0);
 }
 
@@ -155,6 +217,9 @@ void tst_CatalogoFotos::photoWithoutBytesKeepsItsThumbnail()
         model.setFoto(ids.at(i), imagemCodificada(photo(i), "JPEG", 90),
             QPixmap::fromImage(TCatalogModel::thumbFrom(photo(i), 1.0)));
     // Evicted, then shown again from what was kept.
+    QVERIFY(model.thumb(0, 1.0).isNull());
+    model.prepareThumbs(0, 0, 1.0);
+    QTRY_VERIFY(!model.thumb(0, 1.0).isNull());
     const QPixmap back = model.thumb(0, 1.0);
     QVERIFY(!back.isNull());
     QCOMPARE(maxDifference(back.toImage(), t), 0);

@@ -19,7 +19,6 @@
 #include "common/TToolbar.h"
 #include "produtos/TFrm_produtos.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -42,65 +41,6 @@ constexpr int kLookAhead = 5; // the fifth-last item triggers the next page
 // Longest stretch the UI thread spends taking a page's items into the list before it lets
 // the window paint and answer again (a frame lasts 16 ms).
 constexpr int kFatiaMs = 8;
-// Photos are kept at most this large (the detail window shows them 170 high).
-constexpr int kPhotoKeepMax = 340;
-
-const TCatalogNames kAcougue {
-    QStringLiteral("Tab_acougue"),
-    QStringLiteral("Açougue (SP)"),
-    QStringLiteral("Rct_aco_toolbar"),
-    QStringLiteral("Lbl_aco_zn4"),
-    QStringLiteral("Lbl_aco_titulo"),
-    QStringLiteral("Edt_aco_buscar"),
-    QStringLiteral("Sbt_aco_buscar"),
-    QStringLiteral("Lvw_acougue"),
-    QStringLiteral("txtAcougue"),
-    QStringLiteral("imgAcougue"),
-    QStringLiteral("Img_SemAcougue"),
-    QStringLiteral("Lyt_inicialAco_ajuda"),
-    QStringLiteral("Lyt_inicialAco_zn4"),
-    QStringLiteral("A"),
-    QStringLiteral("tmpAcougueCons"),
-    QStringLiteral("ajuda_acougue"),
-};
-
-const TCatalogNames kHorti {
-    QStringLiteral("Tab_horti"),
-    QStringLiteral("Hortifrúti (SP)"),
-    QStringLiteral("Rct_hor_toolbar"),
-    QStringLiteral("Lbl_hor_zn4"),
-    QStringLiteral("Lbl_hor_titulo"),
-    QStringLiteral("Edt_hor_buscar"),
-    QStringLiteral("Sbt_hor_buscar"),
-    QStringLiteral("Lvw_hortifruti"),
-    QStringLiteral("txtHorti"),
-    QStringLiteral("imgHorti"),
-    QStringLiteral("Img_SemHorti"),
-    QStringLiteral("Lyt_inicialHor_ajuda"),
-    QStringLiteral("Lyt_inicialHor_zn4"),
-    QStringLiteral("H"),
-    QStringLiteral("tmpHortiCons"),
-    QStringLiteral("ajuda_horti"),
-};
-
-const TCatalogNames kPadaria {
-    QStringLiteral("Tab_padaria"),
-    QStringLiteral("Padaria (SP)"),
-    QStringLiteral("Rct_pad_toolbar"),
-    QStringLiteral("Lbl_pad_zn4"),
-    QStringLiteral("Lbl_pad_titulo"),
-    QStringLiteral("Edt_pad_buscar"),
-    QStringLiteral("Sbt_pad_buscar"),
-    QStringLiteral("Lvw_padaria"),
-    QStringLiteral("txtPadaria"),
-    QStringLiteral("imgPadaria"),
-    QStringLiteral("Img_SemPadaria"),
-    QStringLiteral("Lyt_inicialPad_ajuda"),
-    QStringLiteral("Lyt_inicialPad_zn4"),
-    QStringLiteral("P"),
-    QStringLiteral("tmpPadariaCons"),
-    QStringLiteral("ajuda_padaria"),
-};
 
 QLabel *pictureLabel(QWidget *parent, const QString &objectName, const QString &svg, QSize size)
 {
@@ -112,49 +52,12 @@ QLabel *pictureLabel(QWidget *parent, const QString &objectName, const QString &
     return l;
 }
 
-// A downloaded photo as the list keeps it: the picture re-encoded at a bounded size (the
-// detail window and the list decode it again) and the thumbnail for the item's 70 x 70 box.
-struct TFotoBaixada
-{
-    QByteArray bytes;
-    QImage thumb;
-};
-
 // Pending photos a walk takes at a time (about a screen of rows), and the time a worker
 // gathers finished photos before handing them over (one frame).
 constexpr int kFotosPorLote = 8;
 constexpr qint64 kQuadroMs = 16;
 
-TFotoBaixada preparaFoto(const QImage &original, qreal dpr)
-{
-    TFotoBaixada f;
-    if (original.isNull())
-        return f;
-    QImage guardada = original;
-    if (guardada.width() > kPhotoKeepMax || guardada.height() > kPhotoKeepMax)
-        guardada
-            = guardada.scaled(kPhotoKeepMax, kPhotoKeepMax, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QBuffer buf(&f.bytes);
-    buf.open(QIODevice::WriteOnly);
-    guardada.save(&buf, guardada.hasAlphaChannel() ? "PNG" : "JPG", 90);
-    f.thumb = TCatalogModel::thumbFrom(original, dpr);
-    return f;
-}
-
 } // namespace
-
-const TCatalogNames &catalogNames(TCatalogKind kind)
-{
-    switch (kind) {
-    case TCatalogKind::Acougue:
-        return kAcougue;
-    case TCatalogKind::Horti:
-        return kHorti;
-    case TCatalogKind::Padaria:
-        break;
-    }
-    return kPadaria;
-}
 
 TCatalogPage::TCatalogPage(TCatalogKind kind, TFrm_tributacao *host, QWidget *parent)
     : QWidget(parent)
@@ -376,36 +279,6 @@ void TCatalogPage::Listar(int pagina, const QString &busca, bool limpar)
         [this](zn4::TaskResult<std::optional<TCatalogLote>> r) { Termino_Listar(std::move(r)); });
 }
 
-QString Url_Foto_Catalogo(const QString &fotoBase, const QString &barras)
-{
-    return fotoBase + barras + QStringLiteral(".jpg");
-}
-
-TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase)
-{
-    TCatalogLote lote;
-    lote.registros = tabela.Active() ? tabela.RecordCount() : 0;
-    lote.itens.reserve(lote.registros);
-    const auto campo
-        = [&tabela](int row, const char *nome) { return tabela.value(row, QLatin1String(nome)).toString(); };
-    for (int i = 0; i < lote.registros; ++i) {
-        TCatalogItem item;
-        item.barras = campo(i, "barras");
-        item.produto = campo(i, "produto");
-        item.ncm = campo(i, "ncm");
-        item.cest = campo(i, "cest");
-        item.icms = campo(i, "icms");
-        if (fotoBase.isEmpty()) {
-            item.foto = TCatalogItem::Foto::SemFoto;
-        } else {
-            item.foto = TCatalogItem::Foto::Pendente;
-            item.fotoUrl = Url_Foto_Catalogo(fotoBase, item.barras);
-        }
-        lote.itens.append(std::move(item));
-    }
-    return lote;
-}
-
 void TCatalogPage::Termino_Listar(zn4::TaskResult<std::optional<TCatalogLote>> r)
 {
     // The overlay is one for the whole program: hide it only while it is on this window
@@ -539,7 +412,7 @@ void TCatalogPage::baixaFotos(quint64 geracao, QList<FotoPedida> lote, int index
                 if (!prontas.isEmpty()
                     && (inicio + ultima >= kQuadroMs || zn4::CancelToken::current().cancelled()))
                     break;
-                prontas.append(preparaFoto(Download_Imagem_Url(url, kPhotoKeepMax), dpr));
+                prontas.append(preparaFoto(Download_Imagem_Url(url, kCatalogFotoMax), dpr));
                 ultima = lote.elapsed() - inicio;
             }
             return prontas;

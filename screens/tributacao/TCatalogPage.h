@@ -4,8 +4,9 @@
 // The three pages are the same class; everything that differs between them
 // (object names, texts, group letter) comes from TCatalogNames.
 
+#include "TCatalogLote.h"
 #include "TCatalogModel.h"
-#include "TMemTable.h"
+#include "TCatalogNames.h"
 #include "Tasks.h"
 
 #include <QPointer>
@@ -21,57 +22,6 @@ class TFrm_tributacao;
 class TCatalogModel;
 class TCatalogListView;
 class TCatalogDelegate;
-
-enum class TCatalogKind { Acougue, Horti, Padaria };
-
-// Names and texts of one catalogue page.
-struct TCatalogNames
-{
-    QString page; // Tab_acougue
-    QString titleText; // "Açougue (SP)"
-    QString toolbar; // Rct_aco_toolbar
-    QString zn4Label; // Lbl_aco_zn4
-    QString titleLabel; // Lbl_aco_titulo
-    QString searchEdit; // Edt_aco_buscar
-    QString searchButton; // Sbt_aco_buscar
-    QString list; // Lvw_acougue
-    QString txtPrefix; // txtAcougue
-    QString imgPrefix; // imgAcougue
-    QString nothingFound; // Img_SemAcougue
-    QString startHelp; // Lyt_inicialAco_ajuda
-    QString startZn4; // Lyt_inicialAco_zn4
-    QString grupo; // "A"
-    QString resultTable; // tmpAcougueCons
-    QString helpPicture; // the start picture, its example search one of the page's own products
-
-    // Item object names: prefix + suffix.
-    QString txtTitle() const { return txtPrefix; }
-    QString txtNcmTit() const { return txtPrefix + QStringLiteral("NCMTit"); }
-    QString txtNcm() const { return txtPrefix + QStringLiteral("NCM"); }
-    QString txtCestTit() const { return txtPrefix + QStringLiteral("CESTTit"); }
-    QString txtCest() const { return txtPrefix + QStringLiteral("CEST"); }
-    QString txtIcmsTit() const { return txtPrefix + QStringLiteral("ICMSTit"); }
-    QString txtIcms() const { return txtPrefix + QStringLiteral("ICMS"); }
-    QString imgPhoto() const { return imgPrefix; }
-    QString imgOk() const { return imgPrefix + QStringLiteral("Ok"); }
-};
-
-const TCatalogNames &catalogNames(TCatalogKind kind);
-
-// A page of results as the query's worker leaves it: the items ready for the list, built
-// off the UI thread from the result table, and how many records that table held.
-struct TCatalogLote
-{
-    int registros = 0;
-    QList<TCatalogItem> itens;
-};
-
-// The items of a result table, in table order. `fotoBase` is the catalogue photo base when
-// photos are to be fetched (each item then waits for fotoBase + barcode + ".jpg"), empty
-// when every item shows the no-photo picture. Safe on any thread.
-TCatalogLote Monta_Lote(const TMemTable &tabela, const QString &fotoBase);
-// The address of a catalogue item's photo under the account's catalogue photo base.
-QString Url_Foto_Catalogo(const QString &fotoBase, const QString &barras);
 
 class TCatalogPage : public QWidget
 {

@@ -14,6 +14,7 @@
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -220,8 +221,8 @@ private slots:
         const QRegularExpression forma(QStringLiteral("^[A-Z][^()]*\\((32|64)\\): \\d+\\.\\d+$"));
         QVERIFY2(forma.match(s).hasMatch(), qPrintable(s));
         QVERIFY(s.contains(QStringLiteral("(%1)").arg(QSysInfo::WordSize)));
-        // A remembered e-mail and its account: the query still starts before the account
-        // has been shown, so it sends the e-mail label as it is then, empty.
+        // A remembered e-mail and its account: the version query starts after the account
+        // is shown, so it carries the account's e-mail.
         gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("maria@loja.com.br"));
         usuarioCarregado();
         abrir();
@@ -231,7 +232,9 @@ private slots:
         const auto pedidos = server->requestsTo(kVersao);
         QCOMPARE(pedidos.size(), 1);
         const QStringList segs = pedidos[0].segmentsAfter(kVersao);
-        QCOMPARE(segs, (QStringList { QStringLiteral("Versão(32): 1.10 *** ") + s, QString() }));
+        QCOMPARE(segs,
+            (QStringList {
+                QStringLiteral("Versão(32): 1.10 *** ") + s, QStringLiteral("maria@loja.com.br") }));
     }
 
     void credenciais_data()
@@ -534,13 +537,19 @@ private slots:
         Frm_inicio = frm;
         pointFdmAt(FDM, *server);
         frm->setPausaPrimeiroAcessoMs(300);
+        QElapsedTimer relogio;
+        relogio.start();
         frm->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!frm->ocupado(), 10000);
-        // The refresh has ended; the tab changes only after the pause, and the window keeps
-        // handling events meanwhile.
+        // The refresh answers at once; the tab changes only after the pause, and the window
+        // keeps handling events meanwhile (the wait below runs on the event loop). The version
+        // query waits for the pause too.
+        QTRY_COMPARE_WITH_TIMEOUT(server->requestsTo(kUsuario).size(), 1, 10000);
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabInicio));
         QTRY_COMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
+        QVERIFY(relogio.elapsed() >= 300);
         QVERIFY(!frm->primeiro_acesso);
+        QTRY_VERIFY_WITH_TIMEOUT(!frm->ocupado(), 10000);
+        QCOMPARE(server->requestsTo(kVersao).size(), 1);
     }
 
     void contaAbertaAntesDaMudanca()

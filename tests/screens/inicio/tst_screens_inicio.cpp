@@ -1037,66 +1037,70 @@ private slots:
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("nova@loja.com.br"));
     }
 
-    void celular_data()
+    // The phone and postal-code rows: the editor opens with the row's text, within its
+    // length; a value that fails the row's check empties it and says so.
+    void camposVerificados_data()
     {
+        QTest::addColumn<QString>("icone");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QString>("anterior");
+        QTest::addColumn<QString>("dica");
+        QTest::addColumn<int>("maximo");
         QTest::addColumn<QString>("valor");
-        QTest::addColumn<bool>("aceito");
-        QTest::newRow("11 digits dressed up") << "(11) 9.8765-4321" << true;
-        QTest::newRow("10 digits") << "1198765432" << true;
-        QTest::newRow("15 digits") << "123456789012345" << true;
-        QTest::newRow("9 digits") << "119876543" << false;
-        QTest::newRow("16 digits") << "1234567890123456" << false;
-        QTest::newRow("a letter") << "11 98765-432a" << false;
-        QTest::newRow("a plus sign") << "+55 11 98765-4321" << false;
-        QTest::newRow("empty") << "" << false;
+        QTest::addColumn<QString>("recusa"); // the message, or empty when the value is kept
+        const auto celular = [](const char *linha, const char *valor, bool aceito) {
+            QTest::newRow(linha) << "Img_tab3_celular"
+                                 << "Lbl_tab3_celular"
+                                 << "(11) 1111-1111"
+                                 << "Informe o Celular" << 20 << valor
+                                 << (aceito ? QString() : QStringLiteral("Campo \"Celular\" inválido."));
+        };
+        const auto cep = [](const char *linha, const char *valor, bool aceito) {
+            QTest::newRow(linha) << "Img_tab3_cep"
+                                 << "Lbl_tab3_cep"
+                                 << "01310-100"
+                                 << "Informe o Cep" << 10 << valor
+                                 << (aceito ? QString() : QStringLiteral("Campo \"Cep\" inválido."));
+        };
+        celular("phone: 11 digits dressed up", "(11) 9.8765-4321", true);
+        celular("phone: 10 digits", "1198765432", true);
+        celular("phone: 15 digits", "123456789012345", true);
+        celular("phone: 9 digits", "119876543", false);
+        celular("phone: 16 digits", "1234567890123456", false);
+        celular("phone: a letter", "11 98765-432a", false);
+        celular("phone: a plus sign", "+55 11 98765-4321", false);
+        celular("phone: empty", "", false);
+        cep("postal code: 8 digits with point and hyphen", "01.001-000", true);
+        cep("postal code: 8 bare digits", "01001000", true);
+        cep("postal code: 7 digits", "0100100", false);
+        cep("postal code: 9 digits", "010010001", false);
+        cep("postal code: a space", "01001 000", false);
     }
-    void celular()
+    void camposVerificados()
     {
+        QFETCH(QString, icone);
+        QFETCH(QString, rotulo);
+        QFETCH(QString, anterior);
+        QFETCH(QString, dica);
+        QFETCH(int, maximo);
         QFETCH(QString, valor);
-        QFETCH(bool, aceito);
+        QFETCH(QString, recusa);
         abrir();
         clicar("Lbl_tab2_criarconta");
-        filho<QLabel>("Lbl_tab3_celular")->setText(QStringLiteral("(11) 1111-1111"));
-        clicar("Img_tab3_celular");
+        filho<QLabel>(rotulo.toLatin1().constData())->setText(anterior);
+        clicar(icone.toLatin1().constData());
         QVERIFY(Frm_edicao->isVisible());
         auto *edt = Frm_edicao->findChild<QLineEdit *>(QStringLiteral("Edt_texto"));
-        QCOMPARE(edt->text(), QStringLiteral("(11) 1111-1111"));
-        QCOMPARE(edt->maxLength(), 20);
-        QCOMPARE(edt->placeholderText(), QStringLiteral("Informe o Celular"));
-        edt->setText(valor);
-        QTest::mouseClick(Frm_edicao->findChild<QWidget *>(QStringLiteral("Sbt_salvar")), Qt::LeftButton);
-        QVERIFY(!Frm_edicao->isVisible());
-        QCOMPARE(texto("Lbl_tab3_celular"), aceito ? valor : QString());
-        QCOMPARE(frm->fancy->isShown(), !aceito);
-        if (!aceito)
-            QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Campo \"Celular\" inválido."));
-    }
-
-    void cep_data()
-    {
-        QTest::addColumn<QString>("valor");
-        QTest::addColumn<bool>("aceito");
-        QTest::newRow("8 digits with point and hyphen") << "01.001-000" << true;
-        QTest::newRow("8 bare digits") << "01001000" << true;
-        QTest::newRow("7 digits") << "0100100" << false;
-        QTest::newRow("9 digits") << "010010001" << false;
-        QTest::newRow("a space") << "01001 000" << false;
-    }
-    void cep()
-    {
-        QFETCH(QString, valor);
-        QFETCH(bool, aceito);
-        abrir();
-        clicar("Lbl_tab2_criarconta");
-        clicar("Img_tab3_cep");
-        auto *edt = Frm_edicao->findChild<QLineEdit *>(QStringLiteral("Edt_texto"));
-        QCOMPARE(edt->maxLength(), 10);
+        QCOMPARE(edt->text(), anterior);
+        QCOMPARE(edt->maxLength(), maximo);
+        QCOMPARE(edt->placeholderText(), dica);
         edt->setText(valor);
         QTest::keyClick(edt, Qt::Key_Return);
-        QCOMPARE(texto("Lbl_tab3_cep"), aceito ? valor : QString());
-        QCOMPARE(frm->fancy->isShown(), !aceito);
-        if (!aceito)
-            QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Campo \"Cep\" inválido."));
+        QVERIFY(!Frm_edicao->isVisible());
+        QCOMPARE(texto(rotulo.toLatin1().constData()), recusa.isEmpty() ? valor : QString());
+        QCOMPARE(frm->fancy->isShown(), !recusa.isEmpty());
+        if (!recusa.isEmpty())
+            QCOMPARE(frm->fancy->mensagem(), recusa);
     }
 
     void editoresDeTexto_data()

@@ -1037,6 +1037,39 @@ private slots:
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("nova@loja.com.br"));
     }
 
+    void salvoSemConfiguracoes()
+    {
+        // The server takes the new account, then the settings file cannot be written: the
+        // save is reported as done, with what this computer did not keep, and the account
+        // refresh still runs.
+        server->setReply(QStringLiteral("POST"), kUsuario, resposta(200, "OK"));
+        abrir();
+        clicar("Lbl_tab2_criarconta");
+        preencherConta();
+        clicar("Lbl_aceito");
+        QFile arquivo(pasta.filePath(QStringLiteral("nao-e-pasta")));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.close();
+        FDM->setDocumentsFolder(arquivo.fileName() + QStringLiteral("/sub"));
+        const qsizetype antes = server->requestsTo(kUsuario).size();
+        clicar("Sbt_tab3_gravar");
+        botaoDialogo(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!frm->ocupado() && frm->fancy->isShown(), 10000);
+        QCOMPARE(frm->fancy->icon(), TIconDialog::Success);
+        QCOMPARE(frm->fancy->titulo(), QStringLiteral("Sucesso"));
+        const QString mensagem = frm->fancy->mensagem();
+        QVERIFY2(mensagem.startsWith(
+                     QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada no "
+                                    "e-mail cadastrado. Verifique a caixa de Spam. Mas o e-mail e a "
+                                    "opção de fotos não puderam ser gravados neste computador: ")),
+            qPrintable(mensagem));
+        QVERIFY(mensagem.size() > mensagem.indexOf(QStringLiteral("computador: ")) + 12);
+        // Only the POST reached the server: the refresh that follows stops at the settings
+        // read and says so on its line.
+        QCOMPARE(server->requestsTo(kUsuario).size(), antes + 1);
+        QVERIFY(!texto("Lbl_tab3_erro").isEmpty());
+    }
+
     // The phone and postal-code rows: the editor opens with the row's text, within its
     // length; a value that fails the row's check empties it and says so.
     void camposVerificados_data()

@@ -659,15 +659,20 @@ void TAbaConta::Fim_Grava_Usuario(bool ok, const QString &erro, bool gravou)
             ok ? zn4::msg::internet() : erro, QStringLiteral("OK"));
         return;
     }
+    QString mensagem = modoCriacao()
+        ? QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada "
+                         "no e-mail cadastrado. Verifique a caixa de Spam.")
+        : QStringLiteral("Configurações salvas com sucesso.");
+    // The server has the account: a settings file that cannot be written must not make the
+    // save look failed (a second try would find the e-mail taken). The user is told what this
+    // computer did not keep.
     try {
         TControleInicio::lembraCadastro(email());
     } catch (const ZnError &e) {
-        return Erro(e.message());
+        mensagem
+            += QStringLiteral(" Mas o e-mail e a opção de fotos não puderam ser gravados neste computador: ")
+            + e.message();
     }
-    fancy->Show(TIconDialog::Success, QStringLiteral("Sucesso"),
-        modoCriacao() ? QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada no e-mail "
-                                       "cadastrado. Verifique a caixa de Spam.")
-                      : QStringLiteral("Configurações salvas com sucesso."),
-        QStringLiteral("OK"));
+    fancy->Show(TIconDialog::Success, QStringLiteral("Sucesso"), mensagem, QStringLiteral("OK"));
     emit gravado();
 }

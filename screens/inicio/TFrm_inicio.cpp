@@ -206,15 +206,7 @@ void TFrm_inicio::FormShow()
 
     Atualiza_Conta();
     Preenche_Sistema();
-
-    // The version query reads the labels now, on this thread (the e-mail label is empty
-    // while the refresh runs, so the query then sends an empty e-mail segment).
-    const TVersaoInput entrada { Tab_configuracoes->versao(), Tab_configuracoes->sistema(),
-        Tab_configuracoes->email() };
-    m_controle->consultaVersao(
-        entrada, [this](bool ok, const QString &, const std::optional<QString> &versao) {
-            Fim_Consulta_Versao(ok, versao.has_value(), versao.value_or(QString()));
-        });
+    // The version query starts once the first refresh has shown the account (Mover_Para_Login).
 }
 
 void TFrm_inicio::Atualiza_Conta()
@@ -264,11 +256,25 @@ void TFrm_inicio::Mover_Para_Login()
     if (!primeiro_acesso)
         return;
     primeiro_acesso = false;
+    Consulta_Versao();
     // A user who has already gone on to the account form stays there.
     if (Tab_principal->currentIndex() != TabConfiguracoes)
         Mostrar_Tab(TabSenha, false);
     if (isActiveWindow() && Tab_principal->currentIndex() == TabSenha && !fancy->isShown())
         Tab_senha->focaPrimeiroVazio();
+}
+
+void TFrm_inicio::Consulta_Versao()
+{
+    // The labels are read here, on the UI thread, after the pause that follows the first
+    // refresh: the e-mail segment is the account the tab shows, not the line the refresh
+    // emptied while it ran.
+    const TVersaoInput entrada { Tab_configuracoes->versao(), Tab_configuracoes->sistema(),
+        Tab_configuracoes->email() };
+    m_controle->consultaVersao(
+        entrada, [this](bool ok, const QString &, const std::optional<QString> &versao) {
+            Fim_Consulta_Versao(ok, versao.has_value(), versao.value_or(QString()));
+        });
 }
 
 void TFrm_inicio::Fim_Consulta_Versao(bool ok, bool temVersao, const QString &versao)
@@ -298,6 +304,11 @@ void TFrm_inicio::Preenche_Usuario()
 
 // ---------------------------------------------------------------------------------------
 // Tabs, keys, panels
+
+bool TFrm_inicio::ocupado() const
+{
+    return m_controle->ocupado() || m_aberturaPendente || (primeiro_acesso && m_pausa->isActive());
+}
 
 int TFrm_inicio::tabAtual() const
 {

@@ -50,9 +50,10 @@ public:
     int tabAtual() const;
     // The pause between the end of the first account refresh and the move to the login tab.
     void setPausaPrimeiroAcessoMs(int ms) { m_pausaMs = ms; }
-    // True while the screen finishes opening (see showEvent) or a background task of this
+    // True while the screen finishes opening (see showEvent), waits out the pause before the
+    // move to the login tab (the version query starts after it) or a background task of this
     // screen (refresh, version, login, save) runs.
-    bool ocupado() const { return m_controle->ocupado() || m_aberturaPendente; }
+    bool ocupado() const;
 
     // Handlers that other code (and the keyboard) reach.
     void Atualiza_Conta();
@@ -91,6 +92,7 @@ private:
     // Shows a loaded account record (form, photo addresses, permissions); false when empty.
     bool Aplica_Conta(TMemTable usuario);
     void Mover_Para_Login();
+    void Consulta_Versao();
     void Fim_Consulta_Versao(bool ok, bool temVersao, const QString &versao);
     void Mostra_Atualizacao();
     void Fim_Login(bool ok, const QString &erro, bool semRequisicao);

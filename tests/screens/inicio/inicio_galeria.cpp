@@ -58,13 +58,14 @@ int main(int argc, char **argv)
     auto *frm = new TFrm_inicio;
     Frm_inicio = frm;
     pointFdmAt(FDM, server);
-    frm->setPausaPrimeiroAcessoMs(100000);
+    // The welcome tab stays up for the pause; the version query, and so the update notice,
+    // follow it.
+    frm->setPausaPrimeiroAcessoMs(1500);
     frm->show();
     foto(frm, QStringLiteral("01_boas_vindas"));
     (void)QTest::qWaitFor([&] { return !frm->ocupado(); }, 10000);
     foto(frm, QStringLiteral("02_atualizacao"));
     clicar(frm, "Img_cancelar");
-    clicar(frm, "Img_tab1_logo");
     foto(frm, QStringLiteral("03_login"));
 
     frm->findChild<QLineEdit *>(QStringLiteral("Edt_tab2_senha"))->setText(QStringLiteral("x"));

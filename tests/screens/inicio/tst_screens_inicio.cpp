@@ -14,6 +14,7 @@
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -220,8 +221,8 @@ private slots:
         const QRegularExpression forma(QStringLiteral("^[A-Z][^()]*\\((32|64)\\): \\d+\\.\\d+$"));
         QVERIFY2(forma.match(s).hasMatch(), qPrintable(s));
         QVERIFY(s.contains(QStringLiteral("(%1)").arg(QSysInfo::WordSize)));
-        // A remembered e-mail and its account: the query still starts before the account
-        // has been shown, so it sends the e-mail label as it is then, empty.
+        // A remembered e-mail and its account: the version query starts after the account
+        // is shown, so it carries the account's e-mail.
         gravar(QStringLiteral("USUARIO EMAIL"), QStringLiteral("maria@loja.com.br"));
         usuarioCarregado();
         abrir();
@@ -231,7 +232,9 @@ private slots:
         const auto pedidos = server->requestsTo(kVersao);
         QCOMPARE(pedidos.size(), 1);
         const QStringList segs = pedidos[0].segmentsAfter(kVersao);
-        QCOMPARE(segs, (QStringList { QStringLiteral("Versão(32): 1.10 *** ") + s, QString() }));
+        QCOMPARE(segs,
+            (QStringList {
+                QStringLiteral("Versão(32): 1.10 *** ") + s, QStringLiteral("maria@loja.com.br") }));
     }
 
     void credenciais_data()
@@ -534,13 +537,19 @@ private slots:
         Frm_inicio = frm;
         pointFdmAt(FDM, *server);
         frm->setPausaPrimeiroAcessoMs(300);
+        QElapsedTimer relogio;
+        relogio.start();
         frm->show();
-        QTRY_VERIFY_WITH_TIMEOUT(!frm->ocupado(), 10000);
-        // The refresh has ended; the tab changes only after the pause, and the window keeps
-        // handling events meanwhile.
+        // The refresh answers at once; the tab changes only after the pause, and the window
+        // keeps handling events meanwhile (the wait below runs on the event loop). The version
+        // query waits for the pause too.
+        QTRY_COMPARE_WITH_TIMEOUT(server->requestsTo(kUsuario).size(), 1, 10000);
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabInicio));
         QTRY_COMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
+        QVERIFY(relogio.elapsed() >= 300);
         QVERIFY(!frm->primeiro_acesso);
+        QTRY_VERIFY_WITH_TIMEOUT(!frm->ocupado(), 10000);
+        QCOMPARE(server->requestsTo(kVersao).size(), 1);
     }
 
     void contaAbertaAntesDaMudanca()
@@ -1028,66 +1037,103 @@ private slots:
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("nova@loja.com.br"));
     }
 
-    void celular_data()
+    void salvoSemConfiguracoes()
     {
-        QTest::addColumn<QString>("valor");
-        QTest::addColumn<bool>("aceito");
-        QTest::newRow("11 digits dressed up") << "(11) 9.8765-4321" << true;
-        QTest::newRow("10 digits") << "1198765432" << true;
-        QTest::newRow("15 digits") << "123456789012345" << true;
-        QTest::newRow("9 digits") << "119876543" << false;
-        QTest::newRow("16 digits") << "1234567890123456" << false;
-        QTest::newRow("a letter") << "11 98765-432a" << false;
-        QTest::newRow("a plus sign") << "+55 11 98765-4321" << false;
-        QTest::newRow("empty") << "" << false;
-    }
-    void celular()
-    {
-        QFETCH(QString, valor);
-        QFETCH(bool, aceito);
+        // The server takes the new account, then the settings file cannot be written: the
+        // save is reported as done, with what this computer did not keep, and the account
+        // refresh still runs.
+        server->setReply(QStringLiteral("POST"), kUsuario, resposta(200, "OK"));
         abrir();
         clicar("Lbl_tab2_criarconta");
-        filho<QLabel>("Lbl_tab3_celular")->setText(QStringLiteral("(11) 1111-1111"));
-        clicar("Img_tab3_celular");
-        QVERIFY(Frm_edicao->isVisible());
-        auto *edt = Frm_edicao->findChild<QLineEdit *>(QStringLiteral("Edt_texto"));
-        QCOMPARE(edt->text(), QStringLiteral("(11) 1111-1111"));
-        QCOMPARE(edt->maxLength(), 20);
-        QCOMPARE(edt->placeholderText(), QStringLiteral("Informe o Celular"));
-        edt->setText(valor);
-        QTest::mouseClick(Frm_edicao->findChild<QWidget *>(QStringLiteral("Sbt_salvar")), Qt::LeftButton);
-        QVERIFY(!Frm_edicao->isVisible());
-        QCOMPARE(texto("Lbl_tab3_celular"), aceito ? valor : QString());
-        QCOMPARE(frm->fancy->isShown(), !aceito);
-        if (!aceito)
-            QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Campo \"Celular\" inválido."));
+        preencherConta();
+        clicar("Lbl_aceito");
+        QFile arquivo(pasta.filePath(QStringLiteral("nao-e-pasta")));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.close();
+        FDM->setDocumentsFolder(arquivo.fileName() + QStringLiteral("/sub"));
+        const qsizetype antes = server->requestsTo(kUsuario).size();
+        clicar("Sbt_tab3_gravar");
+        botaoDialogo(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!frm->ocupado() && frm->fancy->isShown(), 10000);
+        QCOMPARE(frm->fancy->icon(), TIconDialog::Success);
+        QCOMPARE(frm->fancy->titulo(), QStringLiteral("Sucesso"));
+        const QString mensagem = frm->fancy->mensagem();
+        QVERIFY2(mensagem.startsWith(
+                     QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada no "
+                                    "e-mail cadastrado. Verifique a caixa de Spam. Mas o e-mail e a "
+                                    "opção de fotos não puderam ser gravados neste computador: ")),
+            qPrintable(mensagem));
+        QVERIFY(mensagem.size() > mensagem.indexOf(QStringLiteral("computador: ")) + 12);
+        // Only the POST reached the server: the refresh that follows stops at the settings
+        // read and says so on its line.
+        QCOMPARE(server->requestsTo(kUsuario).size(), antes + 1);
+        QVERIFY(!texto("Lbl_tab3_erro").isEmpty());
     }
 
-    void cep_data()
+    // The phone and postal-code rows: the editor opens with the row's text, within its
+    // length; a value that fails the row's check empties it and says so.
+    void camposVerificados_data()
     {
+        QTest::addColumn<QString>("icone");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<QString>("anterior");
+        QTest::addColumn<QString>("dica");
+        QTest::addColumn<int>("maximo");
         QTest::addColumn<QString>("valor");
-        QTest::addColumn<bool>("aceito");
-        QTest::newRow("8 digits with point and hyphen") << "01.001-000" << true;
-        QTest::newRow("8 bare digits") << "01001000" << true;
-        QTest::newRow("7 digits") << "0100100" << false;
-        QTest::newRow("9 digits") << "010010001" << false;
-        QTest::newRow("a space") << "01001 000" << false;
+        QTest::addColumn<QString>("recusa"); // the message, or empty when the value is kept
+        const auto celular = [](const char *linha, const char *valor, bool aceito) {
+            QTest::newRow(linha) << "Img_tab3_celular"
+                                 << "Lbl_tab3_celular"
+                                 << "(11) 1111-1111"
+                                 << "Informe o Celular" << 20 << valor
+                                 << (aceito ? QString() : QStringLiteral("Campo \"Celular\" inválido."));
+        };
+        const auto cep = [](const char *linha, const char *valor, bool aceito) {
+            QTest::newRow(linha) << "Img_tab3_cep"
+                                 << "Lbl_tab3_cep"
+                                 << "01310-100"
+                                 << "Informe o Cep" << 10 << valor
+                                 << (aceito ? QString() : QStringLiteral("Campo \"Cep\" inválido."));
+        };
+        celular("phone: 11 digits dressed up", "(11) 9.8765-4321", true);
+        celular("phone: 10 digits", "1198765432", true);
+        celular("phone: 15 digits", "123456789012345", true);
+        celular("phone: 9 digits", "119876543", false);
+        celular("phone: 16 digits", "1234567890123456", false);
+        celular("phone: a letter", "11 98765-432a", false);
+        celular("phone: a plus sign", "+55 11 98765-4321", false);
+        celular("phone: empty", "", false);
+        cep("postal code: 8 digits with point and hyphen", "01.001-000", true);
+        cep("postal code: 8 bare digits", "01001000", true);
+        cep("postal code: 7 digits", "0100100", false);
+        cep("postal code: 9 digits", "010010001", false);
+        cep("postal code: a space", "01001 000", false);
     }
-    void cep()
+    void camposVerificados()
     {
+        QFETCH(QString, icone);
+        QFETCH(QString, rotulo);
+        QFETCH(QString, anterior);
+        QFETCH(QString, dica);
+        QFETCH(int, maximo);
         QFETCH(QString, valor);
-        QFETCH(bool, aceito);
+        QFETCH(QString, recusa);
         abrir();
         clicar("Lbl_tab2_criarconta");
-        clicar("Img_tab3_cep");
+        filho<QLabel>(rotulo.toLatin1().constData())->setText(anterior);
+        clicar(icone.toLatin1().constData());
+        QVERIFY(Frm_edicao->isVisible());
         auto *edt = Frm_edicao->findChild<QLineEdit *>(QStringLiteral("Edt_texto"));
-        QCOMPARE(edt->maxLength(), 10);
+        QCOMPARE(edt->text(), anterior);
+        QCOMPARE(edt->maxLength(), maximo);
+        QCOMPARE(edt->placeholderText(), dica);
         edt->setText(valor);
         QTest::keyClick(edt, Qt::Key_Return);
-        QCOMPARE(texto("Lbl_tab3_cep"), aceito ? valor : QString());
-        QCOMPARE(frm->fancy->isShown(), !aceito);
-        if (!aceito)
-            QCOMPARE(frm->fancy->mensagem(), QStringLiteral("Campo \"Cep\" inválido."));
+        QVERIFY(!Frm_edicao->isVisible());
+        QCOMPARE(texto(rotulo.toLatin1().constData()), recusa.isEmpty() ? valor : QString());
+        QCOMPARE(frm->fancy->isShown(), !recusa.isEmpty());
+        if (!recusa.isEmpty())
+            QCOMPARE(frm->fancy->mensagem(), recusa);
     }
 
     void editoresDeTexto_data()

@@ -82,6 +82,10 @@ QStringList mensagens()
         QStringLiteral("O acesso foi liberado, mas o e-mail e a senha não puderam ser gravados neste "
                        "computador: Não há espaço em disco para o arquivo de configurações.")
             + sqlite,
+        QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada no e-mail cadastrado. "
+                       "Verifique a caixa de Spam. Mas o e-mail e a opção de fotos não puderam ser gravados "
+                       "neste computador: Não há espaço em disco para o arquivo de configurações.")
+            + sqlite,
         QStringLiteral("Erro ao inserir produto na lista: Valor inválido para o campo \"aliq_icms_nota\" "
                        "(número): 18,00%"),
         QStringLiteral("A lista não tem nenhum código de barras válido para consultar."),

@@ -609,7 +609,7 @@ std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
     // Refusals come as texts under a 4xx status; a server that failed (5xx) or refused the
     // program's own credentials (401) said nothing about the user's e-mail or password.
     if (answer.status == 401 || answer.status >= 500)
-        throw ZnError(QStringLiteral("Erro API Login: ") + answer.statusText);
+        throw ZnError(QStringLiteral("Erro API Login: ") + zn4::resposta::situacao(answer.status));
     return body;
 }
 
@@ -706,7 +706,7 @@ bool TFDM::WebNovoUsuario(const TUsuario &usuario)
     // An error status whose body is no refusal text (a server's error page, the client's
     // own credentials refused) did not save the account: never report it as saved.
     if (answer.status >= 400)
-        throw ZnError(QStringLiteral("Erro API Usuário: ") + answer.statusText);
+        throw ZnError(QStringLiteral("Erro API Usuário: ") + zn4::resposta::situacao(answer.status));
     return true;
 }
 

@@ -22,35 +22,48 @@ namespace {
         throw ZnError(body.isEmpty() ? zn4::msg::servidor() : body);
     }
 
-    // Reason phrases of the statuses that are no error (1xx, 2xx, 3xx), in lower case.
-    bool fraseDeSucesso(const QString &frase)
-    {
-        static const QStringList frases { QStringLiteral("continue"), QStringLiteral("switching protocols"),
-            QStringLiteral("processing"), QStringLiteral("early hints"), QStringLiteral("ok"),
-            QStringLiteral("created"), QStringLiteral("accepted"),
-            QStringLiteral("non-authoritative information"), QStringLiteral("no content"),
-            QStringLiteral("reset content"), QStringLiteral("partial content"),
-            QStringLiteral("multi-status"), QStringLiteral("already reported"), QStringLiteral("im used"),
-            QStringLiteral("multiple choices"), QStringLiteral("moved permanently"), QStringLiteral("found"),
-            QStringLiteral("see other"), QStringLiteral("not modified"), QStringLiteral("use proxy"),
-            QStringLiteral("temporary redirect"), QStringLiteral("permanent redirect") };
-        return frases.contains(frase.simplified().toLower());
-    }
-
     // An answer that broke off after its status line. Under an error status it is the
-    // operation's prefix and the reason phrase (the code when the phrase claims success, as in
-    // "500 OK"); under any other status the transfer simply failed, and a success phrase such as
-    // "OK" must not be what the user reads about it.
+    // operation's prefix and what the status means; under any other status the transfer
+    // simply failed, and a success status must not be what the user reads about it.
     [[noreturn]] void interrompida(const zn4::http::Response &answer, const QString &prefixo)
     {
         if (answer.status < 400)
             throw ZnError(zn4::msg::servidor());
-        const QString frase
-            = fraseDeSucesso(answer.statusText) ? QString::number(answer.status) : answer.statusText;
-        throw ZnError(prefixo + frase);
+        throw ZnError(prefixo + situacao(answer.status));
     }
 
 } // namespace
+
+QString situacao(int status)
+{
+    // The server's own reason phrase is English ("Internal Server Error") or whatever it
+    // chose to write ("500 OK"): the user reads what the status means, in Portuguese.
+    static const struct
+    {
+        int status;
+        const char *texto;
+    } kSituacoes[] = {
+        { 400, "requisição inválida" },
+        { 401, "acesso do programa não autorizado" },
+        { 403, "acesso proibido" },
+        { 404, "endereço não encontrado" },
+        { 405, "operação não permitida" },
+        { 408, "tempo de espera esgotado" },
+        { 413, "pedido grande demais" },
+        { 429, "servidor ocupado com muitos pedidos" },
+        { 500, "erro interno do servidor" },
+        { 501, "operação não implementada no servidor" },
+        { 502, "resposta inválida de outro servidor no caminho" },
+        { 503, "servidor indisponível" },
+        { 504, "tempo de espera esgotado no caminho até o servidor" },
+    };
+    for (const auto &s : kSituacoes) {
+        if (s.status == status)
+            return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(s.texto)).arg(status);
+    }
+    return status >= 500 ? QStringLiteral("falha do servidor (%1)").arg(status)
+                         : QStringLiteral("pedido recusado pelo servidor (%1)").arg(status);
+}
 
 QString texto(const zn4::http::Response &answer, const QString &prefixo, bool regraErro)
 {

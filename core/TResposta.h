@@ -8,8 +8,12 @@
 // What the operations make of an answer. Pure functions of the answer, safe on any thread.
 namespace zn4::resposta {
 
+// What an error status (400 or more) means, in Portuguese, with its number:
+// "erro interno do servidor (500)".
+QString situacao(int status);
+
 // The answer's text. A message that broke off after its status line raises `prefixo` plus
-// the status text under an error status (400 or more), "Erro (API). Servidor não
+// what the status means (situacao) under an error status (400 or more), "Erro (API). Servidor não
 // respondendo." under any other; with `regraErro`, a body starting with "ERRO" (any case) raises the body
 // itself, and an empty body "Erro (API). Servidor não respondendo.".
 QString texto(const zn4::http::Response &answer, const QString &prefixo, bool regraErro);

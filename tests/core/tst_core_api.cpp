@@ -325,9 +325,10 @@ private slots:
             << "login" << 200 << QByteArray("ACESSO LIBERADO") << "ACESSO LIBERADO";
         QTest::newRow("login empty") << "login" << 200 << QByteArray() << "";
         QTest::newRow("login, server failed") << "login" << 500 << QByteArray("<html>oops</html>")
-                                              << "error: Erro API Login: Internal Server Error";
+                                              << "error: Erro API Login: erro interno do servidor (500)";
         QTest::newRow("login, program refused")
-            << "login" << 401 << QByteArray("no") << "error: Erro API Login: Unauthorized";
+            << "login" << 401 << QByteArray("no")
+            << "error: Erro API Login: acesso do programa não autorizado (401)";
         QTest::newRow("no record") << "produtoB" << 200 << QByteArray("Sem Registro") << "0";
         QTest::newRow("no record, trailing space") << "produtoB" << 200 << QByteArray("Sem Registro ")
                                                    << "error: Erro (API). Resposta inválida do servidor.";
@@ -664,13 +665,13 @@ private slots:
             << "error: " + kApiError;
         QTest::newRow("500 claiming OK")
             << "login" << QByteArray("HTTP/1.1 500 OK\r\nContent-Length: 50\r\n\r\nx")
-            << "error: Erro API Login: 500";
+            << "error: Erro API Login: erro interno do servidor (500)";
         QTest::newRow("404 truncated")
             << "usuario" << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 50\r\n\r\nERRO")
-            << "error: Not Found";
+            << "error: endereço não encontrado (404)";
         QTest::newRow("bad chunking")
             << "versao" << QByteArray("HTTP/1.1 502 Bad Gateway\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
-            << "error: Erro API Versão: Bad Gateway";
+            << "error: Erro API Versão: resposta inválida de outro servidor no caminho (502)";
         QTest::newRow("not http") << "versao" << QByteArray("hello there\r\n\r\n") << "error: " + kApiError;
         QTest::newRow("closed at once") << "produtoB" << QByteArray() << "error: " + kApiError;
     }

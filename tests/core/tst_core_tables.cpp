@@ -199,7 +199,7 @@ private slots:
             << QStringLiteral("erro(404) E-mail não cadastrado.") << 0 << QString();
         QTest::newRow("empty body") << QByteArray() << utf8 << false << semResposta << 0 << QString();
         QTest::newRow("broken answer")
-            << record << utf8 << true << QStringLiteral("Internal Server Error") << 0 << QString();
+            << record << utf8 << true << QStringLiteral("erro interno do servidor (500)") << 0 << QString();
         QTest::newRow("not json") << QByteArray("<html>oops</html>") << utf8 << false
                                   << QStringLiteral("Erro (API). Resposta inválida do servidor.") << 0
                                   << QString();
@@ -214,7 +214,6 @@ private slots:
         QFETCH(QString, firstName);
         zn4::http::Response answer;
         answer.status = failed ? 500 : 200;
-        answer.statusText = QStringLiteral("Internal Server Error");
         answer.contentType = contentType;
         answer.body = body;
         answer.failed = failed;

@@ -255,12 +255,14 @@ void TstFaultsRede::matriz(Op op)
     } else if (op == Op::Login) {
         // A server that failed, or refused the program's own credentials, is an error, not
         // a refusal of the user's e-mail or password.
-        linha("500 with HTML", Falha::Html500, p + QStringLiteral("Internal Server Error"));
-        linha("401 always", Falha::NaoAutorizado, p + QStringLiteral("Unauthorized"));
+        linha("500 with HTML", Falha::Html500, p + QStringLiteral("erro interno do servidor (500)"));
+        linha("401 always", Falha::NaoAutorizado,
+            p + QStringLiteral("acesso do programa não autorizado (401)"));
     } else {
         // An error status with no refusal text did not save anything: never "Sucesso".
-        linha("500 with HTML", Falha::Html500, p + QStringLiteral("Internal Server Error"));
-        linha("401 always", Falha::NaoAutorizado, p + QStringLiteral("Unauthorized"));
+        linha("500 with HTML", Falha::Html500, p + QStringLiteral("erro interno do servidor (500)"));
+        linha("401 always", Falha::NaoAutorizado,
+            p + QStringLiteral("acesso do programa não autorizado (401)"));
     }
 }
 

@@ -633,7 +633,7 @@ private slots:
         QCOMPARE(frm->fancy->titulo(), titulo);
         if (painel == QLatin1String("-")) {
             QCOMPARE(frm->fancy->mensagem(),
-                status >= 500 ? QStringLiteral("Erro API Login: Internal Server Error")
+                status >= 500 ? QStringLiteral("Erro API Login: erro interno do servidor (500)")
                               : QStringLiteral("Erro (API). Servidor não respondendo."));
             botaoDialogo(1);
             QVERIFY(filho("Rct_senha")->isHidden());

@@ -122,6 +122,8 @@ QString TEditorValor::abre(TTipoCampo tipo_campo, double valorInicial, const QSt
     if (calculadora) {
         Marca_Calculadora(marca, valorInicial, tam_max);
     } else {
+        // The mode of an earlier calculator opening goes too: keys would bring its total back.
+        zn4SetTagString(Lbl_msg1, QString());
         Lbl_msg1->clear();
         Lbl_msg2->setText(QStringLiteral("ZN4 - Corvale"));
     }

@@ -3,21 +3,19 @@
 #include "TTeclado.h"
 
 #include <QDate>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <optional>
 
-class QCalendarWidget;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QToolButton;
-class QVBoxLayout;
-class TClickLabel;
+class TEditorData;
+class TEditorTexto;
+class TEditorValor;
 class TFancyDialog;
 
 // Called with the edited object once the new value has been written into it.
@@ -48,9 +46,6 @@ public:
     TTipoCampo tipoAtual() const { return tipo; }
     TFancyDialog *fancyDialog() const { return fancy; }
 
-    // The twelve month abbreviations, January first.
-    static const std::array<QString, 12> &mesesAbreviados();
-
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -71,41 +66,14 @@ private:
     // Shows the layout of the current kind, set up from an opening's values, and the window.
     void Mostra_Editor(const Abertura &a, const QString &titulo, const QString &textprompt,
         const QString &texto_padrao, const QString &tam_max);
-    QWidget *Abre_Texto(const Abertura &a, const QString &textprompt, const QString &texto_padrao);
-    QWidget *Abre_Calendario(const Abertura &a, const QString &tam_max);
-    void Abre_Teclado(
-        const Abertura &a, const QString &titulo, const QString &textprompt, const QString &tam_max);
-    // The bottom bar of a keypad opened with a marker ("*", "$", "@") in its title.
-    void Marca_Calculadora(QChar marca, double valorInicial, const QString &tam_max);
+    // The layouts of every kind, one of them shown at a time.
+    QList<QWidget *> layouts() const;
 
     void buildHeader();
-    void buildTexto();
-    void buildCalendario();
-    void buildValor();
-    void buildBarra(QVBoxLayout *v); // the keypad's bottom bar with the calculator line
 
     void Sbt_salvarClick();
     void Sbt_voltarClick();
-    void lbl_teclaClick(const QString &tecla);
-    void img_backspaceClick();
-    void img_limparClick();
-    void Rct_mesClick(int mes);
-    void Lyt_ano_maisClick();
-    void Lyt_ano_menosClick();
-    void Edt_calendarioChange();
-
-    void Digitar_Tecla(const QString &k);
-    void Apagar_Digito();
-    void Atualizar_Calculadora();
-    void Ajustar_Fonte_Visor();
-    void Marcar_Mes(int mes);
-    void Limitar_Ano(int limite);
-    void Ajustar_Data(int mes);
-    void Aplicar_Caixa_Texto();
     void Centralizar();
-
-    int anoCaixa() const;
-    void setAnoCaixa(int ano);
     QString valorVisivel() const;
 
     TFancyDialog *fancy = nullptr;
@@ -114,24 +82,13 @@ private:
     bool obrigatorio = false;
     TTipoCampo tipo = TTipoCampo::Edit;
 
-    bool primeiraTecla = false; // set by the first digit key after a keypad opening
-    int caixaTexto = 0; // 0 as typed, 1 upper case, -1 lower case
     unsigned geracao = 0; // counts openings, so a callback that reopens is not closed
 
-    QWidget *Lyt_texto = nullptr, *Lyt_senha = nullptr, *Lyt_memo = nullptr, *Lyt_calendario = nullptr,
-            *Lyt_valor = nullptr;
+    TEditorTexto *m_texto = nullptr; // Lyt_texto, Lyt_senha, Lyt_memo
+    TEditorData *Lyt_calendario = nullptr;
+    TEditorValor *Lyt_valor = nullptr;
     QToolButton *Sbt_voltar = nullptr, *Sbt_salvar = nullptr;
     QLabel *Lbl_zn4 = nullptr, *Lbl_titulo = nullptr;
-    QLineEdit *Edt_texto = nullptr, *Edt_senha = nullptr;
-    QPlainTextEdit *Edt_memo = nullptr;
-    int memoMax = 0;
-    QCalendarWidget *Edt_calendario = nullptr;
-    std::array<QLabel *, 12> Lbl_mes {};
-    std::array<TClickLabel *, 12> Rct_mes {};
-    QLabel *Lbl_ano_valor = nullptr;
-    TClickLabel *Lyt_ano_mais = nullptr, *Lyt_ano_menos = nullptr;
-    QLabel *lbl_Produto = nullptr, *lbl_valor = nullptr, *Lbl_msg1 = nullptr, *Lbl_msg2 = nullptr;
-    TClickLabel *img_limpar = nullptr, *img_backspace = nullptr;
 };
 
 extern TFrm_edicao *Frm_edicao;

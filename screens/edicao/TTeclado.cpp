@@ -61,6 +61,16 @@ bool lerNumero(const QString &text, double *out)
     return true;
 }
 
+bool lerInteiro(const QString &text, int *out)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < 0)
+        return false;
+    *out = v;
+    return true;
+}
+
 double lerFator(QString text)
 {
     text.remove(QStringLiteral("R$ "));

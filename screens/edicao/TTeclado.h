@@ -28,6 +28,10 @@ QString dinheiro(double v);
 // text is no finite number.
 bool lerNumero(const QString &text, double *out);
 
+// A whole number of zero or more, blanks around it allowed (a length, a quantity); false
+// for anything else.
+bool lerInteiro(const QString &text, int *out);
+
 // The calculator operand: "R$ 2,50" -> 2.5 (the currency sign and the thousands points go
 // first); anything else that is no finite number reads as zero.
 double lerFator(QString text);

@@ -431,6 +431,12 @@ private slots:
         QCOMPARE(msg1(), QString());
         QCOMPARE(msg2(), QStringLiteral("ZN4 - Corvale"));
         QCOMPARE(filho<QLabel>("Lbl_titulo")->text(), QStringLiteral("Qtd"));
+        // Keys and the clear button keep that bar: no total of the earlier opening's mode.
+        clicarTecla(QStringLiteral("4"));
+        QCOMPARE(valor(), QStringLiteral("4"));
+        QCOMPARE(msg2(), QStringLiteral("ZN4 - Corvale"));
+        clicar("img_limpar");
+        QCOMPARE(msg2(), QStringLiteral("ZN4 - Corvale"));
     }
 
     // ---- calendar ----

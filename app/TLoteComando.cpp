@@ -172,14 +172,16 @@ QString ajuda()
         "de 60 %, integral e a conferir, e diz a versão das tabelas.\n"
         "\n"
         "Códigos com dígito verificador inválido não são enviados; códigos repetidos são consultados\n"
-        "uma vez. Falhas de conexão são tentadas de novo até 3 vezes. Cada resposta é guardada num\n"
-        "arquivo de trabalho: se a execução for interrompida, repetir o mesmo comando continua de\n"
-        "onde parou (respostas guardadas há mais de um dia são avisadas). Depois de uma execução sem\n"
-        "falhas o arquivo de trabalho é apagado.\n"
+        "uma vez. Falhas de conexão são tentadas de novo até 3 vezes; depois de 8 falhas seguidas sem\n"
+        "nenhuma resposta, a consulta para. Cada resposta é guardada num arquivo de trabalho: se a\n"
+        "execução for interrompida, repetir o mesmo comando continua de onde parou (respostas\n"
+        "guardadas há mais de um dia são avisadas). Depois de uma execução sem falhas o arquivo de\n"
+        "trabalho é apagado.\n"
         "\n"
         "Progresso na saída de erro. Código de saída:\n"
         "  0  todos os códigos válidos tiveram resposta (encontrados ou não encontrados)\n"
-        "  1  alguns códigos falharam depois das novas tentativas (listados na saída de erro)\n"
+        "  1  alguns códigos falharam depois das novas tentativas (listados na saída de erro), ou a\n"
+        "     consulta parou porque o servidor falhou seguidamente (diz quantos códigos faltam)\n"
         "  2  argumentos errados, lista ilegível ou resultado que não pôde ser gravado\n"
         "  3  nenhum usuário conectado (entre no programa uma vez)\n");
 }
@@ -269,6 +271,17 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
     });
     bool terminou = false;
     QObject::connect(&consulta, &TConsultaEmLote::terminou, [&] { terminou = true; });
+    // No one is there to say "continue" to a run that paused itself: it ends here, and the
+    // work file keeps what was answered for the next command.
+    QString parouPorque;
+    QObject::connect(&consulta, &TConsultaEmLote::situacaoMudou, [&] {
+        const TExecucaoLote *e = consulta.execucao();
+        if (parouPorque.isEmpty() && e && e->estado() == TExecucaoLote::Pausado
+            && !e->motivoPausa().isEmpty()) {
+            parouPorque = e->motivoPausa();
+            consulta.cancela();
+        }
+    });
     QElapsedTimer tempo;
     tempo.start();
     consulta.inicia();
@@ -307,12 +320,22 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
     if (!reforma.isEmpty())
         erro << reforma << ".\n";
     erro << TConsultaEmLote::versaoTabelas() << '\n';
-    if (r.comFalha == 0) {
+    if (r.comFalha == 0 && parouPorque.isEmpty()) {
         erro.flush();
         return Ok;
     }
     listaFalhas(execucao.lote(), erro);
-    erro << "Repita o comando para tentar de novo só os que falharam.\n";
+    if (!parouPorque.isEmpty()) {
+        const TProgressoLote p = execucao.progresso();
+        erro << "A consulta parou: " << parouPorque << ". Faltam " << p.total - p.feitos << " de " << p.total
+             << " códigos; ";
+        if (!execucao.caminhoDiario().isEmpty())
+            erro << "o arquivo de trabalho " << execucao.caminhoDiario()
+                 << " guarda as respostas recebidas: ";
+        erro << "repita o comando mais tarde para continuar.\n";
+    } else {
+        erro << "Repita o comando para tentar de novo só os que falharam.\n";
+    }
     erro.flush();
     return ComFalhas;
 }

@@ -253,6 +253,45 @@ private slots:
             qPrintable(s.erro));
         QVERIFY(QDir(pastaDiario()).entryList(QDir::Files).isEmpty());
     }
+
+    // A server that fails every code: the run stops after a few failures in a row, not after
+    // the whole list; exit code 1 says how many codes are left, the work file keeps the
+    // answers and the next command asks only the rest.
+    void servidorSoFalhaParaAExecucao()
+    {
+        QStringList codigos;
+        for (int i = 0; i < 20; ++i)
+            codigos << ean(QStringLiteral("7891000700%1").arg(i, 2, 10, QLatin1Char('0')));
+        {
+            QMutexLocker lock(&m_lock);
+            for (int i = 2; i < codigos.size(); ++i)
+                m_falham.insert(codigos.at(i));
+        }
+        const QString l = lista(QStringLiteral("quedas.csv"), codigos.join(QLatin1Char('\n')).toLatin1());
+        const QString r = caminho(QStringLiteral("quedas.csv.resultado.csv"));
+        Saida s = executa({ "--lote", l, "--saida", r, "--simultaneas", "1" });
+        QCOMPARE(s.codigo, 1);
+        const qsizetype pedidosFeitos = pedidos().size();
+        QCOMPARE(pedidosFeitos, 2 + 8);
+        QVERIFY2(
+            s.erro.contains(QStringLiteral("A consulta parou: o servidor falhou nas últimas 8 tentativas "
+                                           "seguidas")),
+            qPrintable(s.erro));
+        QVERIFY2(s.erro.contains(
+                     QStringLiteral("Faltam 10 de 20 códigos; o arquivo de trabalho %1/").arg(pastaDiario())),
+            qPrintable(s.erro));
+
+        {
+            QMutexLocker lock(&m_lock);
+            m_falham.clear();
+        }
+        m_server->clearRequests();
+        s = executa({ "--lote", l, "--saida", r });
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(pedidos().size(), 18);
+        QVERIFY2(s.erro.contains(QStringLiteral("2 respostas vieram de uma execução anterior desta lista.")),
+            qPrintable(s.erro));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstE2eLinhaComando)

@@ -9,11 +9,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 namespace TLoteComando {
 
@@ -96,6 +98,34 @@ namespace {
         if (!TConsultaEmLote::notaValida(a.nota))
             return QStringLiteral("Tipo de nota inválido: %1 (ex.: S000000, S120101, E0100).\n").arg(a.nota);
         return QString();
+    }
+
+    // One file under two names: the same path once links and "..", or the same inode (a hard link).
+    bool mesmoArquivo(const QString &a, const QString &b)
+    {
+        const QString ca = QFileInfo(a).canonicalFilePath();
+        if (!ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath())
+            return true;
+        struct stat sa
+        {
+        };
+        struct stat sb
+        {
+        };
+        return ::stat(QFile::encodeName(a).constData(), &sa) == 0
+            && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+            && sa.st_ino == sb.st_ino;
+    }
+
+    // The result's file, refused before the run: the list itself, or a place it cannot be written.
+    QString recusaSaida(const Argumentos &a)
+    {
+        if (a.entrada != QLatin1String("-") && mesmoArquivo(a.entrada, a.saida))
+            return QStringLiteral(
+                "O resultado %1 é a própria lista %2: escolha outro arquivo para --saida.\n")
+                .arg(a.saida, a.entrada);
+        const QString recusa = TExportaLote::recusaDestino(a.saida);
+        return recusa.isEmpty() ? QString() : recusa + QLatin1Char('\n');
     }
 
     // Lines that will not be looked up, and the list's figures, before the run.
@@ -182,7 +212,8 @@ QString ajuda()
         "  0  todos os códigos válidos tiveram resposta (encontrados ou não encontrados)\n"
         "  1  alguns códigos falharam depois das novas tentativas (listados na saída de erro), ou a\n"
         "     consulta parou porque o servidor falhou seguidamente (diz quantos códigos faltam)\n"
-        "  2  argumentos errados, lista ilegível ou resultado que não pôde ser gravado\n"
+        "  2  argumentos errados, lista ilegível ou grande demais, resultado que é a própria lista\n"
+        "     ou que não pode ser gravado (verificado antes de consultar)\n"
         "  3  nenhum usuário conectado (entre no programa uma vez)\n");
 }
 
@@ -207,6 +238,12 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
         saida << ajuda();
         saida.flush();
         return Ok;
+    }
+    const QString recusaDestino = recusaSaida(a);
+    if (!recusaDestino.isEmpty()) {
+        erro << recusaDestino;
+        erro.flush();
+        return EntradaRuim;
     }
 
     // The remembered e-mail is who asks; the list is read only when someone can ask.
@@ -241,7 +278,14 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
             erro.flush();
             return EntradaRuim;
         }
-        consulta.verificaBytes(in.read(TLeitorLista::kTamanhoMaximo));
+        // One byte more than the cap tells a list that is too long from one that fits.
+        const QByteArray bytes = in.read(TLeitorLista::kTamanhoMaximo + 1);
+        if (bytes.size() > TLeitorLista::kTamanhoMaximo) {
+            erro << "Entrada padrão: lista grande demais (mais de 64 MiB); divida-a em listas menores.\n";
+            erro.flush();
+            return EntradaRuim;
+        }
+        consulta.verificaBytes(bytes);
     } else {
         consulta.verificaArquivo(a.entrada);
     }

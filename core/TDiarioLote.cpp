@@ -119,7 +119,8 @@ bool TDiarioLote::abre(const TLote &lote, QString *erro)
     if (!m_arquivo.open(novo ? (QIODevice::WriteOnly | QIODevice::Truncate)
                              : (QIODevice::WriteOnly | QIODevice::Append))) {
         if (erro)
-            *erro = m_arquivo.errorString();
+            *erro = QStringLiteral("Não foi possível abrir o arquivo de trabalho %1: %2")
+                        .arg(m_caminho, m_arquivo.errorString());
         return false;
     }
     if (!novo) {
@@ -137,7 +138,8 @@ bool TDiarioLote::abre(const TLote &lote, QString *erro)
     cab.insert(QLatin1String("criado"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     const bool ok = m_arquivo.write(linha(cab)) > 0 && m_arquivo.flush();
     if (!ok && erro)
-        *erro = m_arquivo.errorString();
+        *erro = QStringLiteral("Não foi possível gravar o arquivo de trabalho %1: %2")
+                    .arg(m_caminho, m_arquivo.errorString());
     return ok;
 }
 

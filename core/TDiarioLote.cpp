@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 QString nomeDaSituacao(TSituacaoLote s)
@@ -19,6 +21,19 @@ QString nomeDaSituacao(TSituacaoLote s)
     default:
         return QString();
     }
+}
+
+// A product record as this program writes it: an object of the answer's fields, each a
+// plain value. Anything else (nothing, a text, an empty or nested object) was not written by
+// a lookup that found the product.
+bool registroLegivel(const QJsonValue &v)
+{
+    if (!v.isObject() || v.toObject().isEmpty())
+        return false;
+    const QJsonObject o = v.toObject();
+    return std::all_of(o.begin(), o.end(), [](const QJsonValueConstRef &campo) {
+        return campo.isString() || campo.isDouble() || campo.isBool();
+    });
 }
 
 QByteArray linha(const QJsonObject &o)
@@ -73,9 +88,12 @@ TDiarioLote::Guardadas TDiarioLote::carrega(const QString &identificador, const 
             e.situacao = TSituacaoLote::NaoEncontrado;
         else
             e.situacao = TSituacaoLote::Falha;
-        e.registro = o.value(QLatin1String("registro")).toObject();
-        if (e.situacao == TSituacaoLote::Falha || em.secsTo(agora) > kValidadeSegundos) {
-            kept.remove(codigo); // a later failure or a stale answer: ask again
+        const QJsonValue registro = o.value(QLatin1String("registro"));
+        // "Found" without a record that reads as one is no answer: never counted as found.
+        const bool semRegistro = e.situacao == TSituacaoLote::Encontrado && !registroLegivel(registro);
+        e.registro = registro.toObject();
+        if (e.situacao == TSituacaoLote::Falha || semRegistro || em.secsTo(agora) > kValidadeSegundos) {
+            kept.remove(codigo); // a later failure, a damaged entry or a stale answer: ask again
             continue;
         }
         kept.insert(codigo, e);

@@ -399,6 +399,60 @@ private slots:
         QVERIFY2(espera >= minimoMs && espera <= maximoMs, qPrintable(QString::number(espera)));
     }
 
+    // The work file is read as data from outside: only an entry that reads as an answer
+    // counts; anything else has the code asked again.
+    void diarioSoContaRespostas_data()
+    {
+        QTest::addColumn<QByteArray>("entradas"); // lines, ' for "; $C is the code, $E the time
+        QTest::addColumn<int>("situacao"); // TSituacaoLote kept; Pendente: none
+        const QByteArray r = "'registro':{'produto':'ARROZ','barras':'$C','aliq_icms':18}";
+        const int pendente = int(TSituacaoLote::Pendente);
+        QTest::newRow("found") << "{'codigo':'$C','situacao':'encontrado'," + r + ",'em':'$E'}"
+                               << int(TSituacaoLote::Encontrado);
+        QTest::newRow("not found") << QByteArray("{'codigo':'$C','situacao':'nao_encontrado','em':'$E'}")
+                                   << int(TSituacaoLote::NaoEncontrado);
+        QTest::newRow("found without a record")
+            << QByteArray("{'codigo':'$C','situacao':'encontrado','em':'$E'}") << pendente;
+        QTest::newRow("a record that is a text")
+            << QByteArray("{'codigo':'$C','situacao':'encontrado','registro':'ARROZ','em':'$E'}") << pendente;
+        QTest::newRow("an empty record")
+            << QByteArray("{'codigo':'$C','situacao':'encontrado','registro':{},'em':'$E'}") << pendente;
+        QTest::newRow("a record of objects")
+            << QByteArray("{'codigo':'$C','situacao':'encontrado','registro':{'produto':{}},'em':'$E'}")
+            << pendente;
+        QTest::newRow("not an object") << QByteArray("['$C','encontrado','$E']") << pendente;
+        QTest::newRow("no code") << "{'situacao':'encontrado'," + r + ",'em':'$E'}" << pendente;
+        QTest::newRow("an unknown situation")
+            << "{'codigo':'$C','situacao':'achado'," + r + ",'em':'$E'}" << pendente;
+        QTest::newRow("an answer, then a damaged entry") << "{'codigo':'$C','situacao':'encontrado'," + r
+                + ",'em':'$E'}" + "\n" + "{'codigo':'$C','situacao':'encontrado','registro':[1],'em':'$E'}"
+                                                         << pendente;
+    }
+    void diarioSoContaRespostas()
+    {
+        QFETCH(QByteArray, entradas);
+        QFETCH(int, situacao);
+        QTemporaryDir pasta;
+        const QString codigo = codigoValido(QStringLiteral("789000005000"));
+        TLote lote = loteDe({ codigo });
+        const QDateTime agora = QDateTime::currentDateTimeUtc();
+        entradas.replace('\'', '"')
+            .replace("$C", codigo.toLatin1())
+            .replace("$E", agora.toString(Qt::ISODateWithMs).toLatin1());
+        const TDiarioLote diario(TDiarioLote::caminhoPara(pasta.path(), lote));
+        QFile f(diario.caminho());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"lote\":\"" + lote.identificador().toLatin1() + "\"}\n" + entradas + "\n");
+        f.close();
+
+        const TDiarioLote::Aplicadas a
+            = TDiarioLote::aplica(lote, diario.carrega(lote.identificador(), agora));
+        QCOMPARE(int(lote.consultas().at(0).situacao), situacao);
+        QCOMPARE(a.respostas, situacao == int(TSituacaoLote::Pendente) ? 0 : 1);
+        if (situacao == int(TSituacaoLote::Encontrado))
+            QCOMPARE(lote.consultas().at(0).dados().produto, QStringLiteral("ARROZ"));
+    }
+
     // A pause lets the requests on the way end and sends no other until resumed; a cancel
     // ends the run with the rest unasked.
     void pausaRetomaCancela()

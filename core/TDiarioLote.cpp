@@ -24,16 +24,15 @@ QString nomeDaSituacao(TSituacaoLote s)
 }
 
 // A product record as this program writes it: an object of the answer's fields, each a
-// plain value. Anything else (nothing, a text, an empty or nested object) was not written by
-// a lookup that found the product.
+// plain value (a number the file holds as null included). Anything else (nothing, a text,
+// an empty or nested object) was not written by a lookup that found the product.
 bool registroLegivel(const QJsonValue &v)
 {
     if (!v.isObject() || v.toObject().isEmpty())
         return false;
     const QJsonObject o = v.toObject();
-    return std::all_of(o.begin(), o.end(), [](const QJsonValueConstRef &campo) {
-        return campo.isString() || campo.isDouble() || campo.isBool();
-    });
+    return std::all_of(o.begin(), o.end(),
+        [](const QJsonValueConstRef &campo) { return !campo.isObject() && !campo.isArray(); });
 }
 
 QByteArray linha(const QJsonObject &o)

@@ -9,11 +9,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 
 namespace TLoteComando {
 
@@ -98,6 +100,34 @@ namespace {
         return QString();
     }
 
+    // One file under two names: the same path once links and "..", or the same inode (a hard link).
+    bool mesmoArquivo(const QString &a, const QString &b)
+    {
+        const QString ca = QFileInfo(a).canonicalFilePath();
+        if (!ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath())
+            return true;
+        struct stat sa
+        {
+        };
+        struct stat sb
+        {
+        };
+        return ::stat(QFile::encodeName(a).constData(), &sa) == 0
+            && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+            && sa.st_ino == sb.st_ino;
+    }
+
+    // The result's file, refused before the run: the list itself, or a place it cannot be written.
+    QString recusaSaida(const Argumentos &a)
+    {
+        if (a.entrada != QLatin1String("-") && mesmoArquivo(a.entrada, a.saida))
+            return QStringLiteral(
+                "O resultado %1 é a própria lista %2: escolha outro arquivo para --saida.\n")
+                .arg(a.saida, a.entrada);
+        const QString recusa = TExportaLote::recusaDestino(a.saida);
+        return recusa.isEmpty() ? QString() : recusa + QLatin1Char('\n');
+    }
+
     // Lines that will not be looked up, and the list's figures, before the run.
     void mostraVerificacao(const TConsultaEmLote &consulta, const QString &entrada, QTextStream &erro)
     {
@@ -172,15 +202,18 @@ QString ajuda()
         "de 60 %, integral e a conferir, e diz a versão das tabelas.\n"
         "\n"
         "Códigos com dígito verificador inválido não são enviados; códigos repetidos são consultados\n"
-        "uma vez. Falhas de conexão são tentadas de novo até 3 vezes. Cada resposta é guardada num\n"
-        "arquivo de trabalho: se a execução for interrompida, repetir o mesmo comando continua de\n"
-        "onde parou (respostas guardadas há mais de um dia são avisadas). Depois de uma execução sem\n"
-        "falhas o arquivo de trabalho é apagado.\n"
+        "uma vez. Falhas de conexão são tentadas de novo até 3 vezes; depois de 8 falhas seguidas sem\n"
+        "nenhuma resposta, a consulta para. Cada resposta é guardada num arquivo de trabalho: se a\n"
+        "execução for interrompida, repetir o mesmo comando continua de onde parou (respostas\n"
+        "guardadas há mais de um dia são avisadas). Depois de uma execução sem falhas o arquivo de\n"
+        "trabalho é apagado.\n"
         "\n"
         "Progresso na saída de erro. Código de saída:\n"
         "  0  todos os códigos válidos tiveram resposta (encontrados ou não encontrados)\n"
-        "  1  alguns códigos falharam depois das novas tentativas (listados na saída de erro)\n"
-        "  2  argumentos errados, lista ilegível ou resultado que não pôde ser gravado\n"
+        "  1  alguns códigos falharam depois das novas tentativas (listados na saída de erro), ou a\n"
+        "     consulta parou porque o servidor falhou seguidamente (diz quantos códigos faltam)\n"
+        "  2  argumentos errados, lista ilegível ou grande demais, resultado que é a própria lista\n"
+        "     ou que não pode ser gravado (verificado antes de consultar)\n"
         "  3  nenhum usuário conectado (entre no programa uma vez)\n");
 }
 
@@ -205,6 +238,12 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
         saida << ajuda();
         saida.flush();
         return Ok;
+    }
+    const QString recusaDestino = recusaSaida(a);
+    if (!recusaDestino.isEmpty()) {
+        erro << recusaDestino;
+        erro.flush();
+        return EntradaRuim;
     }
 
     // The remembered e-mail is who asks; the list is read only when someone can ask.
@@ -239,7 +278,14 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
             erro.flush();
             return EntradaRuim;
         }
-        consulta.verificaBytes(in.read(TLeitorLista::kTamanhoMaximo));
+        // One byte more than the cap tells a list that is too long from one that fits.
+        const QByteArray bytes = in.read(TLeitorLista::kTamanhoMaximo + 1);
+        if (bytes.size() > TLeitorLista::kTamanhoMaximo) {
+            erro << "Entrada padrão: lista grande demais (mais de 64 MiB); divida-a em listas menores.\n";
+            erro.flush();
+            return EntradaRuim;
+        }
+        consulta.verificaBytes(bytes);
     } else {
         consulta.verificaArquivo(a.entrada);
     }
@@ -269,6 +315,17 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
     });
     bool terminou = false;
     QObject::connect(&consulta, &TConsultaEmLote::terminou, [&] { terminou = true; });
+    // No one is there to say "continue" to a run that paused itself: it ends here, and the
+    // work file keeps what was answered for the next command.
+    QString parouPorque;
+    QObject::connect(&consulta, &TConsultaEmLote::situacaoMudou, [&] {
+        const TExecucaoLote *e = consulta.execucao();
+        if (parouPorque.isEmpty() && e && e->estado() == TExecucaoLote::Pausado
+            && !e->motivoPausa().isEmpty()) {
+            parouPorque = e->motivoPausa();
+            consulta.cancela();
+        }
+    });
     QElapsedTimer tempo;
     tempo.start();
     consulta.inicia();
@@ -307,12 +364,22 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
     if (!reforma.isEmpty())
         erro << reforma << ".\n";
     erro << TConsultaEmLote::versaoTabelas() << '\n';
-    if (r.comFalha == 0) {
+    if (r.comFalha == 0 && parouPorque.isEmpty()) {
         erro.flush();
         return Ok;
     }
     listaFalhas(execucao.lote(), erro);
-    erro << "Repita o comando para tentar de novo só os que falharam.\n";
+    if (!parouPorque.isEmpty()) {
+        const TProgressoLote p = execucao.progresso();
+        erro << "A consulta parou: " << parouPorque << ". Faltam " << p.total - p.feitos << " de " << p.total
+             << " códigos; ";
+        if (!execucao.caminhoDiario().isEmpty())
+            erro << "o arquivo de trabalho " << execucao.caminhoDiario()
+                 << " guarda as respostas recebidas: ";
+        erro << "repita o comando mais tarde para continuar.\n";
+    } else {
+        erro << "Repita o comando para tentar de novo só os que falharam.\n";
+    }
     erro.flush();
     return ComFalhas;
 }

@@ -112,6 +112,7 @@ namespace {
         int status = 0;
         QString statusText;
         QByteArray contentType;
+        QByteArray retryAfter;
         QByteArray contentEncoding;
         QElapsedTimer started;
         QElapsedTimer idle;
@@ -180,6 +181,7 @@ namespace {
             // A new answer (after a redirect or a 100 Continue): forget the previous headers.
             t->contentType.clear();
             t->contentEncoding.clear();
+            t->retryAfter.clear();
             const QList<QByteArray> parts = line.split(' ');
             bool ok = false;
             t->status = parts.size() > 1 ? parts.at(1).toInt(&ok) : 0;
@@ -197,6 +199,8 @@ namespace {
             const QByteArray value = line.mid(colon + 1).trimmed();
             if (name == "content-type")
                 t->contentType = value;
+            else if (name == "retry-after")
+                t->retryAfter = value;
             else if (name == "content-encoding")
                 t->contentEncoding = t->contentEncoding.isEmpty() ? value : t->contentEncoding + ", " + value;
         }
@@ -489,6 +493,7 @@ Response perform(const Request &request)
     r.status = t.status;
     r.statusText = t.statusText;
     r.contentType = t.contentType;
+    r.retryAfter = t.retryAfter;
     if (rc != CURLE_OK) {
         const bool brokeAfterStatus = t.status > 0 && !t.tooLarge && !t.timedOut && !t.cancelled
             && (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR);

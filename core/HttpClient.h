@@ -56,6 +56,7 @@ struct Response
     int status = 0;
     QString statusText; // reason phrase of the status line (the code when none)
     QByteArray contentType; // of the final answer
+    QByteArray retryAfter; // the final answer's Retry-After header, as sent
     QByteArray body; // already decoded from gzip/deflate
     bool failed = false; // the status line arrived but the message broke off after it
 };

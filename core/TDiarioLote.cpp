@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 QString nomeDaSituacao(TSituacaoLote s)
@@ -19,6 +21,18 @@ QString nomeDaSituacao(TSituacaoLote s)
     default:
         return QString();
     }
+}
+
+// A product record as this program writes it: an object of the answer's fields, each a
+// plain value (a number the file holds as null included). Anything else (nothing, a text,
+// an empty or nested object) was not written by a lookup that found the product.
+bool registroLegivel(const QJsonValue &v)
+{
+    if (!v.isObject() || v.toObject().isEmpty())
+        return false;
+    const QJsonObject o = v.toObject();
+    return std::all_of(o.begin(), o.end(),
+        [](const QJsonValueConstRef &campo) { return !campo.isObject() && !campo.isArray(); });
 }
 
 QByteArray linha(const QJsonObject &o)
@@ -73,9 +87,12 @@ TDiarioLote::Guardadas TDiarioLote::carrega(const QString &identificador, const 
             e.situacao = TSituacaoLote::NaoEncontrado;
         else
             e.situacao = TSituacaoLote::Falha;
-        e.registro = o.value(QLatin1String("registro")).toObject();
-        if (e.situacao == TSituacaoLote::Falha || em.secsTo(agora) > kValidadeSegundos) {
-            kept.remove(codigo); // a later failure or a stale answer: ask again
+        const QJsonValue registro = o.value(QLatin1String("registro"));
+        // "Found" without a record that reads as one is no answer: never counted as found.
+        const bool semRegistro = e.situacao == TSituacaoLote::Encontrado && !registroLegivel(registro);
+        e.registro = registro.toObject();
+        if (e.situacao == TSituacaoLote::Falha || semRegistro || em.secsTo(agora) > kValidadeSegundos) {
+            kept.remove(codigo); // a later failure, a damaged entry or a stale answer: ask again
             continue;
         }
         kept.insert(codigo, e);
@@ -119,7 +136,8 @@ bool TDiarioLote::abre(const TLote &lote, QString *erro)
     if (!m_arquivo.open(novo ? (QIODevice::WriteOnly | QIODevice::Truncate)
                              : (QIODevice::WriteOnly | QIODevice::Append))) {
         if (erro)
-            *erro = m_arquivo.errorString();
+            *erro = QStringLiteral("Não foi possível abrir o arquivo de trabalho %1: %2")
+                        .arg(m_caminho, m_arquivo.errorString());
         return false;
     }
     if (!novo) {
@@ -137,7 +155,8 @@ bool TDiarioLote::abre(const TLote &lote, QString *erro)
     cab.insert(QLatin1String("criado"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
     const bool ok = m_arquivo.write(linha(cab)) > 0 && m_arquivo.flush();
     if (!ok && erro)
-        *erro = m_arquivo.errorString();
+        *erro = QStringLiteral("Não foi possível gravar o arquivo de trabalho %1: %2")
+                    .arg(m_caminho, m_arquivo.errorString());
     return ok;
 }
 

@@ -8,6 +8,7 @@ struct TExecucaoLote::Resposta
     enum Tipo { Achou, NaoAchou, Transitoria, Definitiva } tipo = Transitoria;
     QJsonObject registro;
     QString erro;
+    qint64 retryAfterSegundos = -1;
 };
 
 namespace {
@@ -30,6 +31,7 @@ TExecucaoLote::TExecucaoLote(TFDM *fdm, TLote lote, Opcoes opcoes, QObject *pare
 {
     m_opcoes.simultaneas = qBound(1, m_opcoes.simultaneas, kMaximoSimultaneas);
     m_opcoes.novasTentativas = qMax(0, m_opcoes.novasTentativas);
+    m_opcoes.falhasParaPausar = qMax(1, m_opcoes.falhasParaPausar);
     m_tentativas.fill(0, m_lote.consultas().size());
     m_pausa.setSingleShot(true);
     connect(&m_pausa, &QTimer::timeout, this, &TExecucaoLote::agenda);
@@ -72,6 +74,16 @@ void TExecucaoLote::pausa()
     if (m_estado != Executando)
         return;
     m_ativoMs += m_relogio.elapsed();
+    m_motivoPausa.clear();
+    muda(Pausado);
+}
+
+void TExecucaoLote::suspende(const QString &ultimoErro)
+{
+    m_ativoMs += m_relogio.elapsed();
+    m_motivoPausa = QStringLiteral("o servidor falhou nas últimas %1 tentativas seguidas (%2)")
+                        .arg(m_falhasSeguidas)
+                        .arg(ultimoErro);
     muda(Pausado);
 }
 
@@ -79,6 +91,12 @@ void TExecucaoLote::retoma()
 {
     if (m_estado != Pausado)
         return;
+    if (!m_motivoPausa.isEmpty()) {
+        // Told to go on after the server failed: at once, with as many failures again.
+        m_motivoPausa.clear();
+        m_falhasSeguidas = 0;
+        m_pausa.stop();
+    }
     m_relogio.restart();
     muda(Executando);
     agenda();
@@ -150,6 +168,7 @@ void TExecucaoLote::envia(int consulta)
             } catch (const ZnError &e) {
                 r.tipo = transitoria(e) ? Resposta::Transitoria : Resposta::Definitiva;
                 r.erro = e.message();
+                r.retryAfterSegundos = e.retryAfterSeconds();
             }
             return r;
         },
@@ -173,12 +192,11 @@ void TExecucaoLote::chegou(int consulta, const Resposta &r)
     if (r.tipo == Resposta::Transitoria) {
         ++m_falhasSeguidas;
         if (m_estado != Cancelado) {
+            if (m_estado == Executando && m_falhasSeguidas >= m_opcoes.falhasParaPausar)
+                suspende(r.erro);
             if (tentativas <= m_opcoes.novasTentativas) {
                 m_fila.prepend(consulta);
-                const int dobras = qMin(m_falhasSeguidas - 1, 16);
-                const qint64 pausa
-                    = qMin<qint64>(qint64(m_opcoes.pausaInicialMs) << dobras, m_opcoes.pausaMaximaMs);
-                m_pausa.start(int(pausa));
+                esperaServidor(r);
                 emiteProgresso();
                 return;
             }
@@ -210,6 +228,18 @@ void TExecucaoLote::chegou(int consulta, const Resposta &r)
     emiteProgresso();
     agenda();
     verificaFim();
+}
+
+void TExecucaoLote::esperaServidor(const Resposta &r)
+{
+    const int dobras = qMin(m_falhasSeguidas - 1, 16);
+    qint64 pausa = qMin<qint64>(qint64(m_opcoes.pausaInicialMs) << dobras, m_opcoes.pausaMaximaMs);
+    // The server's own word on when to come back, within reason: a day's Retry-After would
+    // hold the run as surely as a server that never answers.
+    const qint64 maxima = m_opcoes.esperaMaximaServidorMs;
+    if (r.retryAfterSegundos >= 0)
+        pausa = qMax(pausa, r.retryAfterSegundos > maxima / 1000 ? maxima : r.retryAfterSegundos * 1000);
+    m_pausa.start(int(pausa));
 }
 
 void TExecucaoLote::verificaFim()

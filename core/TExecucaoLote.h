@@ -33,6 +33,10 @@ struct TProgressoLote
 //   respondendo") or a 5xx/408/429 answer is tried again, at most `novasTentativas` times;
 //   each such failure holds every new request back for a pause that doubles while the
 //   failures go on (the server is in trouble: do not press it). Any answer ends the pause.
+//   A Retry-After in seconds lengthens that pause, up to `esperaMaximaServidorMs`.
+// - After `falhasParaPausar` such failures in a row, with no answer between them, the run
+//   pauses itself and says why (motivoPausa()): a server that fails every request would
+//   otherwise hold the run for hours. Resuming gives it as many failures again.
 // - "Sem Registro" is an answer (not found), not a failure.
 // - The connectivity probe goes before a lookup only until one gets an answer of the server,
 //   and again after a failure with no answer: a run sends one request per code, not two.
@@ -51,6 +55,8 @@ public:
         int novasTentativas = 3; // after the first attempt
         int pausaInicialMs = 1000; // first pause after a failure; doubles up to pausaMaximaMs
         int pausaMaximaMs = 30000;
+        int esperaMaximaServidorMs = 60000; // the longest Retry-After honoured
+        int falhasParaPausar = 8; // failures in a row, no answer between, that pause the run
         QString pastaDiario; // empty: no work file
     };
 
@@ -64,6 +70,8 @@ public:
     TProgressoLote progresso() const;
     QString caminhoDiario() const;
     QString erroDiario() const { return m_erroDiario; } // the work file could not be written
+    // Why the run paused itself; empty when it did not (a pause by the user included).
+    QString motivoPausa() const { return m_motivoPausa; }
 
     // Starts. Answers the batch holds already (put there from the work file of an earlier run,
     // see TConsultaEmLote) are not asked again and count as taken from the work file.
@@ -85,6 +93,8 @@ private:
     void agenda();
     void envia(int consulta);
     void chegou(int consulta, const Resposta &r);
+    void esperaServidor(const Resposta &r);
+    void suspende(const QString &ultimoErro);
     void muda(Estado e);
     void verificaFim();
     void emiteProgresso();
@@ -98,6 +108,7 @@ private:
     Estado m_estado = Parado;
     std::unique_ptr<TDiarioLote> m_diario;
     QString m_erroDiario;
+    QString m_motivoPausa;
     QList<int> m_fila; // codes waiting, next first
     QList<int> m_tentativas; // attempts made per code
     int m_emAndamento = 0;

@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -557,6 +559,24 @@ QString TExportaLote::exporta(const QString &caminho, const TLote &lote)
         return e.message();
     }
     return grava(caminho, bytes);
+}
+
+QString TExportaLote::recusaDestino(const QString &caminho)
+{
+    const QFileInfo alvo(caminho);
+    const QString pasta = alvo.absolutePath();
+    const QString nao = QStringLiteral("Não foi possível gravar %1: ").arg(caminho);
+    if (!QFileInfo(pasta).isDir())
+        return nao + QStringLiteral("a pasta %1 não existe.").arg(pasta);
+    if (alvo.isDir())
+        return nao + QStringLiteral("é uma pasta.");
+    // The file is written beside itself and renamed over: the folder must take a new file.
+    QTemporaryFile prova(QDir(pasta).filePath(QStringLiteral(".zn4-prova-XXXXXX")));
+    if (!prova.open())
+        return nao + QStringLiteral("sem permissão para criar arquivos na pasta %1.").arg(pasta);
+    if (alvo.exists() && !alvo.isWritable())
+        return nao + QStringLiteral("o arquivo existente não pode ser alterado.");
+    return QString();
 }
 
 QString TExportaLote::grava(const QString &caminho, const QByteArray &bytes)

@@ -48,6 +48,10 @@ public:
     // The most lines a sheet holds below its header.
     static constexpr int kMaximoLinhasXlsx = 1048575;
 
+    // Why `caminho` cannot be written (its folder missing or closed to new files, a folder by
+    // that name, a file that cannot be replaced), naming it; empty when it can. Asked before a
+    // long run, so that its results are not left with nowhere to go.
+    static QString recusaDestino(const QString &caminho);
     // Writes `bytes` to `caminho` whole or not at all. Returns an error text, empty on success.
     static QString grava(const QString &caminho, const QByteArray &bytes);
     // Writes the results as XLSX when `caminho` ends in ".xlsx", else as CSV. Returns an error

@@ -630,6 +630,7 @@ TMemTable TFDM::queryTable(TMemTable *slot, TMemTable table, const QString &path
     } catch (ZnError &e) {
         store(slot, table);
         e.setHttpStatus(answer.status);
+        e.setRetryAfter(answer.retryAfter);
         throw;
     } catch (...) {
         store(slot, table);

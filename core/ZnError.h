@@ -24,10 +24,21 @@ public:
     int httpStatus() const { return m_httpStatus; }
     void setHttpStatus(int status) { m_httpStatus = status; }
 
+    // How long the refusing answer asked the client to wait (its Retry-After in seconds);
+    // -1 when it did not say, or said it as a date.
+    qint64 retryAfterSeconds() const { return m_retryAfterSeconds; }
+    void setRetryAfter(const QByteArray &header)
+    {
+        bool ok = false;
+        const qint64 s = header.trimmed().toLongLong(&ok);
+        m_retryAfterSeconds = ok && s >= 0 ? s : -1;
+    }
+
 private:
     QString m_message;
     QByteArray m_utf8;
     int m_httpStatus = 0;
+    qint64 m_retryAfterSeconds = -1;
 };
 
 namespace zn4::msg {

@@ -213,6 +213,9 @@ void TPainelResultadoLote::mostraProgresso(const TConsultaEmLote &consulta)
     switch (execucao->estado()) {
     case TExecucaoLote::Pausado:
         t += QStringLiteral(" · Pausada");
+        // Paused by the run itself: why, and that "Continuar" tries again.
+        if (!execucao->motivoPausa().isEmpty())
+            t += QStringLiteral(": %1. Clique em Continuar para tentar de novo").arg(execucao->motivoPausa());
         break;
     case TExecucaoLote::Cancelado:
         t += QStringLiteral(" · Cancelada: %1 de %2 códigos sem resposta")

@@ -316,6 +316,143 @@ private slots:
         QCOMPARE(sondas(), 2 + 3 * 2); // each code and its one retry
     }
 
+    // A server failing every request: the run pauses itself after the chosen number of
+    // failures in a row and says why; resumed once the server answers, it ends.
+    void servidorQueSoFalhaPausaARodada()
+    {
+        ScriptedServer srv;
+        TFDM fdm;
+        preparaFdm(fdm, m_dir.path(), srv.port());
+        srv.setReply(QStringLiteral("GET"), kProduto, resposta(500, "<html>erro</html>", "text/html"));
+        QStringList codigos;
+        for (int i = 0; i < 30; ++i)
+            codigos << codigoValido(QStringLiteral("7890000030%1").arg(i, 2, 10, QLatin1Char('0')));
+
+        TExecucaoLote::Opcoes o;
+        o.simultaneas = 1;
+        o.pausaInicialMs = 5;
+        o.pausaMaximaMs = 20;
+        o.falhasParaPausar = 8;
+        TExecucaoLote ex(&fdm, loteDe(codigos), o);
+        QSignalSpy fim(&ex, &TExecucaoLote::terminou);
+        ex.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ex.estado(), TExecucaoLote::Pausado, 20000);
+        QVERIFY(ex.motivoPausa().contains(QStringLiteral("8 tentativas seguidas")));
+        QTRY_COMPARE(ex.progresso().emAndamento, 0);
+        QCOMPARE(srv.requestsTo(kProduto).size(), 8);
+        QCOMPARE(ex.progresso().falhas, 2); // each with its first attempt and 3 more
+        QVERIFY(fim.isEmpty());
+
+        srv.setReply(QStringLiteral("GET"), kProduto, resposta(200, "Sem Registro"));
+        ex.retoma();
+        QVERIFY(ex.motivoPausa().isEmpty());
+        QVERIFY(fim.wait(30000));
+        QCOMPARE(ex.estado(), TExecucaoLote::Concluido);
+        QCOMPARE(ex.progresso().naoEncontrados, 28);
+    }
+
+    // A Retry-After in seconds holds the next attempt that long, within the chosen bound; a
+    // date is not read.
+    void retryAfter_data()
+    {
+        QTest::addColumn<QByteArray>("cabecalho");
+        QTest::addColumn<int>("esperaMaximaMs");
+        QTest::addColumn<int>("minimoMs");
+        QTest::addColumn<int>("maximoMs");
+        QTest::newRow("seconds honoured") << QByteArray("1") << 60000 << 950 << 5000;
+        QTest::newRow("a day cut to the bound") << QByteArray("86400") << 400 << 380 << 5000;
+        QTest::newRow("a date ignored") << QByteArray("Wed, 21 Oct 2037 07:28:00 GMT") << 60000 << 0 << 900;
+    }
+    void retryAfter()
+    {
+        QFETCH(QByteArray, cabecalho);
+        QFETCH(int, esperaMaximaMs);
+        QFETCH(int, minimoMs);
+        QFETCH(int, maximoMs);
+        ScriptedServer srv;
+        TFDM fdm;
+        preparaFdm(fdm, m_dir.path(), srv.port());
+        QElapsedTimer relogio;
+        relogio.start();
+        std::mutex m;
+        QList<qint64> chegadas;
+        srv.on(QStringLiteral("GET"), kProduto, [&](const Request &) {
+            std::lock_guard l(m);
+            chegadas.append(relogio.elapsed());
+            if (chegadas.size() > 1)
+                return resposta(200, "Sem Registro");
+            Reply r = resposta(503, "ocupado");
+            r.headers.append({ "Retry-After", cabecalho });
+            return r;
+        });
+        TExecucaoLote::Opcoes o;
+        o.pausaInicialMs = 10;
+        o.esperaMaximaServidorMs = esperaMaximaMs;
+        TExecucaoLote ex(&fdm, loteDe({ codigoValido(QStringLiteral("789000004000")) }), o);
+        QSignalSpy fim(&ex, &TExecucaoLote::terminou);
+        ex.start();
+        QVERIFY(fim.wait(30000));
+        QCOMPARE(ex.progresso().naoEncontrados, 1);
+        std::lock_guard l(m);
+        QCOMPARE(chegadas.size(), 2);
+        const qint64 espera = chegadas.at(1) - chegadas.at(0);
+        QVERIFY2(espera >= minimoMs && espera <= maximoMs, qPrintable(QString::number(espera)));
+    }
+
+    // The work file is read as data from outside: only an entry that reads as an answer
+    // counts; anything else has the code asked again.
+    void diarioSoContaRespostas_data()
+    {
+        QTest::addColumn<QByteArray>("entradas"); // lines, ' for "; $C is the code, $E the time
+        QTest::addColumn<int>("situacao"); // TSituacaoLote kept; Pendente: none
+        const QByteArray r = "'registro':{'produto':'ARROZ','barras':'$C','aliq_icms':18}";
+        const int pendente = int(TSituacaoLote::Pendente);
+        QTest::newRow("found") << "{'codigo':'$C','situacao':'encontrado'," + r + ",'em':'$E'}"
+                               << int(TSituacaoLote::Encontrado);
+        QTest::newRow("not found") << QByteArray("{'codigo':'$C','situacao':'nao_encontrado','em':'$E'}")
+                                   << int(TSituacaoLote::NaoEncontrado);
+        QTest::newRow("found without a record")
+            << QByteArray("{'codigo':'$C','situacao':'encontrado','em':'$E'}") << pendente;
+        QTest::newRow("a record that is a text")
+            << QByteArray("{'codigo':'$C','situacao':'encontrado','registro':'ARROZ','em':'$E'}") << pendente;
+        QTest::newRow("an empty record")
+            << QByteArray("{'codigo':'$C','situacao':'encontrado','registro':{},'em':'$E'}") << pendente;
+        QTest::newRow("a record of objects")
+            << QByteArray("{'codigo':'$C','situacao':'encontrado','registro':{'produto':{}},'em':'$E'}")
+            << pendente;
+        QTest::newRow("not an object") << QByteArray("['$C','encontrado','$E']") << pendente;
+        QTest::newRow("no code") << "{'situacao':'encontrado'," + r + ",'em':'$E'}" << pendente;
+        QTest::newRow("an unknown situation")
+            << "{'codigo':'$C','situacao':'achado'," + r + ",'em':'$E'}" << pendente;
+        QTest::newRow("an answer, then a damaged entry") << "{'codigo':'$C','situacao':'encontrado'," + r
+                + ",'em':'$E'}" + "\n" + "{'codigo':'$C','situacao':'encontrado','registro':[1],'em':'$E'}"
+                                                         << pendente;
+    }
+    void diarioSoContaRespostas()
+    {
+        QFETCH(QByteArray, entradas);
+        QFETCH(int, situacao);
+        QTemporaryDir pasta;
+        const QString codigo = codigoValido(QStringLiteral("789000005000"));
+        TLote lote = loteDe({ codigo });
+        const QDateTime agora = QDateTime::currentDateTimeUtc();
+        entradas.replace('\'', '"')
+            .replace("$C", codigo.toLatin1())
+            .replace("$E", agora.toString(Qt::ISODateWithMs).toLatin1());
+        const TDiarioLote diario(TDiarioLote::caminhoPara(pasta.path(), lote));
+        QFile f(diario.caminho());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"lote\":\"" + lote.identificador().toLatin1() + "\"}\n" + entradas + "\n");
+        f.close();
+
+        const TDiarioLote::Aplicadas a
+            = TDiarioLote::aplica(lote, diario.carrega(lote.identificador(), agora));
+        QCOMPARE(int(lote.consultas().at(0).situacao), situacao);
+        QCOMPARE(a.respostas, situacao == int(TSituacaoLote::Pendente) ? 0 : 1);
+        if (situacao == int(TSituacaoLote::Encontrado))
+            QCOMPARE(lote.consultas().at(0).dados().produto, QStringLiteral("ARROZ"));
+    }
+
     // A pause lets the requests on the way end and sends no other until resumed; a cancel
     // ends the run with the rest unasked.
     void pausaRetomaCancela()

@@ -5,10 +5,12 @@
 
 #include "ApiPaths.h"
 #include "Avisos.h"
+#include "DropCapability.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
 #include "TFDM.h"
 #include "TGtin.h"
+#include "TLeitorLista.h"
 #include "TLoteComando.h"
 #include "Tasks.h"
 
@@ -21,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -52,13 +57,13 @@ class TstE2eLinhaComando : public QObject
     QString caminho(const QString &nome) const { return m_dir.filePath(nome); }
     QString pastaDiario() const { return caminho(QStringLiteral("lotes")); }
 
-    Saida executa(const QStringList &argumentos)
+    Saida executa(const QStringList &argumentos, const QString &pasta = {})
     {
         Saida s;
         QTextStream saida(&s.saida);
         QTextStream erro(&s.erro);
         TExecucaoLote::Opcoes o = TLoteComando::opcoesPadrao();
-        o.pastaDiario = pastaDiario();
+        o.pastaDiario = pasta.isEmpty() ? pastaDiario() : pasta;
         o.novasTentativas = 0;
         o.pausaInicialMs = 5;
         s.codigo = TLoteComando::executa(argumentos, *m_fdm, saida, erro, o);
@@ -166,6 +171,116 @@ private slots:
         QVERIFY(m_server->requestsTo(kProduto).isEmpty());
     }
 
+    // A result that would replace the list, or that cannot be written, is refused before the
+    // list is read: exit code 2, the file named, the list untouched, nothing asked.
+    void saidaRecusada_data()
+    {
+        QTest::addColumn<QString>("saida"); // inside the test's folder
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("the list itself")
+            << QStringLiteral("lista-origem.csv") << QStringLiteral("é a própria lista");
+        QTest::newRow("the list by another path")
+            << QStringLiteral("sub/../lista-origem.csv") << QStringLiteral("é a própria lista");
+        QTest::newRow("a link to the list")
+            << QStringLiteral("link.csv") << QStringLiteral("é a própria lista");
+        QTest::newRow("a hard link to the list")
+            << QStringLiteral("duro.csv") << QStringLiteral("é a própria lista");
+        QTest::newRow("a folder that does not exist")
+            << QStringLiteral("nao-existe/r.csv") << QStringLiteral("não existe");
+        QTest::newRow("a folder by that name")
+            << QStringLiteral("pasta.csv") << QStringLiteral("é uma pasta");
+    }
+    void saidaRecusada()
+    {
+        QFETCH(QString, saida);
+        QFETCH(QString, texto);
+        const QByteArray conteudo = ean(QStringLiteral("789100050040")).toLatin1() + "\n";
+        const QString l = lista(QStringLiteral("lista-origem.csv"), conteudo);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("sub")));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("pasta.csv")));
+        QFile::remove(caminho(QStringLiteral("link.csv")));
+        QFile::remove(caminho(QStringLiteral("duro.csv")));
+        QVERIFY(QFile::link(l, caminho(QStringLiteral("link.csv"))));
+        QCOMPARE(::link(QFile::encodeName(l).constData(),
+                     QFile::encodeName(caminho(QStringLiteral("duro.csv"))).constData()),
+            0);
+
+        const QString destino = caminho(saida);
+        const Saida s = executa({ "--lote", l, "--saida", destino });
+        QCOMPARE(s.codigo, 2);
+        QVERIFY2(s.erro.contains(destino) && s.erro.contains(texto), qPrintable(s.erro));
+        QVERIFY(m_server->requestsTo(kProduto).isEmpty());
+        QFile f(l);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), conteudo);
+    }
+
+    // A folder the user may not write into (root drops its override, as any user meets it).
+    void saidaEmPastaSemPermissao()
+    {
+        const QString l
+            = lista(QStringLiteral("lista-p.csv"), ean(QStringLiteral("789100050050")).toLatin1());
+        const QString pasta = caminho(QStringLiteral("fechada"));
+        QVERIFY(QDir().mkpath(pasta));
+        QVERIFY(QFile::setPermissions(pasta, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        const QString destino = pasta + QStringLiteral("/r.csv");
+        Saida s;
+        {
+            DropCapability semPrivilegio({ CAP_DAC_OVERRIDE });
+            QVERIFY(semPrivilegio.ok() || ::geteuid() != 0);
+            s = executa({ "--lote", l, "--saida", destino });
+        }
+        QFile::setPermissions(
+            pasta, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(s.codigo, 2);
+        QVERIFY2(
+            s.erro.contains(destino) && s.erro.contains(QStringLiteral("sem permissão")), qPrintable(s.erro));
+        QVERIFY(m_server->requestsTo(kProduto).isEmpty());
+    }
+
+    // A work file that cannot be opened: the run goes on, and the warning names the file.
+    void diarioImpossivelNomeiaOArquivo()
+    {
+        const QString l
+            = lista(QStringLiteral("lista-d.csv"), ean(QStringLiteral("789100050070")).toLatin1());
+        const QString comum = lista(QStringLiteral("comum"), "um arquivo, não uma pasta");
+        const Saida s
+            = executa({ "--lote", l, "--saida", caminho(QStringLiteral("r-d.csv")) }, comum + "/lotes");
+        QCOMPARE(s.codigo, 0);
+        QVERIFY2(s.erro.contains(
+                     QStringLiteral("Aviso: Não foi possível abrir o arquivo de trabalho %1/lotes/lote-")
+                         .arg(comum)),
+            qPrintable(s.erro));
+    }
+
+    // A list on standard input longer than the cap is refused, not cut and run.
+    void entradaPadraoGrandeDemais()
+    {
+        QFile grande(caminho(QStringLiteral("grande.txt")));
+        QVERIFY(grande.open(QIODevice::WriteOnly));
+        // Long lines: cut at the cap, the list would be under the cap in lines and would run.
+        const QByteArray linha
+            = ean(QStringLiteral("789100050060")).toLatin1() + ";" + QByteArray(240, 'x') + "\n";
+        const QByteArray bloco = linha.repeated(1024 * 1024 / linha.size() + 1);
+        while (grande.size() <= TLeitorLista::kTamanhoMaximo)
+            QVERIFY(grande.write(bloco) == bloco.size());
+        grande.close();
+
+        const int antiga = ::dup(STDIN_FILENO);
+        FILE *f = std::fopen(QFile::encodeName(grande.fileName()).constData(), "rb");
+        QVERIFY(antiga >= 0 && f);
+        ::dup2(::fileno(f), STDIN_FILENO);
+        std::clearerr(stdin);
+        const Saida s = executa({ "--lote", "-", "--saida", caminho(QStringLiteral("r-grande.csv")) });
+        ::dup2(antiga, STDIN_FILENO);
+        ::close(antiga);
+        std::fclose(f);
+        grande.remove();
+        QCOMPARE(s.codigo, 2);
+        QVERIFY2(s.erro.contains(QStringLiteral("Entrada padrão: lista grande demais")), qPrintable(s.erro));
+        QVERIFY(m_server->requestsTo(kProduto).isEmpty());
+    }
+
     void semUsuario()
     {
         m_fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QString());
@@ -252,6 +367,45 @@ private slots:
         QVERIFY2(s.erro.contains(QStringLiteral("3 respostas vieram de uma execução anterior desta lista.")),
             qPrintable(s.erro));
         QVERIFY(QDir(pastaDiario()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A server that fails every code: the run stops after a few failures in a row, not after
+    // the whole list; exit code 1 says how many codes are left, the work file keeps the
+    // answers and the next command asks only the rest.
+    void servidorSoFalhaParaAExecucao()
+    {
+        QStringList codigos;
+        for (int i = 0; i < 20; ++i)
+            codigos << ean(QStringLiteral("7891000700%1").arg(i, 2, 10, QLatin1Char('0')));
+        {
+            QMutexLocker lock(&m_lock);
+            for (int i = 2; i < codigos.size(); ++i)
+                m_falham.insert(codigos.at(i));
+        }
+        const QString l = lista(QStringLiteral("quedas.csv"), codigos.join(QLatin1Char('\n')).toLatin1());
+        const QString r = caminho(QStringLiteral("quedas.csv.resultado.csv"));
+        Saida s = executa({ "--lote", l, "--saida", r, "--simultaneas", "1" });
+        QCOMPARE(s.codigo, 1);
+        const qsizetype pedidosFeitos = pedidos().size();
+        QCOMPARE(pedidosFeitos, 2 + 8);
+        QVERIFY2(
+            s.erro.contains(QStringLiteral("A consulta parou: o servidor falhou nas últimas 8 tentativas "
+                                           "seguidas")),
+            qPrintable(s.erro));
+        QVERIFY2(s.erro.contains(
+                     QStringLiteral("Faltam 10 de 20 códigos; o arquivo de trabalho %1/").arg(pastaDiario())),
+            qPrintable(s.erro));
+
+        {
+            QMutexLocker lock(&m_lock);
+            m_falham.clear();
+        }
+        m_server->clearRequests();
+        s = executa({ "--lote", l, "--saida", r });
+        QCOMPARE(s.codigo, 0);
+        QCOMPARE(pedidos().size(), 18);
+        QVERIFY2(s.erro.contains(QStringLiteral("2 respostas vieram de uma execução anterior desta lista.")),
+            qPrintable(s.erro));
     }
 };
 

@@ -83,6 +83,7 @@ private slots:
     void execucaoEFiltros();
     void colunasDaReforma();
     void pausaFechaEContinua();
+    void servidorFalhandoPausaSozinha();
     void fecharDuranteVerificacao();
     void abreDoMais();
     void teclado();
@@ -635,6 +636,40 @@ void TstLote::pausaFechaEContinua()
     QVERIFY(retomados >= respondidos);
     QCOMPARE(int(m_server->requestsTo(kProduto).size()), codigos.size() - retomados);
     QCOMPARE(coluna(QStringLiteral("Situação")).count(QStringLiteral("Encontrado")), codigos.size());
+}
+
+void TstLote::servidorFalhandoPausaSozinha()
+{
+    QStringList codigos;
+    for (int i = 0; i < 12; ++i)
+        codigos << ean(QStringLiteral("7891000210%1").arg(i, 2, 10, QLatin1Char('0')));
+    {
+        QMutexLocker lock(&m_lock);
+        for (const QString &c : codigos)
+            m_comportamento.insert(c, Comportamento::Falha);
+    }
+    cola(codigos.join(QLatin1Char('\n')));
+    QVERIFY(w->loteVerificado());
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_consultar")), Qt::LeftButton);
+    QTRY_VERIFY(w->execucao() != nullptr);
+    QTRY_COMPARE(w->execucao()->estado(), TExecucaoLote::Pausado);
+    auto *pausar = w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_pausar"));
+    QCOMPARE(pausar->text(), QStringLiteral("Continuar"));
+    const QString linha = w->findChild<QLabel *>(QStringLiteral("Lbl_lote_progresso"))->text();
+    QVERIFY2(linha.contains(QStringLiteral("Pausada: o servidor falhou nas últimas 8 tentativas seguidas"))
+            && linha.contains(QStringLiteral("Clique em Continuar para tentar de novo")),
+        qPrintable(linha));
+    QTRY_COMPARE(w->execucao()->progresso().emAndamento, 0);
+    QVERIFY(m_server->requestsTo(kProduto).size() < 2 * codigos.size());
+
+    // The server back: "Continuar" takes the run to its end.
+    {
+        QMutexLocker lock(&m_lock);
+        m_comportamento.clear();
+    }
+    QTest::mouseClick(pausar, Qt::LeftButton);
+    QTRY_COMPARE(w->execucao()->estado(), TExecucaoLote::Concluido);
+    QVERIFY(w->execucao()->motivoPausa().isEmpty());
 }
 
 void TstLote::fecharDuranteVerificacao()

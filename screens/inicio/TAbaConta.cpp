@@ -2,7 +2,6 @@
 
 #include "TKeyboardNavigation.h"
 
-#include "TActionSheet.h"
 #include "TClickLabel.h"
 #include "TContratoConta.h"
 #include "TGravacaoConta.h"

@@ -141,11 +141,14 @@ void TFrm_inicio::buildAvisos()
 
 void TFrm_inicio::buildMenus()
 {
-    menu_ram = Tab_configuracoes->criaMenu(this, TAbaConta::Ramo);
-    menu_reg = Tab_configuracoes->criaMenu(this, TAbaConta::Regime);
-    menu_ori = Tab_configuracoes->criaMenu(this, TAbaConta::Origem);
-    connect(Tab_configuracoes, &TAbaConta::escolher, this, [this](TAbaConta::Escolha qual) {
-        (qual == TAbaConta::Ramo ? menu_ram : qual == TAbaConta::Regime ? menu_reg : menu_ori)->ShowMenu();
+    menu_ram = Tab_configuracoes->criaMenu(this, TEscolhaConta::Ramo);
+    menu_reg = Tab_configuracoes->criaMenu(this, TEscolhaConta::Regime);
+    menu_ori = Tab_configuracoes->criaMenu(this, TEscolhaConta::Origem);
+    connect(Tab_configuracoes, &TAbaConta::escolher, this, [this](TEscolhaConta qual) {
+        (qual == TEscolhaConta::Ramo            ? menu_ram
+                : qual == TEscolhaConta::Regime ? menu_reg
+                                                : menu_ori)
+            ->ShowMenu();
     });
 }
 

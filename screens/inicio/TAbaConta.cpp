@@ -4,6 +4,7 @@
 
 #include "TClickLabel.h"
 #include "TContratoConta.h"
+#include "TControleInicio.h"
 #include "TGravacaoConta.h"
 #include "TInicioPecas.h"
 #include "TLinhasConta.h"
@@ -172,7 +173,7 @@ void TAbaConta::modoCriar()
     Lyt_tab3_config->limpa();
     // The refresh's "e-mail not registered" means nothing to someone creating an account.
     Lbl_tab3_erro->clear();
-    rolaParaTopo();
+    Vsb_tab3->verticalScrollBar()->setValue(0);
 }
 
 void TAbaConta::modoAtualizar()
@@ -187,19 +188,15 @@ void TAbaConta::modoAtualizar()
     Sbt_tab3_gravar->setText(QStringLiteral("ATUALIZAR"));
 }
 
-void TAbaConta::rolaParaTopo()
+void TAbaConta::abreParaEditar(const QString &emailDoLogin)
 {
     Vsb_tab3->verticalScrollBar()->setValue(0);
-}
-
-void TAbaConta::setEmailEditavel(bool editavel)
-{
-    Lyt_tab3_config->setEmailEditavel(editavel);
-}
-
-void TAbaConta::setLinhaSenhaVisivel(bool visivel)
-{
-    Lyt_tab3_config->setLinhaSenhaVisivel(visivel);
+    const bool existente = !email().isEmpty();
+    if (existente)
+        Lyt_tab3_config->setEmailEditavel(false); // an existing account's e-mail cannot change
+    else
+        TControleInicio::lembraEmail(emailDoLogin);
+    Lyt_tab3_config->setLinhaSenhaVisivel(existente);
 }
 
 bool TAbaConta::linhaSenhaVisivel() const

@@ -35,9 +35,10 @@ public:
     void modoCriar();
     // Update mode: title "Configurações", the disconnect link, "ATUALIZAR".
     void modoAtualizar();
-    void rolaParaTopo();
-    void setEmailEditavel(bool editavel);
-    void setLinhaSenhaVisivel(bool visivel);
+    // The form scrolled to its top on the account shown: its e-mail fixed and its password row
+    // shown; with no account, the e-mail typed at the login is remembered as the new account's
+    // and there is no password row. Throws ZnError when the settings cannot keep that e-mail.
+    void abreParaEditar(const QString &emailDoLogin);
     bool linhaSenhaVisivel() const;
     // Create mode shows the terms.
     bool modoCriacao() const;

@@ -1,5 +1,7 @@
 #include "TAbaLogin.h"
 
+#include "TControleInicio.h"
+
 #include "TClickLabel.h"
 #include "TInicioPecas.h"
 #include "Theme.h"
@@ -229,4 +231,10 @@ void TAbaLogin::setMargemInferior(int margem)
     QMargins m = Lyt_tab2_margem->contentsMargins();
     m.setBottom(margem);
     Lyt_tab2_margem->setContentsMargins(m);
+}
+
+void TAbaLogin::mostraEmailLembrado()
+{
+    Edt_tab2_usuario->setText(TControleInicio::emailLembrado());
+    Edt_tab2_usuario->setCursorPosition(0);
 }

@@ -18,6 +18,8 @@ public:
     explicit TAbaLogin(QWidget *parent = nullptr);
 
     QLineEdit *usuario() const { return Edt_tab2_usuario; }
+    // The remembered e-mail in its field, read from the start.
+    void mostraEmailLembrado();
     QLineEdit *senha() const { return Edt_tab2_senha; }
     // Tab goes e-mail, password, "ACESSAR"; set once the tab is in its window.
     void ordenaFoco();

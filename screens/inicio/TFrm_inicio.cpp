@@ -194,8 +194,7 @@ void TFrm_inicio::FormShow()
 
     bool conectado = false;
     try {
-        Tab_senha->usuario()->setText(TControleInicio::emailLembrado());
-        Tab_senha->usuario()->setCursorPosition(0);
+        Tab_senha->mostraEmailLembrado();
         conectado = TControleInicio::conectadoLembrado();
         if (conectado)
             Tab_senha->senha()->setText(TControleInicio::senhaLembrada());
@@ -330,8 +329,7 @@ void TFrm_inicio::Img_tab1_logoClick()
 {
     Mostrar_Tab(TabSenha, true); // finishes the opening first when it is still pending
     try {
-        Tab_senha->usuario()->setText(TControleInicio::emailLembrado());
-        Tab_senha->usuario()->setCursorPosition(0);
+        Tab_senha->mostraEmailLembrado();
     } catch (const ZnError &e) {
         Erro(e.message());
     }
@@ -472,17 +470,8 @@ void TFrm_inicio::Sbt_tab2_configuracoesClick(QObject *Sender)
     try {
         if (destino == TabSenha)
             Tab_senha->usuario()->setText(TControleInicio::emailLembrado());
-        if (destino == TabConfiguracoes) {
-            Tab_configuracoes->rolaParaTopo();
-            if (!Tab_configuracoes->email().isEmpty()) {
-                // The e-mail of an existing account cannot be changed.
-                Tab_configuracoes->setEmailEditavel(false);
-                Tab_configuracoes->setLinhaSenhaVisivel(true);
-            } else {
-                TControleInicio::lembraEmail(Tab_senha->usuario()->text());
-                Tab_configuracoes->setLinhaSenhaVisivel(false);
-            }
-        }
+        if (destino == TabConfiguracoes)
+            Tab_configuracoes->abreParaEditar(Tab_senha->usuario()->text());
     } catch (const ZnError &e) {
         Erro(e.message());
     }

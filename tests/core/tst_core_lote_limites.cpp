@@ -65,6 +65,9 @@ private slots:
     // process's own 25 MiB included. First, so that the peak is this test's.
     void milhaoDeLinhasEmPoucaMemoria()
     {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        QSKIP("The sanitizers' shadow memory and quarantine make the peak meaningless");
+#endif
         const QString arquivo = grava(QStringLiteral("milhao.txt"), codigos(1'000'000));
         TConsultaEmLote consulta(nullptr);
         TExecucaoLote::Opcoes o;

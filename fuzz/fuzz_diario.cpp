@@ -12,8 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const TLote base(TLeitorLista::lerBytes("7891000100103\n7896004000015\n78912939\n"),
-        QStringLiteral("S000000"));
+    static const TLote base(
+        TLeitorLista::lerBytes("7891000100103\n7896004000015\n78912939\n"), QStringLiteral("S000000"));
     static const QString caminho = QDir::temp().filePath(QStringLiteral("zn4-fuzz-diario.jsonl"));
     {
         QFile f(caminho);

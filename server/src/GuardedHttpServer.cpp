@@ -249,7 +249,8 @@ struct GuardedHttpServer::Front
     {
         switch (c.phase) {
         case Phase::Head:
-            return c.started ? std::min(c.since + limits.head, c.lastByte + limits.gap) : c.since + limits.idle;
+            return c.started ? std::min(c.since + limits.head, c.lastByte + limits.gap)
+                             : c.since + limits.idle;
         case Phase::Body:
             return std::min(c.since + limits.body, c.lastByte + limits.gap);
         case Phase::Closing:

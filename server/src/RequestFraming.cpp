@@ -10,9 +10,9 @@ namespace {
     bool sameName(const std::string &a, const char *b)
     {
         const std::string lower(b);
-        return a.size() == lower.size()
-            && std::equal(a.begin(), a.end(), lower.begin(),
-                [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == y; });
+        return a.size() == lower.size() && std::equal(a.begin(), a.end(), lower.begin(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) == y;
+        });
     }
 
     std::string trimmed(const std::string &s)

@@ -213,16 +213,15 @@ struct GuardedHttpServer::Front
     {
         c.since = c.lastByte = Clock::now();
         {
-            std::lock_guard lock(mutex);
-            if (!stopping) {
-                incoming.push_back(std::move(c));
-                c.fd = -1;
+            std::unique_lock lock(mutex);
+            if (stopping) {
+                lock.unlock(); // close() takes the lock itself
+                close(c); // nobody will read it
+                return;
             }
+            incoming.push_back(std::move(c));
         }
-        if (c.fd >= 0)
-            close(c);
-        else
-            (void)!::write(wake[1], "x", 1);
+        (void)!::write(wake[1], "x", 1);
     }
 
     void close(const Connection &c)

@@ -338,7 +338,9 @@ private slots:
         QTRY_COMPARE(Frm_tributacao->tabControl()->currentIndex(), 5);
         QCOMPARE(text(Frm_tributacao, QStringLiteral("Lbl_tit_produto_nota1")),
             QStringLiteral("Informações para Nota ( SAÍDA )"));
-        QVERIFY(find<TFoto>(Frm_tributacao, QStringLiteral("Img_produto_nota"))->mostraBitmap());
+        // The photo of the product looked up last comes on its own task, after the answer.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            find<TFoto>(Frm_tributacao, QStringLiteral("Img_produto_nota"))->mostraBitmap(), kLongo);
 
         // Outgoing: purpose, regime, client type.
         QVERIFY(click(Frm_tributacao, QStringLiteral("Rct_tipo_nota")));

@@ -1052,7 +1052,8 @@ void TstTributacao::janelaCresce()
     QCOMPARE(w->size(), QSize(400, 670));
     buscaEspera(kBarras);
     auto *area = w->findChild<QScrollArea *>(QStringLiteral("Vsb_produto"));
-    QVERIFY(area->verticalScrollBar()->maximum() > 0); // at the start size, the panel scrolls
+    QTRY_VERIFY(
+        area->verticalScrollBar()->maximum() > 0); // at the start size, the panel scrolls (once laid out)
 
     QWidget *ultima = rotulo(QStringLiteral("Lbl_pis_cof"));
     const auto visivel = [&] {

@@ -2,12 +2,15 @@
 
 #include "TFancyDialog.h"
 #include "TFocusKeeper.h"
+#include "TFolhaReforma.h"
 #include "TPropaganda.h"
 
 #include <QPointer>
 
-void Fecha_Na_Leitura(TFocusKeeper &teclado, TFancyDialog *fancy, TPropaganda *propaganda)
+void Fecha_Na_Leitura(TFocusKeeper &teclado, QWidget *janela, TFancyDialog *fancy, TPropaganda *propaganda)
 {
+    const QPointer<QWidget> dona = janela;
+    teclado.addScanCloser([dona] { return TFolhaReforma::fechaNaJanela(dona); });
     const QPointer<TFancyDialog> dialogo = fancy;
     teclado.addScanCloser([dialogo] { return dialogo && dialogo->closeNotice(); });
     const QPointer<TPropaganda> anuncio = propaganda;

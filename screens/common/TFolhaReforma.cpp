@@ -8,7 +8,6 @@
 #include "TRotuloQuebrado.h"
 #include "Theme.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
@@ -18,14 +17,6 @@
 namespace {
 
 const char *const kNome = "Lyt_folha_reforma";
-
-bool isScanDigit(const QKeyEvent *tecla)
-{
-    if (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString t = tecla->text();
-    return t.size() == 1 && t.at(0) >= QLatin1Char('0') && t.at(0) <= QLatin1Char('9');
-}
 
 QPalette branco(QPalette pal)
 {
@@ -41,6 +32,17 @@ TFolhaReforma *TFolhaReforma::daJanela(QWidget *janela)
         return nullptr;
     auto *folha = janela->findChild<TFolhaReforma *>(QLatin1String(kNome), Qt::FindDirectChildrenOnly);
     return folha ? folha : new TFolhaReforma(janela);
+}
+
+bool TFolhaReforma::fechaNaJanela(QWidget *janela)
+{
+    auto *folha = janela
+        ? janela->findChild<TFolhaReforma *>(QLatin1String(kNome), Qt::FindDirectChildrenOnly)
+        : nullptr;
+    if (!folha || !folha->aberta())
+        return false;
+    folha->fecha();
+    return true;
 }
 
 TFolhaReforma::TFolhaReforma(QWidget *janela)
@@ -231,25 +233,8 @@ bool TFolhaReforma::isAnimating() const
         || (m_aniVeu && m_aniVeu->state() == QAbstractAnimation::Running);
 }
 
-void TFolhaReforma::passaAdiante(QKeyEvent *tecla)
-{
-    fecha();
-    QWidget *alvo = m_janela ? m_janela->focusWidget() : nullptr;
-    if (!alvo)
-        alvo = m_janela;
-    if (!alvo)
-        return;
-    QKeyEvent copia(tecla->type(), tecla->key(), tecla->modifiers(), tecla->text(), tecla->isAutoRepeat(),
-        tecla->count());
-    QCoreApplication::sendEvent(alvo, &copia);
-}
-
 bool TFolhaReforma::teclaDaFolha(QKeyEvent *tecla)
 {
-    if (isScanDigit(tecla)) {
-        passaAdiante(tecla);
-        return true;
-    }
     QScrollBar *barra = m_rolagem ? m_rolagem->verticalScrollBar() : nullptr;
     if (!barra)
         return false;

@@ -6,8 +6,8 @@
 //
 // One sheet per window (daJanela). While it is up it keeps the keyboard (Tab stays on
 // "Fechar"; the arrows and page keys scroll the text; Escape, Enter or a click on the veil
-// close it), except for a scan: a digit closes the sheet and goes on to the control that
-// had the keyboard before, so the window's search field receives the code as usual.
+// close it), except for a scan: the window's TFocusKeeper closes the sheet at a scan's first
+// digit (Fecha_Na_Leitura) and sends the code to the search field as usual.
 
 #include "TReformTexts.h"
 
@@ -35,6 +35,8 @@ class TFolhaReforma : public QObject
 public:
     // The sheet of `janela`, made on first use (a child of the window, hidden).
     static TFolhaReforma *daJanela(QWidget *janela);
+    // Closes the sheet of `janela` when it is open (none is made); true when it was.
+    static bool fechaNaJanela(QWidget *janela);
 
     void abre(const QString &titulo, const QList<TReformDetailLine> &linhas);
     void fecha();
@@ -58,8 +60,6 @@ private:
     int alturaFolha() const;
     int baseEscondida() const;
     bool teclaDaFolha(QKeyEvent *tecla);
-    // A scan's digit typed on the sheet: the sheet closes and the digit goes on.
-    void passaAdiante(QKeyEvent *tecla);
 
     QPointer<QWidget> m_janela;
     QPointer<TRectangle> m_veu;

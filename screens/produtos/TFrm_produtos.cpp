@@ -140,7 +140,7 @@ TFrm_produtos::TFrm_produtos(QWidget *parent)
     connect(m_painelNota->Rct_tipo_nota, &QPushButton::clicked, this,
         [this] { m_escolha->Img_tipo_notaClick(); });
     m_teclado = new TFocusKeeper(this, TabControl);
-    Fecha_Na_Leitura(*m_teclado, fancy, m_propaganda);
+    Fecha_Na_Leitura(*m_teclado, this, fancy, m_propaganda);
 
     Restaura_Tamanho(*this, kChaveTamanho);
 }

@@ -139,7 +139,7 @@ TFrm_tributacao::TFrm_tributacao(QWidget *parent)
             m_teclado->setHome(i, pagina->findChild<QLineEdit *>(pagina->names().searchEdit));
     m_teclado->addRegion(m_menu);
     m_teclado->setScanField(Edt_pro_buscar, [this]() { bringUpScanField(); });
-    Fecha_Na_Leitura(*m_teclado, fancy, m_propaganda);
+    Fecha_Na_Leitura(*m_teclado, this, fancy, m_propaganda);
 
     Restaura_Tamanho(*this, kChaveTamanho);
 }

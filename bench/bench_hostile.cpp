@@ -37,6 +37,15 @@ bool waitFor(const std::function<bool()> &done, int ms)
     return done();
 }
 
+// Every task ended and delivered; otherwise says so (a figure taken then would be wrong).
+bool tarefasTerminadas(const char *onde)
+{
+    if (esperaTudo())
+        return true;
+    std::fprintf(stderr, "%s: a background task did not end\n", onde);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,7 +87,8 @@ int main(int argc, char **argv)
                 w->tabControl()->setCurrentIndex(1, false);
                 waitFor([p] { return p->isVisible(); }, 5000);
             }
-            esperaTudo();
+            if (!tarefasTerminadas(c.key))
+                return 1;
             devolveMemoriaLivre();
             const double before = double(rssKb());
             zeraPicoMemoria();
@@ -107,7 +117,8 @@ int main(int argc, char **argv)
                 return 1;
             }
             delete w;
-            esperaTudo();
+            if (!tarefasTerminadas(c.key))
+                return 1;
         }
         const QByteArray k(c.key);
         result(k + "_answer_ms", median(answers));
@@ -119,7 +130,7 @@ int main(int argc, char **argv)
     }
     devolveMemoriaLivre();
     result("hostile_rss_after_kb", double(rssKb()));
-    esperaTudo();
+    const bool terminadas = tarefasTerminadas("hostile");
     delete FDM;
-    return 0;
+    return terminadas ? 0 : 1;
 }

@@ -11,7 +11,7 @@
 #include "TExecucaoLote.h"
 #include "TFDM.h"
 #include "TLeitorLista.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -202,6 +202,8 @@ private slots:
         srv.on(QStringLiteral("GET"), kProduto, [&](const Request &r) {
             const int n = ++agora;
             for (int p = pico; n > p && !pico.compare_exchange_weak(p, n);) { }
+            // Each answer takes a while, so the requests overlap and the peak shows how many
+            // the run keeps on the way at once.
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
             const QString codigo = r.segments.last();
             int vez;
@@ -483,8 +485,7 @@ private slots:
         ex.cancela();
         QCOMPARE(ex.estado(), TExecucaoLote::Cancelado);
         QVERIFY(fim.wait(5000) || fim.size() == 1);
-        zn4::waitForTasks(); // the requests on the way have ended and their results arrived
-        QCoreApplication::processEvents();
+        QVERIFY(esperaTarefas()); // the requests on the way have ended and their results arrived
         const TProgressoLote p = ex.progresso();
         QVERIFY(p.feitos < p.total);
         QCOMPARE(qsizetype(p.feitos), srv.requestsTo(kProduto).size());

@@ -1,6 +1,7 @@
 // The allocator set-up the program makes at start: a block only an outsized answer needs goes
 // back to the system as soon as it is freed, also after another such block has been freed.
 
+#include "Avisos.h"
 #include "TMemoriaLivre.h"
 
 #include <QFile>
@@ -28,6 +29,8 @@ class TstCoreMemoria : public QObject
 {
     Q_OBJECT
 private slots:
+    void init() { falhaEmAviso(); }
+
     void blocosGrandesVoltamAoSistema()
     {
 #if !defined(__GLIBC__) || !defined(Q_OS_LINUX) || defined(__SANITIZE_ADDRESS__)                             \

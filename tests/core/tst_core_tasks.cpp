@@ -140,7 +140,7 @@ private slots:
                         sawCancel = true;
                         throw ZnError(QStringLiteral("stopped"));
                     }
-                    QThread::msleep(5);
+                    QThread::msleep(5); // a step of the work, between two looks at the token
                 }
                 return 1;
             },
@@ -202,7 +202,7 @@ private slots:
         const zn4::CancelToken token = zn4::runTask(
             &context, [] { return zn4::interruptibleSleep(10000); },
             [&got](zn4::TaskResult<bool> r) { got = r; });
-        QThread::msleep(100);
+        QThread::msleep(100); // the task is well inside its sleep: the cancel cuts it short
         token.cancel();
         QTRY_VERIFY(got.has_value());
         QVERIFY(got->ok);

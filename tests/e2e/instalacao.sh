@@ -161,6 +161,7 @@ done
 # ---- The installed program on an X display ------------------------------------------------
 Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
+# Polls (0.1 s a look, 20 s at most) for the display's number, as for the window below.
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "the X display did not start"
 DISPLAY=":$(cat "$work/display")"

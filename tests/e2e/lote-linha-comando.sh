@@ -41,6 +41,7 @@ run --lote "$sample" --saida "$work/r.csv"
 
 "$server" --port 8787 --db "$work/dev.sqlite" --outbox "$work/outbox" --quiet 2>"$work/server.log" &
 server_pid=$!
+# Polls (0.1 s a look, 10 s at most) until the server takes connections.
 for _ in $(seq 100); do (exec 3<>/dev/tcp/127.0.0.1/8787) 2>/dev/null && break; sleep 0.1; done
 # Signed in as the start screen leaves it: the remembered e-mail in the settings file.
 sqlite3 "$HOME/Documents/AppZn4_Tributacao.sqlite" \

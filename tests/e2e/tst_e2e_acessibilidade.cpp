@@ -6,7 +6,7 @@
 #include "Avisos.h"
 #include "E2eSupport.h"
 #include "TSlideStack.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -164,7 +164,7 @@ private slots:
     {
         // The start screen's first refresh and version query end before the windows go.
         QTRY_VERIFY_WITH_TIMEOUT(!Frm_inicio->ocupado(), 15000);
-        zn4::waitForTasks();
+        QVERIFY(esperaTarefas(15000));
         m_program.destroy();
     }
 

@@ -12,7 +12,7 @@
 #include "TGtin.h"
 #include "TLeitorLista.h"
 #include "TLoteComando.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,7 +121,7 @@ private slots:
     }
     void cleanup()
     {
-        zn4::waitForTasks(5000);
+        QVERIFY(esperaTarefas());
         m_fdm.reset();
     }
 

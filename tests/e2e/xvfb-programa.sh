@@ -71,7 +71,7 @@ has_window() { [ -n "$(window "$1")" ]; }
 # Colour of one pixel of a window, as #RRGGBB.
 pixel() { import -window "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1; }
 pixel_is() { [ "$(pixel "$1" "$2" "$3")" = "$4" ]; }
-# A window's picture once two captures in a row are the same (animations have ended).
+# A window's picture once two captures in a row, 0.1 s apart, are the same (animations have ended).
 shot() {
   local id=$1 file=$2 previous= current= tries=60
   while [ $tries -gt 0 ]; do

@@ -6,7 +6,7 @@
 #include "TAnimations.h"
 #include "TFDM.h"
 #include "TPrograma.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 #include "inicio/TFrm_inicio.h"
 #include "tributacao/TCatalogPage.h"
 #include "tributacao/TFrm_tributacao.h"
@@ -256,14 +256,14 @@ TCatalogPage *acougue(TFrm_tributacao *w)
     return nullptr;
 }
 
-void esperaTudo()
+bool esperaTudo()
 {
     for (int i = 0; i < 3; ++i) {
-        zn4::waitForTasks(20000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
+        if (!esperaTarefas(20000))
+            return false;
         QTest::qWait(20); // lets short timers (a photo walk's next step) come due and start their task
     }
+    return true;
 }
 
 namespace {

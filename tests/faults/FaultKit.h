@@ -68,8 +68,9 @@ TFrm_tributacao *abreTributacao();
 // The butcher catalogue page of `w`.
 TCatalogPage *acougue(TFrm_tributacao *w);
 // Lets every task end and every late completion arrive, then the deferred deletes, three
-// times over (a completion may start the next step of a photo walk).
-void esperaTudo();
+// times over (a completion may start the next step of a photo walk). False when a task
+// outlives the wait; call it as QVERIFY(esperaTudo()).
+[[nodiscard]] bool esperaTudo();
 
 // The longest the UI thread may go without turning its event loop while a fault runs its
 // course: the window must keep painting and answering.

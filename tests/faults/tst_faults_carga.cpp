@@ -20,7 +20,6 @@
 #include "TLeitorLista.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
-#include "Tasks.h"
 #include "common/TPainelProduto.h"
 #include "lote/TFrm_lote.h"
 #include "lote/TVisaoLote.h"
@@ -107,7 +106,7 @@ void TstFaultsCarga::initTestCase()
 
 void TstFaultsCarga::cleanupTestCase()
 {
-    esperaTudo();
+    QVERIFY(esperaTudo());
     m_server.reset();
     delete FDM;
 }
@@ -125,7 +124,7 @@ void TstFaultsCarga::init()
 void TstFaultsCarga::cleanup()
 {
     delete Frm_tributacao;
-    esperaTudo();
+    QVERIFY(esperaTudo());
     TLoading::Hide();
     QCOMPARE(Frm_tributacao, nullptr);
 }
@@ -159,7 +158,7 @@ void TstFaultsCarga::respostaEnorme()
         w->tabControl()->setCurrentIndex(1, false);
         QTRY_VERIFY(p->isVisible());
     }
-    esperaTudo();
+    QVERIFY(esperaTudo());
     devolveMemoriaLivre();
     const qint64 antesKb = memoriaResidenteKb();
     const bool medePico = antesKb > 0 && zeraPicoMemoria();
@@ -203,7 +202,7 @@ void TstFaultsCarga::respostaEnorme()
             w->findChild<QLabel *>(QStringLiteral("Lbl_barras"))->text(), QStringLiteral("7891000000000"));
     }
 
-    esperaTudo();
+    QVERIFY(esperaTudo());
     devolveMemoriaLivre();
     const qint64 depoisKb = memoriaResidenteKb();
     qInfo("%d records, %lld bytes (%lld of gzip): answer on screen after %lld ms; longest UI stall %lld ms; "
@@ -334,7 +333,7 @@ void TstFaultsCarga::loteNaJanela()
         QTRY_VERIFY_WITH_TIMEOUT(fechada->lendoDiario(), 30000 * kLentidao);
         fechada->close();
         QTRY_VERIFY(fechada.isNull());
-        esperaTudo();
+        QVERIFY(esperaTudo());
     }
 
     w->show();

@@ -14,7 +14,7 @@
 #include "TFDM.h"
 #include "TFancyDialog.h"
 #include "TLoading.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 #include "inicio/TFrm_inicio.h"
 #include "tributacao/TCatalogListView.h"
 #include "tributacao/TFrm_tributacao.h"
@@ -134,7 +134,7 @@ void TstFaultsConfig::initTestCase()
 
 void TstFaultsConfig::cleanupTestCase()
 {
-    zn4::waitForTasks(20000);
+    QVERIFY(esperaTarefas(20000));
     m_server.reset();
     delete FDM;
 }
@@ -156,8 +156,7 @@ void TstFaultsConfig::fechaJanelas()
         m_inicio = nullptr;
     }
     delete Frm_tributacao;
-    zn4::waitForTasks(20000);
-    QCoreApplication::processEvents();
+    QVERIFY(esperaTarefas(20000));
 }
 
 void TstFaultsConfig::entrar()

@@ -15,7 +15,6 @@
 #include "TFancyDialog.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
-#include "Tasks.h"
 #include "common/TFoto.h"
 #include "common/TPainelProduto.h"
 #include "common/TPropaganda.h"
@@ -94,7 +93,7 @@ void TstFaultsJanelas::initTestCase()
 
 void TstFaultsJanelas::cleanupTestCase()
 {
-    esperaTudo();
+    QVERIFY(esperaTudo());
     m_server.reset();
     delete FDM;
 }
@@ -131,7 +130,7 @@ void TstFaultsJanelas::cleanup()
         delete m_inicio;
         m_inicio = nullptr;
     }
-    esperaTudo();
+    QVERIFY(esperaTudo());
     TLoading::Hide();
     QCOMPARE(Frm_produtos, nullptr);
     QCOMPARE(Frm_tributacao, nullptr);
@@ -231,11 +230,11 @@ void TstFaultsJanelas::fechadaNoMeio()
         QCOMPARE(Frm_tributacao, nullptr);
     QVERIFY(!TLoading::isShown());
     // Late completions, photo steps and the advertisement's timer find no window.
-    esperaTudo();
+    QVERIFY(esperaTudo());
     // Time is what is tested here: the closed window's own timers (the advertisement's
     // seconds of 150 ms) come due after it is gone and must find nothing to touch.
     QTest::qWait(2 * 150 + 100);
-    esperaTudo();
+    QVERIFY(esperaTudo());
     QCOMPARE(Frm_tributacao, momento.startsWith(QLatin1String("detalhe")) ? w : nullptr);
 }
 
@@ -265,7 +264,7 @@ void TstFaultsJanelas::entrarDeNovoJa()
     }
     QTest::mouseClick(acessar, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(Frm_tributacao && Frm_tributacao->isVisible(), 10000);
-    esperaTudo(); // the closed windows' slow lookups have ended and their completions arrived
+    QVERIFY(esperaTudo()); // the closed windows' slow lookups have ended and their completions arrived
     // The fresh window is in its start view: no late answer of a closed one reached it.
     QVERIFY(Frm_tributacao->painelProduto()->isHidden());
     QVERIFY(!Frm_tributacao->propaganda()->isVisible());
@@ -341,7 +340,7 @@ void TstFaultsJanelas::cliquesRepetidos()
         }
     }
     QTRY_VERIFY(contar() >= 1);
-    esperaTudo(); // every press has been handled and whatever it started has ended
+    QVERIFY(esperaTudo()); // every press has been handled and whatever it started has ended
     QVERIFY(!TLoading::isShown());
     QCOMPARE(contar(), 1);
 }
@@ -399,7 +398,7 @@ void TstFaultsJanelas::fotoRuim()
     QTRY_VERIFY_WITH_TIMEOUT(p->model()->item(2).foto != TCatalogItem::Foto::Pendente, 10000);
     w->grab(); // paints with whatever arrived
     const qint64 parada = pulso.longestGapMs();
-    esperaTudo();
+    QVERIFY(esperaTudo());
 
     // No picture: the no-photo picture stands in, in the panel and in every list item.
     for (int i = 0; i < 3; ++i)

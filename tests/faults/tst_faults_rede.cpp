@@ -15,7 +15,7 @@
 #include "TFancyDialog.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 #include "common/TFoto.h"
 #include "common/TPainelProduto.h"
 #include "inicio/TFrm_inicio.h"
@@ -190,8 +190,7 @@ void TstFaultsRede::initTestCase()
 
 void TstFaultsRede::cleanupTestCase()
 {
-    zn4::waitForTasks(20000);
-    QCoreApplication::processEvents();
+    QVERIFY(esperaTarefas(20000));
     delete m_trib;
     delete m_inicio;
     QCOMPARE(Frm_tributacao, nullptr);

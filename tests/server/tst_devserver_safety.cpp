@@ -486,7 +486,7 @@ private slots:
             auto r = cli.Get("/api/trib/versao/x/demo@zn4.com.br");
             worst = std::max(worst, t.nsecsElapsed() / 1e6);
             allAnswered = allAnswered && r && r->status == 200;
-            QTest::qWait(100);
+            QTest::qWait(100); // the requests spread over the drip's rounds, not all inside one
         }
         qInfo("with %d clients dripping, the slowest of 10 requests took %.1f ms", kSlow, worst);
         QVERIFY(allAnswered);

@@ -102,7 +102,7 @@ struct ScriptedServer::Private
             reply.status = 404;
             reply.body = "not scripted";
         }
-        if (reply.delayMs > 0)
+        if (reply.delayMs > 0) // the script's slow server: the suite times its client
             std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
 
         res.status = reply.status;
@@ -133,7 +133,7 @@ ScriptedServer::ScriptedServer()
     d->server.Options(".*", handle);
     d->port = d->server.bind_to_any_port("127.0.0.1");
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
-    while (!d->server.is_running())
+    while (!d->server.is_running()) // the library tells no other way that it listens
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

@@ -9,6 +9,7 @@
 // transition that ends. The loading overlay's hide is instant (it releases the
 // overlay) and counts as a transition that completes inside Hide().
 
+#include "Avisos.h"
 #include "TActionSheet.h"
 #include "TAnimations.h"
 #include "TArc.h"
@@ -22,7 +23,6 @@
 #include <QAbstractAnimation>
 #include <QAnimationDriver>
 #include <QBasicTimer>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimerEvent>
@@ -254,8 +254,7 @@ private slots:
     void initTestCase() { m_clock.install(); }
     void init()
     {
-        // an unexpected Qt warning (a painter misuse, a bad connection) is a failure
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        falhaEmAviso();
         TAnimations::setEnabled(true);
     }
     void cleanup()

@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "TAnimations.h"
 #include "TArc.h"
 #include "TFancyDialog.h"
@@ -6,7 +7,6 @@
 #include "TRectangle.h"
 #include "WidgetTestHost.h"
 
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -27,8 +27,7 @@ class TestFancyDialog : public QObject
 private slots:
     void init()
     {
-        // an unexpected Qt warning (a painter misuse, a bad connection) is a failure
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        falhaEmAviso();
         TAnimations::setEnabled(false);
     }
 

@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "TAnimations.h"
 #include "TArc.h"
 #include "TLabel.h"
@@ -10,7 +11,6 @@
 #include <QAnimationDriver>
 #include <QApplication>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -97,8 +97,7 @@ class TestLoading : public QObject
 private slots:
     void init()
     {
-        // an unexpected Qt warning (a painter misuse, a bad connection) is a failure
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        falhaEmAviso();
         TAnimations::setEnabled(false);
     }
     void cleanup() { TLoading::Hide(); }
@@ -151,13 +150,13 @@ private slots:
         bloco->setGeometry(20, 100, 360, 200);
         bloco->show();
         QTRY_VERIFY(bloco->pinturas > 0);
-        QTest::qWait(50);
+        QTest::qWait(50); // the repaints that follow a show are over before the count below
 
         // A change asked just before the overlay is on screen under it.
         bloco->pinta(Qt::green);
         TLoading::Show(&h.window, QStringLiteral("Consultando Produto"));
         const int pinturas = bloco->pinturas;
-        QTest::qWait(100);
+        QTest::qWait(100); // an absence can only be waited out: a few frames of the overlay
         QCOMPARE(bloco->pinturas, pinturas); // the overlay coming up painted nothing below it again
         QVERIFY(parecida(corNaTela(h.window, bloco), escurecida(Qt::green)));
 
@@ -206,7 +205,7 @@ private slots:
         QVERIFY(veil->isHidden());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         TLoading::Hide();
-        QTest::qWait(50);
+        QTest::qWait(50); // an absence can only be waited out: no repaint after the overlay went
         QCOMPARE(bloco->pinturas, pinturas);
         QVERIFY(h.edit->hasFocus()); // the keyboard back where it was
 

@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "TActionSheet.h"
 #include "TAnimations.h"
 #include "TCustomCombobox.h"
@@ -5,7 +6,6 @@
 #include "TRectangle.h"
 #include "WidgetTestHost.h"
 
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -35,8 +35,7 @@ class TestMenus : public QObject
 private slots:
     void init()
     {
-        // an unexpected Qt warning (a painter misuse, a bad connection) is a failure
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        falhaEmAviso();
         TAnimations::setEnabled(false);
     }
 

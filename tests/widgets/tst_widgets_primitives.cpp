@@ -1,3 +1,4 @@
+#include "Avisos.h"
 #include "TAnimations.h"
 #include "TFloatAnimation.h"
 #include "TImage.h"
@@ -7,7 +8,6 @@
 #include "TSlideStack.h"
 #include "WidgetTestHost.h"
 
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,8 +27,7 @@ class TestPrimitives : public QObject
 private slots:
     void init()
     {
-        // an unexpected Qt warning (a painter misuse, a bad connection) is a failure
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        falhaEmAviso();
         TAnimations::setEnabled(true);
     }
 

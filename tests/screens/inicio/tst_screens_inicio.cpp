@@ -8,7 +8,7 @@
 #include "TFancyDialog.h"
 #include "TLoading.h"
 #include "TPrograma.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 #include "edicao/TFrm_edicao.h"
 #include "inicio/TFrm_inicio.h"
 #include "tributacao/TFrm_tributacao.h"
@@ -155,7 +155,7 @@ private slots:
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         fecharTributacao();
         delete Frm_edicao;
-        zn4::waitForTasks();
+        QVERIFY(esperaTarefas());
         delete FDM;
     }
     void init()
@@ -914,8 +914,7 @@ private slots:
         clicar("Lbl_aceito");
         clicar("Sbt_tab3_gravar");
         botaoDialogo(2);
-        zn4::waitForTasks(); // "Não" starts no save
-        QCoreApplication::processEvents();
+        QVERIFY(esperaTarefas()); // "Não" starts no save
         QVERIFY(!frm->fancy->isShown());
         QVERIFY(!TLoading::isShown());
         QCOMPARE(server->requestsTo(kUsuario).size(), 1);
@@ -1389,8 +1388,7 @@ private slots:
         delete frm;
         frm = nullptr;
         QVERIFY(!Frm_inicio);
-        zn4::waitForTasks();
-        QCoreApplication::processEvents(); // the login's completion, for a window that is gone
+        QVERIFY(esperaTarefas()); // the login's completion, for a window that is gone
         QVERIFY(!Frm_tributacao);
     }
 };

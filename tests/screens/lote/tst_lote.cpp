@@ -4,6 +4,7 @@
 // "Mais" row that opens it. Every test runs the table's models under QAbstractItemModelTester.
 
 #include "Avisos.h"
+#include "DadosComServidor.h"
 #include "Passo.h"
 #include "ScriptedServer.h"
 #include "TActionSheet.h"
@@ -14,7 +15,7 @@
 #include "TGtin.h"
 #include "TKeyboardNavigation.h"
 #include "TPrograma.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 #include "common/TEscolhaNota.h"
 #include "common/TFoto.h"
 #include "lote/TFrm_lote.h"
@@ -41,11 +42,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -95,7 +94,6 @@ private:
     QStringList codigosPedidos() const;
     QStringList coluna(const QString &nome) const; // the visible rows' cells of a column
     void clicaOpcao(const QString &texto);
-    void esperaTarefas();
     // The keyboard: a key to whatever has the focus, Tab until `nome` has it, and a menu's
     // or chooser's option reached with Tab and taken with Enter.
     static void tecla(int tecla, Qt::KeyboardModifiers mod = Qt::NoModifier);
@@ -106,9 +104,7 @@ private:
     void respondeDialogo(const QString &nome, const QString &caminho, const QString &botao);
     QStringList textosCortados() const; // the buttons and labels whose text is cut
 
-    QTemporaryDir m_docs;
-    TFDM *m_fdm = nullptr;
-    ScriptedServer *m_server = nullptr;
+    DadosComServidor m_dados;
     QPointer<TFrm_lote> w;
     std::unique_ptr<QAbstractItemModelTester> m_testaModelo;
     std::unique_ptr<QAbstractItemModelTester> m_testaVisao;
@@ -126,15 +122,8 @@ void TstLote::initTestCase()
     // As the program starts: Enter presses the focused button; Qt's own texts in Portuguese.
     TKeyboardNavigation::install();
     QVERIFY(TPrograma::Instala_Traducoes());
-    QVERIFY(m_docs.isValid());
-    m_fdm = new TFDM;
-    m_fdm->setDocumentsFolder(m_docs.path());
-    m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-    m_fdm->Grava_TabConfig(
-        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
-    m_server = new ScriptedServer;
-    pointFdmAt(m_fdm, *m_server);
-    m_server->on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
+    QVERIFY(m_dados.documentos.isValid());
+    m_dados.servidor.on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
         const QStringList seg = r.segmentsAfter(kProduto);
         const QString barras = seg.value(3);
         QMutexLocker lock(&m_lock);
@@ -177,8 +166,7 @@ void TstLote::initTestCase()
 
 void TstLote::cleanupTestCase()
 {
-    delete m_server;
-    delete m_fdm;
+    QVERIFY(esperaTarefas());
 }
 
 void TstLote::init()
@@ -190,8 +178,8 @@ void TstLote::init()
         m_ncm.clear();
         m_atraso = 0;
     }
-    QDir(m_docs.filePath(QStringLiteral("lotes"))).removeRecursively();
-    m_server->clearRequests();
+    QDir(m_dados.documentos.filePath(QStringLiteral("lotes"))).removeRecursively();
+    m_dados.servidor.clearRequests();
     w = novaJanela();
 }
 
@@ -201,7 +189,7 @@ void TstLote::cleanup()
     m_testaModelo.reset();
     delete w.data();
     delete Frm_tributacao;
-    esperaTarefas();
+    QVERIFY(esperaTarefas());
 }
 
 TFrm_lote *TstLote::novaJanela()
@@ -210,7 +198,7 @@ TFrm_lote *TstLote::novaJanela()
     m_testaModelo.reset();
     auto *j = new TFrm_lote;
     TExecucaoLote::Opcoes o = j->opcoes();
-    o.pastaDiario = m_docs.filePath(QStringLiteral("lotes"));
+    o.pastaDiario = m_dados.documentos.filePath(QStringLiteral("lotes"));
     o.novasTentativas = 1;
     o.pausaInicialMs = 5;
     o.pausaMaximaMs = 10;
@@ -237,7 +225,7 @@ void TstLote::cola(const QString &texto)
 QStringList TstLote::codigosPedidos() const
 {
     QStringList r;
-    for (const Request &p : m_server->requestsTo(kProduto))
+    for (const Request &p : m_dados.servidor.requestsTo(kProduto))
         r << p.segmentsAfter(kProduto).value(3);
     return r;
 }
@@ -263,14 +251,6 @@ void TstLote::clicaOpcao(const QString &texto)
         }
     }
     QFAIL(qPrintable(QStringLiteral("option not shown: ") + texto));
-}
-
-void TstLote::esperaTarefas()
-{
-    zn4::waitForTasks(5000);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 void TstLote::tecla(int tecla, Qt::KeyboardModifiers mod)
@@ -393,7 +373,7 @@ void TstLote::verificacao()
         w->findChild<QLabel *>(QStringLiteral("Lbl_lote_nota"))->text().startsWith(QStringLiteral("E0100")));
 
     // Before the run nothing is sent; the table previews every line.
-    QVERIFY(m_server->requestsTo(kProduto).isEmpty());
+    QVERIFY(m_dados.servidor.requestsTo(kProduto).isEmpty());
     QCOMPARE(w->visao()->rowCount(), 5);
     QCOMPARE(coluna(QStringLiteral("Situação")).value(2), QStringLiteral("Código inválido"));
 
@@ -488,7 +468,7 @@ void TstLote::execucaoEFiltros()
     QCOMPARE(coluna(QStringLiteral("Linha")), (QStringList { "6", "5", "4", "3", "2" }));
 
     // The export is the run's results.
-    const QString saida = m_docs.filePath(QStringLiteral("resultado.csv"));
+    const QString saida = m_dados.documentos.filePath(QStringLiteral("resultado.csv"));
     QVERIFY(w->exportaPara(saida));
     QVERIFY(!w->exportaPara(saida)); // one export at a time
     QTRY_VERIFY(!w->exportando());
@@ -500,7 +480,7 @@ void TstLote::execucaoEFiltros()
     QVERIFY(w->fancyDialog()->isShown());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Success);
     // A name ending in .xlsx gets a spreadsheet, not CSV text.
-    const QString planilha = m_docs.filePath(QStringLiteral("resultado.xlsx"));
+    const QString planilha = m_dados.documentos.filePath(QStringLiteral("resultado.xlsx"));
     QVERIFY(w->exportaPara(planilha));
     QTRY_VERIFY(!w->exportando());
     QFile x(planilha);
@@ -508,7 +488,7 @@ void TstLote::execucaoEFiltros()
     QVERIFY(x.read(4) == QByteArray("PK\x03\x04"));
     QVERIFY(w->fancyDialog()->mensagem().contains(QStringLiteral("resultado.xlsx")));
     // A file that cannot be written says so.
-    QVERIFY(w->exportaPara(m_docs.filePath(QStringLiteral("nao/existe/resultado.csv"))));
+    QVERIFY(w->exportaPara(m_dados.documentos.filePath(QStringLiteral("nao/existe/resultado.csv"))));
     QTRY_VERIFY(!w->exportando());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Error);
     QCOMPARE(w->fancyDialog()->titulo(), QStringLiteral("Erro Exportar"));
@@ -601,12 +581,12 @@ void TstLote::pausaFechaEContinua()
     QCOMPARE(w->execucao()->estado(), TExecucaoLote::Pausado);
     QCOMPARE(pausar->text(), QStringLiteral("Continuar"));
     QTRY_COMPARE(w->execucao()->progresso().emAndamento, 0);
-    const int pedidosNaPausa = int(m_server->requestsTo(kProduto).size());
-    QTest::qWait(200);
-    QCOMPARE(int(m_server->requestsTo(kProduto).size()), pedidosNaPausa);
+    const int pedidosNaPausa = int(m_dados.servidor.requestsTo(kProduto).size());
+    QTest::qWait(200); // an absence can only be waited out: no retry or timer resumes the pause
+    QCOMPARE(int(m_dados.servidor.requestsTo(kProduto).size()), pedidosNaPausa);
     QTest::mouseClick(pausar, Qt::LeftButton);
     QCOMPARE(w->execucao()->estado(), TExecucaoLote::Executando);
-    QTRY_VERIFY(int(m_server->requestsTo(kProduto).size()) > pedidosNaPausa);
+    QTRY_VERIFY(int(m_dados.servidor.requestsTo(kProduto).size()) > pedidosNaPausa);
 
     // Closing mid-run stops the run and frees the window; late answers find nobody.
     QTRY_VERIFY(w->execucao()->progresso().feitos >= pedidosNaPausa + 1);
@@ -615,14 +595,14 @@ void TstLote::pausaFechaEContinua()
     w->close();
     QVERIFY(w.isNull() || w->isHidden());
     QTRY_VERIFY(w.isNull());
-    esperaTarefas();
-    const int pedidosAoFechar = int(m_server->requestsTo(kProduto).size());
+    QVERIFY(esperaTarefas());
+    const int pedidosAoFechar = int(m_dados.servidor.requestsTo(kProduto).size());
     QVERIFY(pedidosAoFechar < codigos.size());
-    QTest::qWait(200);
-    QCOMPARE(int(m_server->requestsTo(kProduto).size()), pedidosAoFechar);
+    QTest::qWait(200); // an absence can only be waited out: the closed window's run asks nothing more
+    QCOMPARE(int(m_dados.servidor.requestsTo(kProduto).size()), pedidosAoFechar);
 
     // The same list in a new window offers to continue; "Sim" asks only what is missing.
-    m_server->clearRequests();
+    m_dados.servidor.clearRequests();
     w = novaJanela();
     cola(lista);
     QTRY_VERIFY(w->fancyDialog()->isShown());
@@ -634,7 +614,7 @@ void TstLote::pausaFechaEContinua()
     QTRY_COMPARE(w->execucao()->estado(), TExecucaoLote::Concluido);
     const int retomados = w->execucao()->progresso().retomados;
     QVERIFY(retomados >= respondidos);
-    QCOMPARE(int(m_server->requestsTo(kProduto).size()), codigos.size() - retomados);
+    QCOMPARE(int(m_dados.servidor.requestsTo(kProduto).size()), codigos.size() - retomados);
     QCOMPARE(coluna(QStringLiteral("Situação")).count(QStringLiteral("Encontrado")), codigos.size());
 }
 
@@ -660,7 +640,7 @@ void TstLote::servidorFalhandoPausaSozinha()
             && linha.contains(QStringLiteral("Clique em Continuar para tentar de novo")),
         qPrintable(linha));
     QTRY_COMPARE(w->execucao()->progresso().emAndamento, 0);
-    QVERIFY(m_server->requestsTo(kProduto).size() < 2 * codigos.size());
+    QVERIFY(m_dados.servidor.requestsTo(kProduto).size() < 2 * codigos.size());
 
     // The server back: "Continuar" takes the run to its end.
     {
@@ -675,7 +655,7 @@ void TstLote::servidorFalhandoPausaSozinha()
 void TstLote::fecharDuranteVerificacao()
 {
     // A long list is read off the UI thread; closing meanwhile drops the late check.
-    const QString arquivo = m_docs.filePath(QStringLiteral("longa.csv"));
+    const QString arquivo = m_dados.documentos.filePath(QStringLiteral("longa.csv"));
     QFile f(arquivo);
     QVERIFY(f.open(QIODevice::WriteOnly));
     QByteArray bytes = "codigo;ncm\r\n";
@@ -687,8 +667,8 @@ void TstLote::fecharDuranteVerificacao()
     QVERIFY(w->verificando());
     w->close();
     QTRY_VERIFY(w.isNull());
-    esperaTarefas();
-    QVERIFY(m_server->requestsTo(kProduto).isEmpty());
+    QVERIFY(esperaTarefas());
+    QVERIFY(m_dados.servidor.requestsTo(kProduto).isEmpty());
 }
 
 void TstLote::abreDoMais()
@@ -812,7 +792,7 @@ void TstLote::teclado()
 
     FAZ(tabAte(QStringLiteral("Sbt_lote_exportar")));
     tecla(Qt::Key_Return);
-    const QString saida = m_docs.filePath(QStringLiteral("teclado.csv"));
+    const QString saida = m_dados.documentos.filePath(QStringLiteral("teclado.csv"));
     FAZ(respondeDialogo(QStringLiteral("Dlg_lote_exportar"), saida, QStringLiteral("Salvar")));
     QTRY_VERIFY(w->fancyDialog()->isShown());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Success);
@@ -821,7 +801,7 @@ void TstLote::teclado()
     QTRY_VERIFY(!w->fancyDialog()->isShown());
 
     // A file opened from the keyboard is the list; going through the paste box keeps it.
-    const QString arquivo = m_docs.filePath(QStringLiteral("teclado-lista.csv"));
+    const QString arquivo = m_dados.documentos.filePath(QStringLiteral("teclado-lista.csv"));
     QFile f(arquivo);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QStringList(codigos.mid(0, 5)).join(QLatin1Char('\n')).toLatin1());

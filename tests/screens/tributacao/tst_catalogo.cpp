@@ -2,6 +2,7 @@
 
 #include "ApiPaths.h"
 #include "Avisos.h"
+#include "DadosComServidor.h"
 #include "Imagens.h"
 #include "ScriptedServer.h"
 #include "TAnimations.h"
@@ -9,7 +10,7 @@
 #include "TFancyDialog.h"
 #include "TLoading.h"
 #include "TSlideStack.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 #include "common/TEscolhaNota.h"
 #include "common/TFoto.h"
 #include "common/TPainelNota.h"
@@ -37,7 +38,6 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <functional>
@@ -98,7 +98,7 @@ private slots:
 private:
     TCatalogPage *abre(TCatalogKind kind, bool fotos = false);
     void busca(TCatalogPage *page, const QString &texto);
-    QList<Request> pedidosCatalogo() const { return m_server.requestsTo(kCatalogo); }
+    QList<Request> pedidosCatalogo() const { return m_dados.servidor.requestsTo(kCatalogo); }
     static void rolaPara(TCatalogListView *list, int valor);
     static bool rolaAte(
         TCatalogListView *list, const std::function<int()> &valor, const std::function<bool()> &feito);
@@ -111,9 +111,7 @@ private:
         m_tamanhos = t;
     }
 
-    QTemporaryDir m_dir;
-    ScriptedServer m_server;
-    std::unique_ptr<TFDM> m_fdm;
+    DadosComServidor m_dados { QStringLiteral("loja@exemplo.com.br") };
     QPointer<TFrm_tributacao> m_janela;
 
     // Script of the server (read on its thread).
@@ -132,18 +130,12 @@ private:
 
 void tst_Catalogo::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
+    QVERIFY(m_dados.documentos.isValid());
     TAnimations::setEnabled(false);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    m_fdm = std::make_unique<TFDM>();
-    m_fdm->setDocumentsFolder(m_dir.path());
-    m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-    pointFdmAt(m_fdm.get(), m_server);
-    m_fdm->Grava_TabConfig(
-        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("loja@exemplo.com.br"));
     m_png = pngDe(QColor(0xE0, 0x60, 0x30), QSize(120, 90));
 
-    m_server.on(QStringLiteral("GET"), kCatalogo, [this](const Request &r) {
+    m_dados.servidor.on(QStringLiteral("GET"), kCatalogo, [this](const Request &r) {
         const QStringList seg = r.segmentsAfter(kCatalogo); // e-mail, device, page, group, search
         const int pagina = seg.value(2).toInt();
         const QString grupo = seg.value(3);
@@ -176,7 +168,7 @@ void tst_Catalogo::initTestCase()
         return rep;
     });
 
-    m_server.on(QStringLiteral("GET"), kFotosCatalogo, [this](const Request &r) {
+    m_dados.servidor.on(QStringLiteral("GET"), kFotosCatalogo, [this](const Request &r) {
         QMutexLocker l(&m_mutex);
         Reply rep;
         rep.delayMs = m_atrasoFoto;
@@ -191,7 +183,7 @@ void tst_Catalogo::initTestCase()
         return rep;
     });
 
-    m_server.on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
+    m_dados.servidor.on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
         const QStringList seg = r.segmentsAfter(kProduto); // e-mail, device, code, search
         QMutexLocker l(&m_mutex);
         Reply rep;
@@ -248,9 +240,9 @@ void tst_Catalogo::init()
     m_fotosAusentes.clear();
     m_fotosProprias.clear();
     l.unlock();
-    m_server.setProbeStatus(200);
-    m_server.clearRequests();
-    m_fdm->dir_foto2.clear();
+    m_dados.servidor.setProbeStatus(200);
+    m_dados.servidor.clearRequests();
+    m_dados.fdm.dir_foto2.clear();
     TPropaganda::setMsPorSegundo(1000);
 }
 
@@ -271,7 +263,7 @@ void tst_Catalogo::cleanup()
 TCatalogPage *tst_Catalogo::abre(TCatalogKind kind, bool fotos)
 {
     // The photo option is read from the settings store when the window is shown.
-    m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"),
+    m_dados.fdm.Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"),
         fotos ? QStringLiteral("SIM") : QStringLiteral("NAO"));
     m_janela = new TFrm_tributacao;
     Frm_tributacao = m_janela;
@@ -526,7 +518,7 @@ void tst_Catalogo::emptyAnswerShowsNothingFoundAndRefusedProbeIsAnError()
     // The connectivity check answering 400 or more means the server was never asked: the
     // user is told so instead of seeing "nothing found".
     setTamanhos({ { 1, 5 } });
-    m_server.setProbeStatus(503);
+    m_dados.servidor.setProbeStatus(503);
     busca(page, QStringLiteral("inexistente"));
     QTRY_VERIFY(m_janela->fancyDialog()->isShown());
     QCOMPARE(m_janela->fancyDialog()->titulo(), QStringLiteral("Erro Consulta Produtos"));
@@ -558,7 +550,7 @@ void tst_Catalogo::photos()
         m_fotosAusentes.insert(barrasDe(QStringLiteral("A"), 1, 3));
     }
     if (comBase)
-        m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+        m_dados.fdm.dir_foto2 = m_dados.servidor.baseUrl() + kFotosCatalogo;
     TCatalogPage *page = abre(TCatalogKind::Acougue, opcao);
     QVERIFY(page);
     QAbstractItemModelTester tester(page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -571,7 +563,7 @@ void tst_Catalogo::photos()
             QVERIFY(model->item(i).fotoUrl.isEmpty());
         }
         QCoreApplication::processEvents();
-        QCOMPARE(m_server.requestsTo(kFotosCatalogo).size(), 0);
+        QCOMPARE(m_dados.servidor.requestsTo(kFotosCatalogo).size(), 0);
         return;
     }
 
@@ -592,7 +584,7 @@ void tst_Catalogo::photos()
         page->listView(), [&] { return page->listView()->verticalScrollBar()->maximum(); },
         [&] { return model->count() == 24; }));
     QTRY_VERIFY(todasResolvidas());
-    const QList<Request> fotos = m_server.requestsTo(kFotosCatalogo);
+    const QList<Request> fotos = m_dados.servidor.requestsTo(kFotosCatalogo);
     QCOMPARE(fotos.size(), 24);
     QSet<QByteArray> alvos;
     for (const Request &r : fotos)
@@ -609,12 +601,12 @@ void tst_Catalogo::newSearchDuringPhotoWalkIsSafe()
         QMutexLocker l(&m_mutex);
         m_atrasoFoto = 40;
     }
-    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+    m_dados.fdm.dir_foto2 = m_dados.servidor.baseUrl() + kFotosCatalogo;
     TCatalogPage *page = abre(TCatalogKind::Horti, true);
     QVERIFY(page);
     TCatalogModel *model = page->model();
     busca(page, QStringLiteral("maçã"));
-    QTRY_VERIFY(m_server.requestsTo(kFotosCatalogo).size() >= 2);
+    QTRY_VERIFY(m_dados.servidor.requestsTo(kFotosCatalogo).size() >= 2);
 
     // A new search empties the list while the walk is on its way.
     setTamanhos({ { 1, 3 } });
@@ -630,7 +622,7 @@ void tst_Catalogo::newSearchDuringPhotoWalkIsSafe()
     QTRY_VERIFY(resolvidas());
     // The old walk stopped (it would have fetched all 20 photos otherwise): only the
     // download it had under way finished besides the new search's three.
-    const int pedidas = int(m_server.requestsTo(kFotosCatalogo).size());
+    const int pedidas = int(m_dados.servidor.requestsTo(kFotosCatalogo).size());
     QVERIFY2(pedidas < 20 + 3, qPrintable(QString::number(pedidas)));
     for (int i = 0; i < 3; ++i)
         QCOMPARE(model->item(i).produto, QStringLiteral("UVA ITEM 1-%1").arg(i));
@@ -658,7 +650,7 @@ void tst_Catalogo::photosLandInTheirOwnRows()
             m_fotosProprias.insert(barrasDe(QStringLiteral("A"), 1, i), pngDe(cor(i), QSize(60, 60)));
         m_fotosAusentes.insert(barrasDe(QStringLiteral("A"), 1, 9));
     }
-    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+    m_dados.fdm.dir_foto2 = m_dados.servidor.baseUrl() + kFotosCatalogo;
     TCatalogPage *page = abre(TCatalogKind::Acougue, true);
     QVERIFY(page);
     TCatalogModel *model = page->model();
@@ -676,7 +668,7 @@ void tst_Catalogo::photosLandInTheirOwnRows()
     for (int p = pendentes(); p > 0 && !prazo.hasExpired(); p = pendentes()) {
         if (pendentesAoPrimeiro < 0 && p < n)
             pendentesAoPrimeiro = p;
-        QTest::qWait(5);
+        QTest::qWait(5); // samples the count as the photos come in, one by one (QTRY_* cannot)
     }
     QCOMPARE(pendentes(), 0);
     if (atraso > 0) // a slow store shows each photo as it comes, not held for the others
@@ -696,7 +688,7 @@ void tst_Catalogo::photosLandInTheirOwnRows()
             qPrintable(
                 QStringLiteral("row %1: hue %2, its photo's %3").arg(i).arg(c.hue()).arg(cor(i).hue())));
     }
-    QCOMPARE(m_server.requestsTo(kFotosCatalogo).size(), n);
+    QCOMPARE(m_dados.servidor.requestsTo(kFotosCatalogo).size(), n);
 }
 
 // ---- Item click and the detail window ----
@@ -715,7 +707,7 @@ void tst_Catalogo::itemClickOnlyOnTheArrowOpensTheDetail()
     QFETCH(TCatalogKind, kind);
     QFETCH(QString, grupo);
     setTamanhos({ { 1, 4 } });
-    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+    m_dados.fdm.dir_foto2 = m_dados.servidor.baseUrl() + kFotosCatalogo;
     TCatalogPage *page = abre(kind, true);
     QVERIFY(page);
     busca(page, QStringLiteral("item"));
@@ -749,17 +741,17 @@ void tst_Catalogo::itemClickOnlyOnTheArrowOpensTheDetail()
 
     // Until the answer arrives the panel shows the item's five values; the lookup sends
     // the group letter in front of the barcode.
-    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 1);
-    QCOMPARE(m_server.requestsTo(kProduto).at(0).segmentsAfter(kProduto).value(3), grupo + barras);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
+    QCOMPARE(m_dados.servidor.requestsTo(kProduto).at(0).segmentsAfter(kProduto).value(3), grupo + barras);
     QTRY_COMPARE(p->Lbl_produto->text(), QStringLiteral("DETALHE ") + grupo + barras);
     QCOMPARE(p->Lbl_aliq_icms->text(), QStringLiteral("18,00"));
 
     // From the keyboard: Return on the current item opens it as its arrow does.
     list->setCurrentIndex(model->index(3, 0));
     QTest::keyClick(list, Qt::Key_Return);
-    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 2);
-    QCOMPARE(
-        m_server.requestsTo(kProduto).at(1).segmentsAfter(kProduto).value(3), grupo + barrasDe(grupo, 1, 3));
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 2);
+    QCOMPARE(m_dados.servidor.requestsTo(kProduto).at(1).segmentsAfter(kProduto).value(3),
+        grupo + barrasDe(grupo, 1, 3));
 }
 
 void tst_Catalogo::detailStartsAtDefaultCodeAndQueriesIncomingConsumption()
@@ -774,8 +766,9 @@ void tst_Catalogo::detailStartsAtDefaultCodeAndQueriesIncomingConsumption()
     clicaObjeto(page->listView(), 0, TCatalogObject::Ok);
     QTRY_VERIFY(Frm_produtos && Frm_produtos->isVisible());
     TFrm_produtos *det = Frm_produtos;
-    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 1);
-    QCOMPARE(m_server.requestsTo(kProduto).at(0).segmentsAfter(kProduto).value(2), QStringLiteral("S000000"));
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
+    QCOMPARE(m_dados.servidor.requestsTo(kProduto).at(0).segmentsAfter(kProduto).value(2),
+        QStringLiteral("S000000"));
     QTRY_VERIFY(det->painelProduto()->Lbl_barras->property("TagString").toString().isEmpty());
     QCOMPARE(det->painelNota()->Lbl_tit_produto_nota2->text(), QStringLiteral("NOTA S000000"));
 
@@ -794,8 +787,8 @@ void tst_Catalogo::detailStartsAtDefaultCodeAndQueriesIncomingConsumption()
     QTest::mouseClick(opcao(QStringLiteral("Entrada")), Qt::LeftButton);
     QTRY_VERIFY(opcao(QStringLiteral("Consumo")));
     QTest::mouseClick(opcao(QStringLiteral("Consumo")), Qt::LeftButton);
-    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 2);
-    const QStringList seg = m_server.requestsTo(kProduto).at(1).segmentsAfter(kProduto);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 2);
+    const QStringList seg = m_dados.servidor.requestsTo(kProduto).at(1).segmentsAfter(kProduto);
     QCOMPARE(seg.value(2), QStringLiteral("E1100"));
     // The barcode on display (as the server answered it), with the catalogue letter.
     QCOMPARE(seg.value(3), QStringLiteral("H") + det->painelProduto()->Lbl_barras->text());
@@ -860,7 +853,7 @@ void tst_Catalogo::detailFailuresEndTheLookupAndTellTheUser()
         QMutexLocker l(&m_mutex);
         m_produtoErro = mensagem.toUtf8();
     }
-    m_server.setProbeStatus(probe);
+    m_dados.servidor.setProbeStatus(probe);
     clicaObjeto(page->listView(), 0, TCatalogObject::Ok);
     QTRY_VERIFY(Frm_produtos && Frm_produtos->isVisible());
     TFrm_produtos *det = Frm_produtos;
@@ -870,7 +863,7 @@ void tst_Catalogo::detailFailuresEndTheLookupAndTellTheUser()
     QVERIFY(!det->painelProduto()->isVisible());
     QVERIFY(det->painelProduto()->Lbl_barras->property("TagString").toString().isEmpty());
     QVERIFY(!TLoading::isShown());
-    m_server.setProbeStatus(200);
+    m_dados.servidor.setProbeStatus(200);
 }
 
 void tst_Catalogo::detailShowsTheAnswersAdvertisement()
@@ -909,16 +902,15 @@ void tst_Catalogo::detailClosedDuringLookupIgnoresTheAnswer()
     clicaObjeto(page->listView(), 0, TCatalogObject::Ok);
     QTRY_VERIFY(Frm_produtos && Frm_produtos->isVisible());
     QPointer<TFrm_produtos> det = Frm_produtos;
-    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 1);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
     QVERIFY(TLoading::isShown());
     det->close();
     QVERIFY(Frm_produtos == nullptr); // at once: the next item makes a new window
     QTRY_VERIFY(det.isNull());
     QVERIFY(!TLoading::isShown());
     // Let the lookup task end and deliver; its completion must find nobody to touch.
-    QVERIFY(zn4::waitForTasks(5000));
-    QCoreApplication::processEvents();
-    QCOMPARE(m_server.requestsTo(kProduto).size(), 1);
+    QVERIFY(esperaTarefas());
+    QCOMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
     QVERIFY(Frm_produtos == nullptr);
 }
 
@@ -942,19 +934,19 @@ void tst_Catalogo::secondItemWhileDetailOpenIsLookedUp()
     // The first lookup is stopped (its request may not even have left) and the second item
     // is looked up once it has ended.
     auto ultimaBusca = [this] {
-        const auto pedidos = m_server.requestsTo(kProduto);
+        const auto pedidos = m_dados.servidor.requestsTo(kProduto);
         return pedidos.isEmpty() ? QString() : pedidos.last().segmentsAfter(kProduto).value(3);
     };
     QTRY_COMPARE(ultimaBusca(), QStringLiteral("H") + segundo);
-    QVERIFY(m_server.requestsTo(kProduto).size() <= 2);
+    QVERIFY(m_dados.servidor.requestsTo(kProduto).size() <= 2);
     QTRY_COMPARE(det->painelProduto()->Lbl_barras->text(), segundo);
     QTRY_VERIFY(det->painelProduto()->Lbl_barras->property("TagString").toString().isEmpty());
     QCOMPARE(det->painelProduto()->Lbl_produto->text(), QStringLiteral("DETALHE H") + segundo);
 
     // Once idle, another item while the window is open is looked up at once.
-    const qsizetype antes = m_server.requestsTo(kProduto).size();
+    const qsizetype antes = m_dados.servidor.requestsTo(kProduto).size();
     clicaObjeto(page->listView(), 2, TCatalogObject::Ok);
-    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), antes + 1);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), antes + 1);
     QTRY_COMPARE(det->painelProduto()->Lbl_produto->text(),
         QStringLiteral("DETALHE H") + barrasDe(QStringLiteral("H"), 1, 2));
 }
@@ -984,7 +976,7 @@ void tst_Catalogo::detailShowsThePhotoAtItsOwnSize()
             m_fotosAusentes.insert(barras);
     }
     setTamanhos({ { 1, 3 } });
-    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+    m_dados.fdm.dir_foto2 = m_dados.servidor.baseUrl() + kFotosCatalogo;
     TCatalogPage *page = abre(TCatalogKind::Acougue, opcao);
     QVERIFY(page);
     busca(page, QStringLiteral("item"));
@@ -993,7 +985,7 @@ void tst_Catalogo::detailShowsThePhotoAtItsOwnSize()
     const QByteArray alvo = (kFotosCatalogo + barras + QStringLiteral(".jpg")).toUtf8();
     const auto pedidos = [&] {
         int n = 0;
-        for (const Request &r : m_server.requestsTo(kFotosCatalogo))
+        for (const Request &r : m_dados.servidor.requestsTo(kFotosCatalogo))
             n += r.rawTarget == alvo ? 1 : 0;
         return n;
     };
@@ -1003,7 +995,7 @@ void tst_Catalogo::detailShowsThePhotoAtItsOwnSize()
     clicaObjeto(page->listView(), 1, TCatalogObject::Ok);
     QTRY_VERIFY(Frm_produtos && Frm_produtos->isVisible());
     TFoto *foto = Frm_produtos->painelProduto()->Img_produto;
-    QTRY_COMPARE(m_server.requestsTo(kProduto).size(), 1);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
     if (opcao && naLoja) {
         QTRY_COMPARE(pedidos(), daLista + 1);
         QTRY_COMPARE(foto->pixmap().size(), propria);
@@ -1011,7 +1003,7 @@ void tst_Catalogo::detailShowsThePhotoAtItsOwnSize()
         // Enough pixels for the box on this screen, at its pixel ratio.
         QVERIFY(foto->pixmap().width() >= foto->width() * foto->devicePixelRatioF());
     } else {
-        QTest::qWait(50);
+        QTest::qWait(50); // an absence can only be waited out: no request for a photo of its own
         QCOMPARE(pedidos(), daLista);
     }
 }

@@ -3,7 +3,7 @@
 
 #include "Avisos.h"
 #include "Imagens.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 #include "common/TFoto.h"
 #include "tributacao/TCatalogDelegate.h"
 #include "tributacao/TCatalogListView.h"
@@ -200,8 +200,7 @@ void tst_CatalogoFotos::listDecodesPhotosAheadOfThePaint()
     list.viewport()->repaint();
     QVERIFY(model.thumbsDecoding());
     model.clear();
-    QVERIFY(zn4::waitForTasks(5000));
-    QCoreApplication::processEvents();
+    QVERIFY(esperaTarefas());
     QCOMPARE(model.thumbsHeld(), 0);
 }
 

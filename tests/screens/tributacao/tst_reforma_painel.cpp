@@ -5,6 +5,8 @@
 // at twice the pixels).
 
 #include "ApiPaths.h"
+#include "Avisos.h"
+#include "DadosComServidor.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
 #include "TAnimations.h"
@@ -12,7 +14,7 @@
 #include "TKeyboardNavigation.h"
 #include "TReformClassifier.h"
 #include "TSlideStack.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 #include "common/TFolhaReforma.h"
 #include "common/TLinhaReforma.h"
 #include "common/TPainelProduto.h"
@@ -28,9 +30,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -80,11 +80,8 @@ private:
     QStringList textosDaFolha(QWidget *janela) const;
     // Labels with text whose height (or, on one line, width) is short of what the text needs.
     static QStringList cortados(QWidget *raiz);
-    void esperaTarefas();
 
-    QTemporaryDir m_docs;
-    TFDM *m_fdm = nullptr;
-    ScriptedServer *m_server = nullptr;
+    DadosComServidor m_dados;
     QPointer<TFrm_tributacao> w;
     QMutex m_lock;
     QString m_ncm;
@@ -96,16 +93,10 @@ void TstReformaPainel::initTestCase()
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     TAnimations::setEnabled(false);
     TKeyboardNavigation::install();
-    QVERIFY(m_docs.isValid());
-    m_fdm = new TFDM;
-    m_fdm->setDocumentsFolder(m_docs.path());
-    m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-    m_fdm->Grava_TabConfig(
-        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
-    m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
-    m_server = new ScriptedServer;
-    pointFdmAt(m_fdm, *m_server);
-    m_server->on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
+    QVERIFY(m_dados.documentos.isValid());
+    m_dados.fdm.Grava_TabConfig(
+        QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
+    m_dados.servidor.on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
         QMutexLocker lock(&m_lock);
         if (m_semRegistro)
             return resposta(200, QByteArray("Sem Registro"));
@@ -117,22 +108,21 @@ void TstReformaPainel::initTestCase()
     // An account of the Simples Nacional: the sheet's regime note follows the account.
     QJsonObject conta { { QStringLiteral("email"), QStringLiteral("demo@zn4.com.br") },
         { QStringLiteral("regime"), QStringLiteral("SIMPLES NACIONAL") } };
-    m_server->setReply(QStringLiteral("GET"), kUsuario,
+    m_dados.servidor.setReply(QStringLiteral("GET"), kUsuario,
         resposta(200, QJsonDocument(QJsonArray { conta }).toJson(QJsonDocument::Compact), kTipoJson));
-    QVERIFY(m_fdm->WebConsultaUsuario().has_value());
+    QVERIFY(m_dados.fdm.WebConsultaUsuario().has_value());
 }
 
 void TstReformaPainel::cleanupTestCase()
 {
-    delete m_server;
-    delete m_fdm;
+    QVERIFY(esperaTarefas());
 }
 
 void TstReformaPainel::init()
 {
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    falhaEmAviso();
     scriptNcm(kArroz);
-    m_server->clearRequests();
+    m_dados.servidor.clearRequests();
     Frm_tributacao = new TFrm_tributacao();
     w = Frm_tributacao;
     w->show();
@@ -144,15 +134,7 @@ void TstReformaPainel::cleanup()
 {
     delete Frm_produtos;
     delete w.data();
-    esperaTarefas();
-}
-
-void TstReformaPainel::esperaTarefas()
-{
-    zn4::waitForTasks(5000);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    QVERIFY(esperaTarefas());
 }
 
 void TstReformaPainel::scriptNcm(const QString &ncm, bool semRegistro)
@@ -164,10 +146,10 @@ void TstReformaPainel::scriptNcm(const QString &ncm, bool semRegistro)
 
 void TstReformaPainel::buscaEspera(const QString &codigo)
 {
-    const qsizetype antes = m_server->requestsTo(kProduto).size();
+    const qsizetype antes = m_dados.servidor.requestsTo(kProduto).size();
     w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->setText(codigo);
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_pro_buscar")), Qt::LeftButton);
-    QTRY_COMPARE(m_server->requestsTo(kProduto).size(), antes + 1);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), antes + 1);
     QTRY_VERIFY(!w->consultando());
 }
 
@@ -343,10 +325,10 @@ void TstReformaPainel::folha()
     // Back at the counter: the search field has the keyboard and a scan is looked up.
     auto *campo = w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"));
     QTRY_COMPARE(QApplication::focusWidget(), campo);
-    const qsizetype antes = m_server->requestsTo(kProduto).size();
+    const qsizetype antes = m_dados.servidor.requestsTo(kProduto).size();
     digita(kOutroCodigo);
-    QTRY_COMPARE(m_server->requestsTo(kProduto).size(), antes + 1);
-    QCOMPARE(m_server->requestsTo(kProduto).last().segmentsAfter(kProduto).value(3), kOutroCodigo);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), antes + 1);
+    QCOMPARE(m_dados.servidor.requestsTo(kProduto).last().segmentsAfter(kProduto).value(3), kOutroCodigo);
 }
 
 void TstReformaPainel::leituraComFolhaAberta()
@@ -355,11 +337,11 @@ void TstReformaPainel::leituraComFolhaAberta()
     buscaEspera(kBarras);
     QTest::mouseClick(w->painelProduto()->Lbl_reforma, Qt::LeftButton);
     QTRY_COMPARE(QApplication::focusWidget(), fechar());
-    const qsizetype antes = m_server->requestsTo(kProduto).size();
+    const qsizetype antes = m_dados.servidor.requestsTo(kProduto).size();
     digita(kOutroCodigo);
     QVERIFY(!folhaDe(w)->aberta());
-    QTRY_COMPARE(m_server->requestsTo(kProduto).size(), antes + 1);
-    QCOMPARE(m_server->requestsTo(kProduto).last().segmentsAfter(kProduto).value(3), kOutroCodigo);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), antes + 1);
+    QCOMPARE(m_dados.servidor.requestsTo(kProduto).last().segmentsAfter(kProduto).value(3), kOutroCodigo);
     QCOMPARE(w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->text(), kOutroCodigo);
 }
 
@@ -408,9 +390,9 @@ void TstReformaPainel::mais()
         QVERIFY2(tudo.contains(versao), qPrintable(versao));
 
     // A scan on the "Mais" page with the sheet up: the sheet closes and the product page looks it up.
-    const qsizetype antes = m_server->requestsTo(kProduto).size();
+    const qsizetype antes = m_dados.servidor.requestsTo(kProduto).size();
     digita(kBarras);
-    QTRY_COMPARE(m_server->requestsTo(kProduto).size(), antes + 1);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), antes + 1);
     QCOMPARE(w->tabControl()->currentIndex(), 0);
     QVERIFY(!folhaDe(w)->aberta());
 }

@@ -3,6 +3,8 @@
 // advertisement overlay, the "Mais" page and the navigation bar.
 
 #include "ApiPaths.h"
+#include "Avisos.h"
+#include "DadosComServidor.h"
 #include "Imagens.h"
 #include "Respostas.h"
 #include "ScriptedServer.h"
@@ -14,7 +16,7 @@
 #include "TLoading.h"
 #include "TRectangle.h"
 #include "TSlideStack.h"
-#include "Tasks.h"
+#include "Tarefas.h"
 #include "common/TEscolhaNota.h"
 #include "common/TFoto.h"
 #include "common/TLinhaPainel.h"
@@ -39,11 +41,9 @@
 #include <QMutex>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -102,11 +102,8 @@ private:
     void clicaOpcao(const QString &texto, int ocorrencia = 0);
     QStringList ultimaConsulta() const; // e-mail, device, nota, busca
     QColor corDe(const TFoto *foto) const;
-    void esperaTarefas();
 
-    QTemporaryDir m_docs;
-    TFDM *m_fdm = nullptr;
-    ScriptedServer *m_server = nullptr;
+    DadosComServidor m_dados;
     QPointer<TFrm_tributacao> w;
 
     QMutex m_lock;
@@ -118,16 +115,8 @@ void TstTributacao::initTestCase()
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     TAnimations::setEnabled(false);
-    QVERIFY(m_docs.isValid());
-    m_fdm = new TFDM;
-    m_fdm->setDocumentsFolder(m_docs.path());
-    m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-    m_fdm->Grava_TabConfig(
-        QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
-    m_server = new ScriptedServer;
-    pointFdmAt(m_fdm, *m_server);
-
-    m_server->on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
+    QVERIFY(m_dados.documentos.isValid());
+    m_dados.servidor.on(QStringLiteral("GET"), kProduto, [this](const Request &r) {
         QMutexLocker lock(&m_lock);
         if (m_mudancas.value(QStringLiteral("__sem_registro")).toBool())
             return resposta(200, QByteArray("Sem Registro"));
@@ -142,7 +131,7 @@ void TstTributacao::initTestCase()
         return resposta(200, QJsonDocument(QJsonArray { o }).toJson(QJsonDocument::Compact),
             "application/json; charset=utf-8", m_mudancas.value(QStringLiteral("__atraso")).toInt());
     });
-    m_server->on(QStringLiteral("GET"), kFotosProduto, [this](const Request &r) {
+    m_dados.servidor.on(QStringLiteral("GET"), kFotosProduto, [this](const Request &r) {
         QMutexLocker lock(&m_lock);
         const QString nome = r.segmentsAfter(kFotosProduto).value(0);
         const QString barras = nome.chopped(4);
@@ -150,31 +139,30 @@ void TstTributacao::initTestCase()
             return resposta(404, QByteArray("not found"));
         return resposta(200, m_fotos.value(barras).first, "image/png", m_fotos.value(barras).second);
     });
-    m_server->setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("promo.png"),
+    m_dados.servidor.setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("promo.png"),
         resposta(200, pngDe(Qt::green), "image/png"));
 }
 
 void TstTributacao::cleanupTestCase()
 {
-    delete m_server;
-    delete m_fdm;
+    QVERIFY(esperaTarefas());
 }
 
 void TstTributacao::init()
 {
-    // An unexpected Qt warning (a bad connection, a painter misuse) fails the test.
-    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    falhaEmAviso();
     {
         QMutexLocker lock(&m_lock);
         m_mudancas = {};
         m_fotos.clear();
     }
-    m_server->setProbeStatus(200);
-    m_server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, QByteArray("Sem Registro")));
-    QVERIFY(m_fdm->WebConsultaUsuario().has_value()); // no account photo base unless a test sets one
-    m_server->clearRequests();
-    m_fdm->dir_foto1.clear();
-    m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
+    m_dados.servidor.setProbeStatus(200);
+    m_dados.servidor.setReply(QStringLiteral("GET"), kUsuario, resposta(200, QByteArray("Sem Registro")));
+    QVERIFY(m_dados.fdm.WebConsultaUsuario().has_value()); // no account photo base unless a test sets one
+    m_dados.servidor.clearRequests();
+    m_dados.fdm.dir_foto1.clear();
+    m_dados.fdm.Grava_TabConfig(
+        QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
     TPropaganda::setMsPorSegundo(1000);
 
     Frm_tributacao = new TFrm_tributacao();
@@ -187,7 +175,7 @@ void TstTributacao::init()
 void TstTributacao::cleanup()
 {
     delete w.data();
-    esperaTarefas();
+    QVERIFY(esperaTarefas());
     QCOMPARE(Frm_tributacao, nullptr);
 }
 
@@ -214,9 +202,9 @@ void TstTributacao::busca(const QString &texto)
 
 void TstTributacao::buscaEspera(const QString &texto)
 {
-    const int antes = m_server->requestsTo(kProduto).size();
+    const int antes = m_dados.servidor.requestsTo(kProduto).size();
     busca(texto);
-    QTRY_COMPARE(m_server->requestsTo(kProduto).size(), antes + 1);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), antes + 1);
     QTRY_VERIFY(!w->consultando());
 }
 
@@ -241,7 +229,7 @@ void TstTributacao::clicaOpcao(const QString &texto, int ocorrencia)
 
 QStringList TstTributacao::ultimaConsulta() const
 {
-    const auto pedidos = m_server->requestsTo(kProduto);
+    const auto pedidos = m_dados.servidor.requestsTo(kProduto);
     return pedidos.isEmpty() ? QStringList() : pedidos.last().segmentsAfter(kProduto);
 }
 
@@ -250,15 +238,6 @@ QColor TstTributacao::corDe(const TFoto *foto) const
     if (!foto->mostraBitmap())
         return {};
     return foto->pixmap().toImage().pixelColor(1, 1);
-}
-
-void TstTributacao::esperaTarefas()
-{
-    // Background tasks end on the pool; their completions then arrive as events.
-    zn4::waitForTasks(5000);
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -306,10 +285,10 @@ void TstTributacao::validacao()
     QCOMPARE(edit->text(), noCampo);
 
     if (mensagem.isEmpty()) {
-        QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 1);
+        QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
         const QStringList seg = ultimaConsulta();
         QCOMPARE(seg,
-            (QStringList { QStringLiteral("demo@zn4.com.br"), QString::number(m_fdm->deviceCode()),
+            (QStringList { QStringLiteral("demo@zn4.com.br"), QString::number(m_dados.fdm.deviceCode()),
                 QStringLiteral("S000000"), noCampo }));
         QTRY_VERIFY(!w->consultando());
         QVERIFY(!w->fancyDialog()->isShown());
@@ -323,8 +302,8 @@ void TstTributacao::validacao()
         QCOMPARE(w->fancyDialog()->titulo(), QStringLiteral("Erro Consulta Cód. Barras"));
         QCOMPARE(w->fancyDialog()->mensagem(), mensagem);
         QVERIFY(!w->consultando());
-        esperaTarefas(); // a refused search starts no lookup, not even a late one
-        QCOMPARE(m_server->requestsTo(kProduto).size(), 0);
+        QVERIFY(esperaTarefas()); // a refused search starts no lookup, not even a late one
+        QCOMPARE(m_dados.servidor.requestsTo(kProduto).size(), 0);
     }
 }
 
@@ -532,7 +511,7 @@ void TstTributacao::tipoNota()
         QVERIFY(w->escolhaNota()->menu_tp_cliente()->isMenuShown());
         clicaOpcao(cliente);
     }
-    QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 2);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 2);
     QTRY_VERIFY(!w->consultando());
     QCOMPARE(ultimaConsulta().value(2), codigo);
     QCOMPARE(ultimaConsulta().value(3), kBarras);
@@ -577,8 +556,8 @@ void TstTributacao::tipoNotaCancelado()
     QCOMPARE(rotulo(QStringLiteral("Lbl_tit_produto_nota1"))->text(),
         QStringLiteral("Informações para Nota ( ENTRADA )"));
     QCOMPARE(w->invoiceCode(), QStringLiteral("S0101"));
-    esperaTarefas(); // choosing the invoice type starts no lookup
-    QCOMPARE(m_server->requestsTo(kProduto).size(), 1);
+    QVERIFY(esperaTarefas()); // choosing the invoice type starts no lookup
+    QCOMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
 }
 
 void TstTributacao::infAdicionais()
@@ -597,8 +576,8 @@ void TstTributacao::infAdicionais()
     QFont f = titulo->font();
     f.setPixelSize(titulo->tamanhoAjustado());
     QVERIFY(QFontMetrics(f).horizontalAdvance(titulo->text()) <= titulo->contentsRect().width());
-    esperaTarefas(); // choosing the invoice type starts no lookup
-    QCOMPARE(m_server->requestsTo(kProduto).size(), 1);
+    QVERIFY(esperaTarefas()); // choosing the invoice type starts no lookup
+    QCOMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
     // A new lookup keeps the header (only a new window starts again from "Dados do Produto").
     buscaEspera(kBarras);
     QCOMPARE(rotulo(QStringLiteral("Lbl_tit_nota"))->text(), QStringLiteral("NOTA VAVOZO OUTRAS"));
@@ -613,7 +592,7 @@ void TstTributacao::ocupado()
         QStringLiteral("S"));
     QVERIFY(TLoading::isShown());
     QCOMPARE(TLoading::text(), QStringLiteral("Consultando Produto"));
-    QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 1);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
     // A second request while the first runs is dropped: by the button, by Enter, by a choice.
     busca(QStringLiteral("78900000"));
     QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar")), Qt::Key_Return);
@@ -622,7 +601,7 @@ void TstTributacao::ocupado()
     clicaOpcao(QStringLiteral("Consumo"));
     QTRY_VERIFY(!w->consultando());
     QVERIFY(!TLoading::isShown());
-    QCOMPARE(m_server->requestsTo(kProduto).size(), 1);
+    QCOMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
     QCOMPARE(ultimaConsulta().value(3), kBarras);
     // The search field's text is selected, so the next scan replaces it.
     QVERIFY(w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))->hasSelectedText());
@@ -652,13 +631,13 @@ void TstTributacao::falha()
     QFETCH(int, pedidos);
 
     buscaEspera(kBarras); // a product on display first
-    m_server->setProbeStatus(sonda);
+    m_dados.servidor.setProbeStatus(sonda);
     scriptProduto(QJsonObject { { QStringLiteral("__corpo"), QString::fromUtf8(corpo) } });
-    m_server->clearRequests();
+    m_dados.servidor.clearRequests();
     busca(QStringLiteral("78900001"));
     QTRY_VERIFY(!w->consultando());
     QVERIFY(!TLoading::isShown());
-    QCOMPARE(m_server->requestsTo(kProduto).size(), pedidos);
+    QCOMPARE(m_dados.servidor.requestsTo(kProduto).size(), pedidos);
     QVERIFY(w->fancyDialog()->isShown());
     QCOMPARE(w->fancyDialog()->icon(), TIconDialog::Error);
     QCOMPARE(w->fancyDialog()->titulo(), QStringLiteral("Erro Consulta Produtos"));
@@ -670,7 +649,7 @@ void TstTributacao::falha()
     // The flag is clear: the user can try again once the server is back.
     QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("RectBtn1")), Qt::LeftButton);
     QTRY_VERIFY(!w->fancyDialog()->isShown());
-    m_server->setProbeStatus(200);
+    m_dados.servidor.setProbeStatus(200);
     scriptProduto();
     buscaEspera(QStringLiteral("78900002"));
     QVERIFY(w->painelProduto()->isVisible());
@@ -710,8 +689,8 @@ void TstTributacao::propaganda()
     QVERIFY(w->painelProduto()->isVisible()); // the panel is filled behind the overlay
     if (!mostra) {
         QVERIFY(overlay->isHidden());
-        esperaTarefas(); // no advertisement named: no download either
-        QCOMPARE(m_server->requestsTo(QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA")).size(), 0);
+        QVERIFY(esperaTarefas()); // no advertisement named: no download either
+        QCOMPARE(m_dados.servidor.requestsTo(QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA")).size(), 0);
         return;
     }
     QVERIFY(overlay->isVisible());
@@ -747,9 +726,9 @@ void TstTributacao::propagandaSegundaResposta()
     // A second answer while the overlay is open: the close button hides again, a new wait
     // starts, and a late picture of the first answer does not replace the second one's.
     TPropaganda::setMsPorSegundo(200);
-    m_server->setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("lenta.png"),
+    m_dados.servidor.setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("lenta.png"),
         resposta(200, pngDe(Qt::red), "image/png", 500));
-    m_server->setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("rapida.png"),
+    m_dados.servidor.setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("rapida.png"),
         resposta(200, pngDe(Qt::blue), "image/png"));
     scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("lenta") },
         { QStringLiteral("propaganda_tempo"), 1 } });
@@ -761,12 +740,12 @@ void TstTributacao::propagandaSegundaResposta()
     scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("rapida") },
         { QStringLiteral("propaganda_tempo"), 2 } });
     QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar")), Qt::Key_Return);
-    QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 2);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 2);
     QTRY_VERIFY(!w->consultando());
     QVERIFY(fechar->isHidden());
     QCOMPARE(w->propaganda()->propaganda_tmp(), 2000);
     QTRY_COMPARE(corDe(figura), QColor(Qt::blue));
-    esperaTarefas(); // the first answer's slow picture has arrived by now
+    QVERIFY(esperaTarefas()); // the first answer's slow picture has arrived by now
     QCOMPARE(corDe(figura), QColor(Qt::blue));
     QTRY_VERIFY(fechar->isVisible());
 }
@@ -794,7 +773,7 @@ void TstTributacao::fotos()
     QFETCH(bool, mostraFoto);
 
     // A first product with its photo on display.
-    m_fdm->dir_foto1 = QStringLiteral("JPG/");
+    m_dados.fdm.dir_foto1 = QStringLiteral("JPG/");
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     QVERIFY(w->photosEnabled());
     scriptFoto(QStringLiteral("78900010"), Qt::red);
@@ -806,16 +785,16 @@ void TstTributacao::fotos()
     if (!opcao)
         w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_sim")));
     QCOMPARE(w->photosEnabled(), opcao);
-    m_fdm->dir_foto1 = dirFoto;
+    m_dados.fdm.dir_foto1 = dirFoto;
     if (servida)
         scriptFoto(QStringLiteral("78900020"), Qt::blue);
-    m_server->clearRequests();
+    m_dados.servidor.clearRequests();
     buscaEspera(QStringLiteral("78900020"));
-    esperaTarefas();
-    QCOMPARE(m_server->requestsTo(kFotosProduto).size(), pedeFoto ? 1 : 0);
+    QVERIFY(esperaTarefas());
+    QCOMPARE(m_dados.servidor.requestsTo(kFotosProduto).size(), pedeFoto ? 1 : 0);
     if (pedeFoto)
-        QCOMPARE(
-            m_server->requestsTo(kFotosProduto).first().rawTarget, QByteArray("/imagens/JPG/78900020.jpg"));
+        QCOMPARE(m_dados.servidor.requestsTo(kFotosProduto).first().rawTarget,
+            QByteArray("/imagens/JPG/78900020.jpg"));
     if (mostraFoto) {
         QCOMPARE(corDe(foto), QColor(Qt::blue));
     } else {
@@ -827,7 +806,7 @@ void TstTributacao::fotos()
 
 void TstTributacao::fotoAtrasada()
 {
-    m_fdm->dir_foto1 = QStringLiteral("JPG/");
+    m_dados.fdm.dir_foto1 = QStringLiteral("JPG/");
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     scriptFoto(QStringLiteral("78900030"), Qt::red, 600);
     scriptFoto(QStringLiteral("78900040"), Qt::blue);
@@ -835,15 +814,15 @@ void TstTributacao::fotoAtrasada()
     buscaEspera(QStringLiteral("78900040"));
     auto *foto = w->findChild<TFoto *>(QStringLiteral("Img_produto"));
     QTRY_COMPARE(corDe(foto), QColor(Qt::blue));
-    QTRY_COMPARE(m_server->requestsTo(kFotosProduto).size(), 2);
-    esperaTarefas(); // the slow photo of the first lookup has arrived
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kFotosProduto).size(), 2);
+    QVERIFY(esperaTarefas()); // the slow photo of the first lookup has arrived
     QCOMPARE(corDe(foto), QColor(Qt::blue));
     QCOMPARE(rotulo(QStringLiteral("Lbl_barras"))->text(), QStringLiteral("78900040"));
 }
 
 void TstTributacao::copiaEPaginaNota()
 {
-    m_fdm->dir_foto1 = QStringLiteral("JPG/");
+    m_dados.fdm.dir_foto1 = QStringLiteral("JPG/");
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     scriptFoto(kBarras, Qt::red);
     buscaEspera(kBarras);
@@ -901,8 +880,8 @@ void TstTributacao::navegacao()
     QCOMPARE(w->tabControl()->currentIndex(), pagina);
     for (const QString &n : nomes)
         QCOMPARE(w->findChild<TRectangle *>(n)->opacity(), n == entrada ? 1.0 : 0.5);
-    QCOMPARE(
-        m_server->requestsTo(QStringLiteral("/api/trib/produtos")).size(), 0); // switching queries nothing
+    QCOMPARE(m_dados.servidor.requestsTo(QStringLiteral("/api/trib/produtos")).size(),
+        0); // switching queries nothing
 
     // Back on "Produto" the panel is as it was left.
     QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("Lyt_menu_produto")), Qt::LeftButton);
@@ -931,14 +910,14 @@ void TstTributacao::opcaoFoto()
 
     QJsonObject conta { { QStringLiteral("email"), QStringLiteral("demo@zn4.com.br") },
         { QStringLiteral("foto1"), foto1 } };
-    m_server->setReply(QStringLiteral("GET"), kUsuario,
+    m_dados.servidor.setReply(QStringLiteral("GET"), kUsuario,
         resposta(200, QJsonDocument(QJsonArray { conta }).toJson(QJsonDocument::Compact), kTipoJson));
-    QVERIFY(m_fdm->WebConsultaUsuario().has_value());
-    m_fdm->Apaga_TabConfig();
-    m_fdm->Grava_TabConfig(
+    QVERIFY(m_dados.fdm.WebConsultaUsuario().has_value());
+    m_dados.fdm.Apaga_TabConfig();
+    m_dados.fdm.Grava_TabConfig(
         QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     if (!gravado.isEmpty())
-        m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), gravado);
+        m_dados.fdm.Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), gravado);
 
     // Every showing recomputes the option.
     w->hide();
@@ -950,14 +929,15 @@ void TstTributacao::opcaoFoto()
         ligado ? QStringLiteral("Mostrar Foto dos Produtos")
                : QStringLiteral("Não Mostrar Foto dos Produtos"));
     // Showing does not write the setting.
-    QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("<nada>")),
+    QCOMPARE(m_dados.fdm.Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("<nada>")),
         gravado.isEmpty() ? QStringLiteral("<nada>") : gravado);
 }
 
 void TstTributacao::alternaFoto()
 {
     w->hide();
-    m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("SIM"));
+    m_dados.fdm.Grava_TabConfig(
+        QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("SIM"));
     w->show();
     QVERIFY(w->photosEnabled());
     QTest::mouseClick(w->findChild<QWidget *>(QStringLiteral("Lyt_menu_mais")), Qt::LeftButton);
@@ -968,12 +948,14 @@ void TstTributacao::alternaFoto()
     QVERIFY(sim->isHidden() && !nao->isHidden());
     QCOMPARE(
         rotulo(QStringLiteral("Lbl_tab5_foto1"))->text(), QStringLiteral("Não Mostrar Foto dos Produtos"));
-    QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("NAO"));
+    QCOMPARE(
+        m_dados.fdm.Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("NAO"));
     QTest::mouseClick(nao, Qt::LeftButton);
     QVERIFY(w->photosEnabled());
     QVERIFY(!sim->isHidden() && nao->isHidden());
     QCOMPARE(rotulo(QStringLiteral("Lbl_tab5_foto1"))->text(), QStringLiteral("Mostrar Foto dos Produtos"));
-    QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("SIM"));
+    QCOMPARE(
+        m_dados.fdm.Consulta_TabConfig(QStringLiteral("FOTO PRODUTO"), QString()), QStringLiteral("SIM"));
 }
 
 void TstTributacao::avisosMais_data()
@@ -1005,15 +987,15 @@ void TstTributacao::fecharDuranteConsulta()
     scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("promo") },
                       { QStringLiteral("propaganda_tempo"), 1 } },
         300);
-    m_fdm->dir_foto1 = QStringLiteral("JPG/");
+    m_dados.fdm.dir_foto1 = QStringLiteral("JPG/");
     busca(kBarras);
     QVERIFY(w->consultando());
-    QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 1);
+    QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
     w->close();
     QCOMPARE(Frm_tributacao, nullptr);
     QTRY_VERIFY(w.isNull());
     QVERIFY(!TLoading::isShown());
-    esperaTarefas(); // the lookup's completion arrives for a window that is gone
+    QVERIFY(esperaTarefas()); // the lookup's completion arrives for a window that is gone
 
     // The next login opens a fresh window in its start view.
     Frm_tributacao = new TFrm_tributacao();
@@ -1028,9 +1010,9 @@ void TstTributacao::fecharDuranteConsulta()
 void TstTributacao::fecharDurantePropaganda()
 {
     TPropaganda::setMsPorSegundo(200);
-    m_server->setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("lenta.png"),
+    m_dados.servidor.setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("lenta.png"),
         resposta(200, pngDe(Qt::red), "image/png", 300));
-    m_fdm->dir_foto1 = QStringLiteral("JPG/");
+    m_dados.fdm.dir_foto1 = QStringLiteral("JPG/");
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     scriptFoto(kBarras, Qt::red, 300);
     scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("lenta") },
@@ -1039,7 +1021,7 @@ void TstTributacao::fecharDurantePropaganda()
     QVERIFY(w->propaganda()->isVisible());
     w->close();
     QTRY_VERIFY(w.isNull());
-    esperaTarefas();
+    QVERIFY(esperaTarefas());
     QTest::qWait(300); // past the display time: the wait's end finds no window
     QCOMPARE(Frm_tributacao, nullptr);
 }
@@ -1090,10 +1072,10 @@ void TstTributacao::tamanhoLembrado()
     w->resize(dado);
     w->close();
     QTRY_VERIFY(w.isNull());
-    QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("TAMANHO CONSULTAS"), QString()),
+    QCOMPARE(m_dados.fdm.Consulta_TabConfig(QStringLiteral("TAMANHO CONSULTAS"), QString()),
         QStringLiteral("%1x%2").arg(dado.width()).arg(dado.height()));
     if (!guardado.isEmpty())
-        m_fdm->Grava_TabConfig(QStringLiteral("TAMANHO CONSULTAS"), QStringLiteral("TEXTO"), guardado);
+        m_dados.fdm.Grava_TabConfig(QStringLiteral("TAMANHO CONSULTAS"), QStringLiteral("TEXTO"), guardado);
     Frm_tributacao = new TFrm_tributacao();
     w = Frm_tributacao;
     w->show();

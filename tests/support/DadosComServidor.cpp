@@ -1,0 +1,9 @@
+#include "DadosComServidor.h"
+
+DadosComServidor::DadosComServidor(const QString &email)
+{
+    fdm.setDocumentsFolder(documentos.path());
+    fdm.setDeviceIdentifier(QStringLiteral("ZN4"));
+    fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), email);
+    pointFdmAt(&fdm, servidor);
+}

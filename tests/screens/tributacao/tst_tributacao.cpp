@@ -711,8 +711,8 @@ void TstTributacao::propaganda()
     else
         QTRY_COMPARE(figura->recurso(), QStringLiteral(":/assets/common/sem_foto.svg"));
     QCOMPARE(
-        m_server
-            ->requestsTo(QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA/") + imagem + QStringLiteral(".png"))
+        m_dados.servidor
+            .requestsTo(QStringLiteral("/imagens/ZN4_PROPAGANDA_REZOVA/") + imagem + QStringLiteral(".png"))
             .size(),
         1);
 

@@ -34,7 +34,7 @@ private slots:
         QPointer<QObject> adiada = new QObject;
         zn4::runTask(
             &contexto, [libera] { libera->acquire(); },
-            [&](zn4::TaskResult<void>) {
+            [&](const zn4::TaskResult<void> &) {
                 entregue = true;
                 adiada->deleteLater();
             });

@@ -4,6 +4,7 @@
 #include "TDiarioLote.h"
 #include "TExportaLote.h"
 #include "TFDM.h"
+#include "TPrograma.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -214,7 +215,9 @@ QString ajuda()
         "     consulta parou porque o servidor falhou seguidamente (diz quantos códigos faltam)\n"
         "  2  argumentos errados, lista ilegível ou grande demais, resultado que é a própria lista\n"
         "     ou que não pode ser gravado (verificado antes de consultar)\n"
-        "  3  nenhum usuário conectado (entre no programa uma vez)\n");
+        "  3  nenhum usuário conectado (entre no programa uma vez)\n"
+        "  4  o arquivo de configurações do programa não pôde ser lido (em uso por outro programa,\n"
+        "     danificado ou sem permissão); a mensagem diz qual\n");
 }
 
 TExecucaoLote::Opcoes opcoesPadrao()
@@ -251,7 +254,10 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
     try {
         email = fdm.Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
     } catch (const ZnError &e) {
+        // Whether anyone is signed in is unknown then: the file's trouble is the whole answer.
         erro << e.message() << '\n';
+        erro.flush();
+        return ConfiguracoesIlegiveis;
     }
     if (email.trimmed().isEmpty()) {
         erro << "Nenhum usuário conectado: abra o programa e entre com seu e-mail e senha.\n";
@@ -396,7 +402,9 @@ int main(int argc, char **argv)
     TFDM fdm;
     fdm.setDeviceIdentifier(TFDM::platformDeviceIdentifier());
     const int rc = executa(args, fdm, saida, erro);
-    zn4::waitForTasks();
+    // Every step of the run has ended by now; a task that has not is not waited for.
+    if (!zn4::waitForTasks(TPrograma::kEsperaTarefasMs))
+        TPrograma::Sai_Agora(rc);
     return rc;
 }
 

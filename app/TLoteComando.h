@@ -19,6 +19,7 @@ enum Saida {
     ComFalhas = 1, // some codes failed after their retries (listed on standard error)
     EntradaRuim = 2, // wrong arguments, unreadable list or output that cannot be written
     SemUsuario = 3, // nobody signed in (no remembered e-mail in the settings)
+    ConfiguracoesIlegiveis = 4, // the settings file cannot be read (in use, damaged, no permission)
 };
 
 // True when the arguments ask for the command line (--lote or --help), checked before any

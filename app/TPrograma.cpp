@@ -22,6 +22,9 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace TPrograma {
 
 QIcon Icone()
@@ -86,15 +89,25 @@ void Cria_Janelas_Ocultas()
         Frm_produtos = new TFrm_produtos;
 }
 
-void Libera()
+bool Libera()
 {
     delete Frm_produtos;
     delete Frm_tributacao;
     delete Frm_edicao;
     delete Frm_inicio;
     zn4::http::abortAllTransfers();
-    zn4::waitForTasks();
+    // A task that does not stop when told (a settings file another program holds, a long list
+    // being checked) is not waited for to its end; it keeps what it reads.
+    if (!zn4::waitForTasks(kEsperaTarefasMs))
+        return false;
     delete FDM;
+    return true;
+}
+
+void Sai_Agora(int codigo)
+{
+    std::fflush(nullptr);
+    std::_Exit(codigo);
 }
 
 } // namespace TPrograma

@@ -31,8 +31,20 @@ void Cria_Janela_Inicial();
 // is first needed. The last two free themselves when closed and are created again when needed.
 void Cria_Janelas_Ocultas();
 
-// The windows first (late completions of their tasks are dropped with them), then the
-// requests still running are ended, the background tasks awaited, and the data module freed.
-void Libera();
+// The windows first (late completions of their tasks are dropped with them, and the tasks
+// are told to stop), then the requests still running are ended and the background tasks
+// awaited, at most kEsperaTarefasMs, and the data module freed. False when some task was
+// still running then: the data module stays, for it may still read it, and the caller
+// leaves at once (Sai_Agora).
+bool Libera();
+
+// How long the release waits for the background tasks, so that the program has ended within
+// 2 s of its last window closing whatever work was still running.
+inline constexpr int kEsperaTarefasMs = 1000;
+
+// Ends the process with `codigo` without running any more of the program's teardown (no
+// destructors, no exit handlers): for work that may still be running on another thread and
+// reading what a teardown would free. Standard output and error are flushed first.
+[[noreturn]] void Sai_Agora(int codigo);
 
 } // namespace TPrograma

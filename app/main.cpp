@@ -32,7 +32,10 @@ int main(int argc, char *argv[])
         QObject::connect(Frm_inicio, &TFrm_inicio::fechado, &app, &QApplication::quit, Qt::QueuedConnection);
         Frm_inicio->show();
         rc = app.exec();
-        TPrograma::Libera();
+        // The program ends within moments of its last window closing: work still running
+        // then is not waited for.
+        if (!TPrograma::Libera())
+            TPrograma::Sai_Agora(rc);
     }
     return rc;
 }

@@ -31,7 +31,6 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <curl/curl.h>
@@ -61,10 +60,10 @@ bool settle(const std::function<bool()> &done, int ms = 15000)
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (done() && QThreadPool::globalInstance()->activeThreadCount() == 0) {
+        if (done() && zn4::runningTasks() == 0) {
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (done() && QThreadPool::globalInstance()->activeThreadCount() == 0)
+            if (done() && zn4::runningTasks() == 0)
                 return true;
         }
     }

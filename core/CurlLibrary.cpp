@@ -2,6 +2,7 @@
 
 #include "HttpClient.h"
 #include "RuntimeLibrary.h"
+#include "SystemFailure.h"
 #include "ZnError.h"
 #include "zn4_config.h"
 
@@ -15,7 +16,7 @@ namespace {
         throw ZnError(
             QStringLiteral("Não foi possível carregar a biblioteca de comunicação (%1): reinstale o "
                            "programa. (%2)")
-                .arg(QString::fromUtf8(config::curlLibrary), why));
+                .arg(QString::fromUtf8(config::curlLibrary), systemFailureText(why)));
     }
 
     CurlLibrary load()

@@ -1,6 +1,7 @@
 #include "SqliteLibrary.h"
 
 #include "RuntimeLibrary.h"
+#include "SystemFailure.h"
 #include "ZnError.h"
 #include "zn4_config.h"
 
@@ -13,7 +14,7 @@ namespace {
         throw ZnError(
             QStringLiteral("Não foi possível carregar a biblioteca do arquivo de configurações (%1): "
                            "reinstale o programa. (%2)")
-                .arg(QString::fromUtf8(config::sqliteLibrary), why));
+                .arg(QString::fromUtf8(config::sqliteLibrary), systemFailureText(why)));
     }
 
     SqliteLibrary load()

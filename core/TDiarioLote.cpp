@@ -1,5 +1,7 @@
 #include "TDiarioLote.h"
 
+#include "SystemFailure.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -137,7 +139,7 @@ bool TDiarioLote::abre(const TLote &lote, QString *erro)
                              : (QIODevice::WriteOnly | QIODevice::Append))) {
         if (erro)
             *erro = QStringLiteral("Não foi possível abrir o arquivo de trabalho %1: %2")
-                        .arg(m_caminho, m_arquivo.errorString());
+                        .arg(m_caminho, zn4::fileFailureText(m_arquivo));
         return false;
     }
     if (!novo) {
@@ -156,7 +158,7 @@ bool TDiarioLote::abre(const TLote &lote, QString *erro)
     const bool ok = m_arquivo.write(linha(cab)) > 0 && m_arquivo.flush();
     if (!ok && erro)
         *erro = QStringLiteral("Não foi possível gravar o arquivo de trabalho %1: %2")
-                    .arg(m_caminho, m_arquivo.errorString());
+                    .arg(m_caminho, zn4::fileFailureText(m_arquivo));
     return ok;
 }
 

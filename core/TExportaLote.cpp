@@ -1,5 +1,6 @@
 #include "TExportaLote.h"
 
+#include "SystemFailure.h"
 #include "TReformTexts.h"
 #include "XlsxLibrary.h"
 #include "ZnError.h"
@@ -462,7 +463,7 @@ QByteArray TExportaLote::xlsx(const TLote &lote)
     QTemporaryDir pasta;
     if (!pasta.isValid())
         throw ZnError(QStringLiteral("Não foi possível criar a pasta temporária da planilha: %1")
-                          .arg(pasta.errorString()));
+                          .arg(zn4::systemFailureText(pasta.errorString())));
     const QString caminho = pasta.filePath(QStringLiteral("resultado.xlsx"));
     lxw_workbook *livro = x.workbook_new(QFile::encodeName(caminho).constData());
     if (!livro)
@@ -535,11 +536,12 @@ QByteArray TExportaLote::xlsx(const TLote &lote)
     if (erro == LXW_NO_ERROR)
         erro = fim;
     if (erro != LXW_NO_ERROR)
-        throw ZnError(QStringLiteral("Não foi possível montar a planilha: %1")
-                          .arg(QString::fromUtf8(x.strerror(erro))));
+        throw ZnError(QStringLiteral("Não foi possível montar a planilha: %1. Exporte em CSV.")
+                          .arg(zn4::systemFailureText(QString::fromUtf8(x.strerror(erro)))));
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        throw ZnError(QStringLiteral("Não foi possível ler a planilha montada: %1").arg(f.errorString()));
+        throw ZnError(
+            QStringLiteral("Não foi possível ler a planilha montada: %1").arg(zn4::fileFailureText(f)));
     return f.readAll();
 }
 
@@ -583,8 +585,8 @@ QString TExportaLote::grava(const QString &caminho, const QByteArray &bytes)
 {
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("Não foi possível criar %1: %2").arg(caminho, f.errorString());
+        return QStringLiteral("Não foi possível criar %1: %2").arg(caminho, zn4::fileFailureText(f));
     if (f.write(bytes) != bytes.size() || !f.commit())
-        return QStringLiteral("Não foi possível gravar %1: %2").arg(caminho, f.errorString());
+        return QStringLiteral("Não foi possível gravar %1: %2").arg(caminho, zn4::fileFailureText(f));
     return QString();
 }

@@ -2,6 +2,7 @@
 
 #include "HttpClient.h"
 #include "SqliteLibrary.h"
+#include "SystemFailure.h"
 #include "TResposta.h"
 #include "zn4_config.h"
 
@@ -41,8 +42,7 @@ const zn4::SqliteLibrary &sqlite()
     return zn4::SqliteLibrary::get();
 }
 
-// The settings store's failures as users read them: what went wrong in Portuguese, with the
-// database's own words in parentheses for whoever helps them.
+// The settings store's failures as users read them: what went wrong, in Portuguese.
 QString settingsFailureKind(int rc)
 {
     switch (rc & 0xff) {
@@ -69,9 +69,9 @@ QString settingsFailureKind(int rc)
 
 QString settingsFailure(int rc, const char *detail)
 {
-    const QString what = settingsFailureKind(rc);
-    const QString words = QString::fromUtf8(detail ? detail : sqlite().errstr(rc));
-    return words.isEmpty() ? what : what + QStringLiteral(" (") + words + QLatin1Char(')');
+    // The database's own words are English: only the log keeps them, for whoever helps the user.
+    zn4::logSystemText(QString::fromUtf8(detail ? detail : sqlite().errstr(rc)));
+    return settingsFailureKind(rc);
 }
 
 bool onUiThread()

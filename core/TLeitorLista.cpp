@@ -1,6 +1,7 @@
 #include "TLeitorLista.h"
 
 #include "CancelToken.h"
+#include "SystemFailure.h"
 #include "TGtin.h"
 
 #include <QFile>
@@ -749,12 +750,12 @@ TListaLida TLeitorLista::lerArquivo(const QString &caminho)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
-        return falha(QStringLiteral("Não foi possível abrir o arquivo: %1").arg(f.errorString()));
+        return falha(QStringLiteral("Não foi possível abrir o arquivo: %1").arg(zn4::fileFailureText(f)));
     if (f.size() > kTamanhoMaximo)
         return falha(QStringLiteral("Arquivo grande demais (mais de 64 MiB)."));
     const QByteArray bytes = f.read(kTamanhoMaximo + 1);
     if (f.error() != QFileDevice::NoError)
-        return falha(QStringLiteral("Erro ao ler o arquivo: %1").arg(f.errorString()));
+        return falha(QStringLiteral("Erro ao ler o arquivo: %1").arg(zn4::fileFailureText(f)));
     if (bytes.size() > kTamanhoMaximo)
         return falha(QStringLiteral("Arquivo grande demais (mais de 64 MiB)."));
     return lerBytes(bytes);

@@ -1,5 +1,6 @@
 #include "TTsvTable.h"
 
+#include "SystemFailure.h"
 #include "ZnError.h"
 
 #include <QFile>
@@ -10,7 +11,8 @@ TTsvTable TTsvTable::read(const QString &path)
     QFile file(path);
     const QString name = QFileInfo(path).fileName();
     if (!file.open(QIODevice::ReadOnly))
-        throw ZnError(QStringLiteral("A tabela %1 não pôde ser lida (%2).").arg(name, file.errorString()));
+        throw ZnError(
+            QStringLiteral("A tabela %1 não pôde ser lida (%2).").arg(name, zn4::fileFailureText(file)));
     return parse(QString::fromUtf8(file.readAll()), name);
 }
 

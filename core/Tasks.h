@@ -54,16 +54,18 @@ namespace detail {
         }
         return result;
     }
-    // Our tasks spend their time waiting on the network (up to the receive time-out). Qt's
-    // raster painter splits large fills across the same global pool and the UI thread waits
-    // for those pieces, so a pool whose threads all wait on sockets freezes painting. Keep
-    // the pool far wider than the core count; idle threads expire after 30 s.
+    // The tasks' own pool. They spend their time waiting on the network (up to the receive
+    // time-out), so the pool is far wider than the core count; idle threads expire after 30 s.
+    // Qt's global pool stays as Qt sizes it: its raster painter splits large fills across it
+    // and the UI thread waits for those pieces, and the application object waits for its
+    // jobs when it goes. Never destroyed: a pool's destructor waits for its tasks without a
+    // limit, and a task still running when the program leaves must not hold the exit up.
     inline QThreadPool *taskPool()
     {
         static QThreadPool *const pool = [] {
-            QThreadPool *p = QThreadPool::globalInstance();
-            if (p->maxThreadCount() < 32)
-                p->setMaxThreadCount(32);
+            auto *p = new QThreadPool;
+            p->setObjectName(QStringLiteral("zn4-tarefas"));
+            p->setMaxThreadCount(32);
             return p;
         }();
         return pool;
@@ -152,7 +154,7 @@ namespace detail {
     };
 } // namespace detail
 
-// Runs `work()` on Qt's thread pool and then `done(TaskResult<R>)` on the thread of
+// Runs `work()` on the tasks' thread pool and then `done(TaskResult<R>)` on the thread of
 // `context` (call runTask from that thread, normally the UI thread). When `context` is
 // destroyed before the work ends, `done` is never called: the watcher that carries the
 // completion is a child of `context` and dies with it, and the task is cancelled then.
@@ -196,11 +198,22 @@ inline void cancelTasks(QObject *context)
     }
 }
 
-// Waits until every background task has ended, at most `msecs` (-1: no limit); true when they
-// all have. Their completions may still be queued. Used before the data they read goes away.
-inline bool waitForTasks(int msecs = -1)
+// How many tasks are running now (their completions may still be queued).
+inline int runningTasks()
 {
-    const bool done = detail::taskPool()->waitForDone(msecs);
+    return detail::taskPool()->activeThreadCount();
+}
+
+// The longest waitForTasks waits when not told: more than any one task may take (a
+// connectivity probe and an API request at their deadlines), never without a limit.
+inline constexpr int kTaskWaitMs = 60000;
+
+// Waits until every background task has ended, at most `msecs`; true when they all have.
+// Their completions may still be queued. Used before the data they read goes away: when it
+// returns false, some task may still read them.
+inline bool waitForTasks(int msecs = kTaskWaitMs)
+{
+    const bool done = detail::taskPool()->waitForDone(qMax(msecs, 0));
     if (done)
         detail::takeOver(detail::taskPool());
     return done;

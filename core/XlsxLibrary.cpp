@@ -1,6 +1,7 @@
 #include "XlsxLibrary.h"
 
 #include "RuntimeLibrary.h"
+#include "SystemFailure.h"
 #include "ZnError.h"
 #include "zn4_config.h"
 
@@ -12,7 +13,7 @@ namespace {
     {
         throw ZnError(QStringLiteral("Não foi possível carregar a biblioteca de planilhas XLSX (%1): "
                                      "reinstale o programa ou exporte em CSV. (%2)")
-                          .arg(QString::fromUtf8(config::xlsxLibrary), why));
+                          .arg(QString::fromUtf8(config::xlsxLibrary), systemFailureText(why)));
     }
 
     XlsxLibrary load()

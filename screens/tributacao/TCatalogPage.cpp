@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <new>
+
 using namespace zn4::catalog; // the pictures
 
 namespace {
@@ -316,9 +318,13 @@ void TCatalogPage::recebeFatia()
         TCatalogItem item = std::move(m_chegando[m_proximo++]);
         try {
             Adiciona_Item(std::move(item));
-        } catch (const std::exception &e) {
+        } catch (const ZnError &e) {
+            mostraErro(
+                QStringLiteral("Erro"), QStringLiteral("Erro ao inserir produto na lista: ") + e.message());
+        } catch (const std::bad_alloc &) {
+            // The standard library's own words are English: the user reads what happened.
             mostraErro(QStringLiteral("Erro"),
-                QStringLiteral("Erro ao inserir produto na lista: ") + QString::fromUtf8(e.what()));
+                QStringLiteral("Erro ao inserir produto na lista: memória insuficiente."));
         }
         if (relogio.elapsed() >= kFatiaMs)
             break;

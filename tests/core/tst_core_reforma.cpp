@@ -653,7 +653,7 @@ void TstCoreReforma::brokenTablesAreNamed_data()
         << "tabelas.tsv"
         << "condicoes.tsv\t"
         << "condicoes-2027.tsv\t"
-        << "A tabela condicoes-2027.tsv não pôde ser lida (No such file or directory).";
+        << "A tabela condicoes-2027.tsv não pôde ser lida (arquivo ou pasta não encontrado).";
 }
 
 void TstCoreReforma::brokenTablesAreNamed()

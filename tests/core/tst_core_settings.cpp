@@ -318,14 +318,14 @@ private slots:
         QCOMPARE(m_fdm->Consulta_TabConfig(QStringLiteral("X"), QStringLiteral("padrao")), QString());
     }
 
-    void failuresCarryTheDatabaseMessage_data()
+    void failuresAreSaidInPortuguese_data()
     {
         QTest::addColumn<int>("kind");
         QTest::newRow("not a database") << 0;
         QTest::newRow("folder is a file") << 1;
         QTest::newRow("file is a folder") << 2;
     }
-    void failuresCarryTheDatabaseMessage()
+    void failuresAreSaidInPortuguese()
     {
         QFETCH(int, kind);
         if (kind == 0) {
@@ -346,10 +346,9 @@ private slots:
             message = e.message();
         }
         QVERIFY2(!message.isEmpty(), "no error raised");
-        // Said in Portuguese, with the database's own words kept for whoever helps the user.
+        // Said in Portuguese only: the database's own words are English.
         if (kind == 0)
-            QCOMPARE(message,
-                QStringLiteral("O arquivo de configurações está danificado. (file is not a database)"));
+            QCOMPARE(message, QStringLiteral("O arquivo de configurações está danificado."));
         else
             QVERIFY2(message.startsWith(QStringLiteral("Não foi possível abrir o arquivo de configurações.")),
                 qPrintable(message));

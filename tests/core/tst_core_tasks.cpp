@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
@@ -190,6 +191,40 @@ private slots:
         QTRY_VERIFY(got.has_value());
         QVERIFY(!ran);
         QVERIFY(!got->ok);
+        QVERIFY(zn4::waitForTasks(5000));
+    }
+
+    // The tasks have a pool of their own: Qt's global pool keeps its size, and Qt's own waits
+    // on it (the application object's, when it goes) never wait for a task.
+    void tasksLeaveQtsPoolAlone()
+    {
+        const int qtThreads = QThreadPool::globalInstance()->maxThreadCount();
+        QObject context;
+        QSemaphore release;
+        zn4::runTask(
+            &context, [&release] { release.acquire(); }, [](zn4::TaskResult<void>) {});
+        QTRY_COMPARE(zn4::runningTasks(), 1);
+        QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(100));
+        QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), qtThreads);
+        release.release();
+        QVERIFY(zn4::waitForTasks(5000));
+        QCOMPARE(zn4::runningTasks(), 0);
+    }
+
+    // A task that does not end is waited for no longer than asked.
+    void waitIsBounded()
+    {
+        QObject context;
+        QSemaphore release;
+        zn4::runTask(
+            &context, [&release] { release.acquire(); }, [](zn4::TaskResult<void>) {});
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!zn4::waitForTasks(200));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!zn4::waitForTasks(-1)); // a negative limit is no limit-less wait
+        release.release();
         QVERIFY(zn4::waitForTasks(5000));
     }
 

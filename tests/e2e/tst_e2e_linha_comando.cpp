@@ -24,6 +24,8 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -143,6 +145,9 @@ private slots:
         QTest::newRow("--help: the shop's cClassTrib")
             << QStringList { "--help" } << 0
             << QStringLiteral("\"cClassTrib na lista\" vem ao lado da nossa");
+        QTest::newRow("--help: the settings file's exit code")
+            << QStringList { "--help" } << 0
+            << QStringLiteral("  4  o arquivo de configurações do programa não pôde ser lido");
         QTest::newRow("no value") << QStringList { "--lote" } << 2
                                   << QStringLiteral("Falta o valor de --lote.");
         QTest::newRow("no output value")
@@ -251,6 +256,9 @@ private slots:
                      QStringLiteral("Aviso: Não foi possível abrir o arquivo de trabalho %1/lotes/lote-")
                          .arg(comum)),
             qPrintable(s.erro));
+        // The reason in Portuguese, never the system's English ("Not a directory").
+        QVERIFY2(
+            s.erro.contains(QStringLiteral(".jsonl: arquivo ou pasta não encontrado\n")), qPrintable(s.erro));
     }
 
     // A list on standard input longer than the cap is refused, not cut and run.
@@ -289,6 +297,55 @@ private slots:
         QCOMPARE(s.codigo, 3);
         QVERIFY(s.erro.contains(QStringLiteral("Nenhum usuário conectado")));
         QVERIFY(!QFile::exists(caminho(QStringLiteral("r.csv"))));
+    }
+
+    // A settings file that cannot be read says only why, with its own exit code: whether
+    // anyone is signed in is not known then.
+    void configuracoesIlegiveis_data()
+    {
+        QTest::addColumn<bool>("travado");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("em uso por outro programa")
+            << true << QStringLiteral("O arquivo de configurações está em uso por outro programa.");
+        QTest::newRow("danificado") << false << QStringLiteral("O arquivo de configurações está danificado.");
+    }
+    void configuracoesIlegiveis()
+    {
+        QFETCH(bool, travado);
+        QFETCH(QString, motivo);
+        const QString arquivo = m_fdm->settingsFilePath();
+        const QByteArray original = [&] {
+            QFile f(arquivo);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!original.isEmpty());
+        const auto restaura = qScopeGuard([&] {
+            QFile f(arquivo);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(original);
+        });
+        // Another program holding the file: a connection of its own in an exclusive transaction.
+        sqlite3 *outro = nullptr;
+        const auto solta = qScopeGuard([&] {
+            sqlite3_exec(outro, "rollback", nullptr, nullptr, nullptr);
+            sqlite3_close(outro);
+        });
+        if (travado) {
+            QCOMPARE(sqlite3_open_v2(arquivo.toUtf8().constData(), &outro, SQLITE_OPEN_READWRITE, nullptr),
+                SQLITE_OK);
+            QCOMPARE(sqlite3_exec(outro, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArray(4096, 'z'));
+        }
+        const QString l = lista(QStringLiteral("um.csv"), ean(QStringLiteral("789100050010")).toLatin1());
+        const Saida s = executa({ "--lote", l, "--saida", caminho(QStringLiteral("r.csv")) });
+        QCOMPARE(s.codigo, int(TLoteComando::ConfiguracoesIlegiveis));
+        QCOMPARE(s.erro, motivo + QLatin1Char('\n'));
+        QVERIFY(s.saida.isEmpty());
+        QVERIFY(!QFile::exists(caminho(QStringLiteral("r.csv"))));
+        QVERIFY(m_server->requestsTo(kProduto).isEmpty());
     }
 
     // A whole list: the columns compared are said before the progress, invalid lines are

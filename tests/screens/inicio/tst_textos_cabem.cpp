@@ -55,7 +55,6 @@ QStringList mensagens()
 {
     const QString caminho = QStringLiteral("/home/mercado/Documentos/Listas de produtos/2026/dezembro/"
                                            "consulta-tributaria-fornecedores-hortifruti.csv");
-    const QString sqlite = QStringLiteral(" (database or disk is full)");
     QStringList m {
         // screens
         QStringLiteral("Consulta por código de barras, digite somente números."),
@@ -80,12 +79,10 @@ QStringList mensagens()
         QStringLiteral("Verifique se o Executável está em execução, pois somente um arquivo .exe aberto é "
                        "autorizado."),
         QStringLiteral("O acesso foi liberado, mas o e-mail e a senha não puderam ser gravados neste "
-                       "computador: Não há espaço em disco para o arquivo de configurações.")
-            + sqlite,
+                       "computador: Não há espaço em disco para o arquivo de configurações."),
         QStringLiteral("Configurações salvas com sucesso. Senha de acesso enviada no e-mail cadastrado. "
                        "Verifique a caixa de Spam. Mas o e-mail e a opção de fotos não puderam ser gravados "
-                       "neste computador: Não há espaço em disco para o arquivo de configurações.")
-            + sqlite,
+                       "neste computador: Não há espaço em disco para o arquivo de configurações."),
         QStringLiteral("Erro ao inserir produto na lista: Valor inválido para o campo \"aliq_icms_nota\" "
                        "(número): 18,00%"),
         QStringLiteral("A lista não tem nenhum código de barras válido para consultar."),
@@ -97,37 +94,40 @@ QStringList mensagens()
         // data module and batch readers
         QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet."),
         QStringLiteral("Erro (API). Servidor não respondendo."),
-        QStringLiteral("O arquivo de configurações está em uso por outro programa.") + sqlite,
-        QStringLiteral("Não foi possível abrir o arquivo de configurações.") + sqlite,
-        QStringLiteral("O arquivo de configurações não pode ser alterado.") + sqlite,
-        QStringLiteral("O arquivo de configurações está danificado.") + sqlite,
-        QStringLiteral("Não há espaço em disco para o arquivo de configurações.") + sqlite,
-        QStringLiteral("Erro de leitura ou gravação no arquivo de configurações.") + sqlite,
-        QStringLiteral("Erro no arquivo de configurações.") + sqlite,
+        QStringLiteral("O arquivo de configurações está em uso por outro programa."),
+        QStringLiteral("Não foi possível abrir o arquivo de configurações."),
+        QStringLiteral("O arquivo de configurações não pode ser alterado."),
+        QStringLiteral("O arquivo de configurações está danificado."),
+        QStringLiteral("Não há espaço em disco para o arquivo de configurações."),
+        QStringLiteral("Erro de leitura ou gravação no arquivo de configurações."),
+        QStringLiteral("Erro no arquivo de configurações."),
         QStringLiteral("Erro API Login: Network Authentication Required"),
         QStringLiteral("Erro API Usuário: Network Authentication Required"),
         QStringLiteral("Erro ao carregar a imagem."),
         QStringLiteral(
             "Não foi possível carregar a biblioteca de comunicação (%1): reinstale o programa. (%2)")
             .arg(QString::fromUtf8(zn4::config::curlLibrary),
-                QStringLiteral("libcurl.so.4: cannot open shared object file: No such file or directory")),
+                QStringLiteral("arquivo ou pasta não encontrado")),
         QStringLiteral("Não foi possível carregar a biblioteca do arquivo de configurações (%1): reinstale o "
                        "programa. (%2)")
             .arg(QString::fromUtf8(zn4::config::sqliteLibrary),
-                QStringLiteral("libsqlite3.so.0: cannot open shared object file: No such file or directory")),
+                QStringLiteral("arquivo ou pasta não encontrado")),
         QStringLiteral("Valor inválido para o campo \"descricao_pis_cofins\" (texto): texto longo demais"),
         QStringLiteral("Tabela tmpProdutosCons fechada."),
         QStringLiteral("Erro (API). Resposta inválida do servidor: lista JSON esperada."),
         QStringLiteral("Registro 12345 inválido: objeto JSON esperado."),
         QStringLiteral("Não foi possível gravar o arquivo de trabalho %1.").arg(caminho),
-        QStringLiteral("Não foi possível criar %1: %2").arg(caminho, QStringLiteral("Permission denied")),
+        QStringLiteral("Não foi possível criar %1: %2")
+            .arg(caminho, QStringLiteral("sem permissão de acesso")),
         QStringLiteral("Não foi possível gravar %1: %2")
-            .arg(caminho, QStringLiteral("No space left on device")),
+            .arg(caminho, QStringLiteral("não há espaço livre no disco")),
         QStringLiteral("Arquivo compactado (XLSX?): salve a planilha como CSV e abra o arquivo CSV."),
         QStringLiteral("O arquivo não é um texto (CSV, TSV ou TXT)."),
-        QStringLiteral("Não foi possível abrir o arquivo: %1").arg(QStringLiteral("Permission denied")),
+        QStringLiteral("Não foi possível abrir o arquivo: %1")
+            .arg(QStringLiteral("é uma pasta, não um arquivo")),
         QStringLiteral("Arquivo grande demais (mais de 64 MiB)."),
-        QStringLiteral("Erro ao ler o arquivo: %1").arg(QStringLiteral("Input/output error")),
+        QStringLiteral("Erro ao ler o arquivo: %1")
+            .arg(QStringLiteral("erro de leitura ou gravação no disco")),
         // the development server's refusals
         QStringLiteral("ERRO(500) Requisição recusada."),
         QStringLiteral("ERRO(400) Caminho de imagem inválido."),

@@ -855,6 +855,45 @@ private slots:
         }
     }
 
+    // The start screen points the module at its server while lookups of other windows run on
+    // worker threads: each lookup asks one whole address, one of the two servers, and gets its
+    // product. (Under ThreadSanitizer: no access to the address goes unguarded.)
+    void serverChangesWhileLookupsRun()
+    {
+        ScriptedServer other;
+        for (ScriptedServer *server : { m_server.get(), &other })
+            server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, kProdutoJson));
+        QObject context;
+        TFDM *fdm = m_fdm.get();
+        constexpr int kLookups = 24;
+        int ended = 0;
+        QStringList failures;
+        for (int i = 0; i < kLookups; ++i) {
+            zn4::runTask(
+                &context,
+                [fdm] {
+                    return fdm->WebConsultaProduto(
+                        QStringLiteral("7891234567890"), QStringLiteral("S000000"), QStringLiteral("B"));
+                },
+                [&ended, &failures](zn4::TaskResult<std::optional<TMemTable>> r) {
+                    ++ended;
+                    if (!r.ok || !r.value || r.value->RecordCount() != 1)
+                        failures << (r.ok ? QStringLiteral("no product") : r.error);
+                });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; ended < kLookups && clock.elapsed() < 30000; ++i) {
+            const ScriptedServer &target = i % 2 ? other : *m_server;
+            m_fdm->IpServidor2 = QStringLiteral("127.0.0.1");
+            m_fdm->Porta2 = target.port();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(ended, kLookups);
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(apiRequests().size() + other.requestsTo(QStringLiteral("/api/")).size(), kLookups);
+    }
+
     // A task that is no longer wanted (its window closed) stops its transfer: the server
     // sees the connection closed at once, long before any time-out.
     void cancelledTaskClosesItsConnection()

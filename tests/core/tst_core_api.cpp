@@ -681,7 +681,7 @@ private slots:
         QFETCH(QByteArray, raw);
         QFETCH(QString, expected);
         RawServer api(raw);
-        m_fdm->Porta2 = api.port();
+        m_fdm->setServidor(QStringLiteral("127.0.0.1"), api.port());
         QCOMPARE(outcome(*m_fdm, op), expected);
         // The raw server counts a connection once it has sent its bytes; the client may be done first.
         QTRY_VERIFY(api.connections() >= 1);
@@ -694,7 +694,7 @@ private slots:
             RawServer gone("");
             unused = quint16(gone.port());
         }
-        m_fdm->Porta2 = unused;
+        m_fdm->setServidor(QStringLiteral("127.0.0.1"), unused);
         QCOMPARE(outcome(*m_fdm, QStringLiteral("produtosH")), QStringLiteral("error: ") + kApiError);
     }
 
@@ -829,7 +829,7 @@ private slots:
         clock.start();
         QString result;
         if (what == QLatin1String("api")) {
-            m_fdm->Porta2 = drip.port();
+            m_fdm->setServidor(QStringLiteral("127.0.0.1"), drip.port());
             result = outcome(*m_fdm, QStringLiteral("produtoB"));
         } else if (what == QLatin1String("probe")) {
             m_fdm->setProbeUrl(url);
@@ -885,8 +885,7 @@ private slots:
         clock.start();
         for (int i = 0; ended < kLookups && clock.elapsed() < 30000; ++i) {
             const ScriptedServer &target = i % 2 ? other : *m_server;
-            m_fdm->IpServidor2 = QStringLiteral("127.0.0.1");
-            m_fdm->Porta2 = target.port();
+            m_fdm->setServidor(QStringLiteral("127.0.0.1"), target.port());
             QCoreApplication::processEvents();
         }
         QCOMPARE(ended, kLookups);
@@ -899,7 +898,7 @@ private slots:
     void cancelledTaskClosesItsConnection()
     {
         DripServer drip({});
-        m_fdm->Porta2 = drip.port();
+        m_fdm->setServidor(QStringLiteral("127.0.0.1"), drip.port());
         m_fdm->setDeadlines({ 60000, 60000, 60000 });
         auto *context = new QObject;
         TFDM *fdm = m_fdm.get();

@@ -136,6 +136,7 @@ void tst_Catalogo::initTestCase()
     TAnimations::setEnabled(false);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_fdm = std::make_unique<TFDM>();
+    FDM = m_fdm.get();
     m_fdm->setDocumentsFolder(m_dir.path());
     m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
     pointFdmAt(m_fdm.get(), m_server);
@@ -250,7 +251,7 @@ void tst_Catalogo::init()
     l.unlock();
     m_server.setProbeStatus(200);
     m_server.clearRequests();
-    m_fdm->dir_foto2.clear();
+    m_fdm->setDirFoto2(QString());
     TPropaganda::setMsPorSegundo(1000);
 }
 
@@ -558,7 +559,7 @@ void tst_Catalogo::photos()
         m_fotosAusentes.insert(barrasDe(QStringLiteral("A"), 1, 3));
     }
     if (comBase)
-        m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+        m_fdm->setDirFoto2(m_server.baseUrl() + kFotosCatalogo);
     TCatalogPage *page = abre(TCatalogKind::Acougue, opcao);
     QVERIFY(page);
     QAbstractItemModelTester tester(page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -609,7 +610,7 @@ void tst_Catalogo::newSearchDuringPhotoWalkIsSafe()
         QMutexLocker l(&m_mutex);
         m_atrasoFoto = 40;
     }
-    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+    m_fdm->setDirFoto2(m_server.baseUrl() + kFotosCatalogo);
     TCatalogPage *page = abre(TCatalogKind::Horti, true);
     QVERIFY(page);
     TCatalogModel *model = page->model();
@@ -658,7 +659,7 @@ void tst_Catalogo::photosLandInTheirOwnRows()
             m_fotosProprias.insert(barrasDe(QStringLiteral("A"), 1, i), pngDe(cor(i), QSize(60, 60)));
         m_fotosAusentes.insert(barrasDe(QStringLiteral("A"), 1, 9));
     }
-    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+    m_fdm->setDirFoto2(m_server.baseUrl() + kFotosCatalogo);
     TCatalogPage *page = abre(TCatalogKind::Acougue, true);
     QVERIFY(page);
     TCatalogModel *model = page->model();
@@ -715,7 +716,7 @@ void tst_Catalogo::itemClickOnlyOnTheArrowOpensTheDetail()
     QFETCH(TCatalogKind, kind);
     QFETCH(QString, grupo);
     setTamanhos({ { 1, 4 } });
-    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+    m_fdm->setDirFoto2(m_server.baseUrl() + kFotosCatalogo);
     TCatalogPage *page = abre(kind, true);
     QVERIFY(page);
     busca(page, QStringLiteral("item"));
@@ -984,7 +985,7 @@ void tst_Catalogo::detailShowsThePhotoAtItsOwnSize()
             m_fotosAusentes.insert(barras);
     }
     setTamanhos({ { 1, 3 } });
-    m_fdm->dir_foto2 = m_server.baseUrl() + kFotosCatalogo;
+    m_fdm->setDirFoto2(m_server.baseUrl() + kFotosCatalogo);
     TCatalogPage *page = abre(TCatalogKind::Acougue, opcao);
     QVERIFY(page);
     busca(page, QStringLiteral("item"));

@@ -19,6 +19,7 @@
 #include "TClickLabel.h"
 #include "TFancyDialog.h"
 #include "TLabel.h"
+#include "ZnError.h"
 #include "inicio/TAviso.h"
 #include "tUrlOpen.h"
 #include "zn4_config.h"
@@ -97,6 +98,7 @@ QStringList mensagens()
         // data module and batch readers
         QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet."),
         QStringLiteral("Erro (API). Servidor não respondendo."),
+        zn4::msg::interno(),
         QStringLiteral("O arquivo de configurações está em uso por outro programa.") + sqlite,
         QStringLiteral("Não foi possível abrir o arquivo de configurações.") + sqlite,
         QStringLiteral("O arquivo de configurações não pode ser alterado.") + sqlite,

@@ -98,6 +98,7 @@ void TstReformaPainel::initTestCase()
     TKeyboardNavigation::install();
     QVERIFY(m_docs.isValid());
     m_fdm = new TFDM;
+    FDM = m_fdm;
     m_fdm->setDocumentsFolder(m_docs.path());
     m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
     m_fdm->Grava_TabConfig(

@@ -120,6 +120,7 @@ void TstTributacao::initTestCase()
     TAnimations::setEnabled(false);
     QVERIFY(m_docs.isValid());
     m_fdm = new TFDM;
+    FDM = m_fdm;
     m_fdm->setDocumentsFolder(m_docs.path());
     m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
     m_fdm->Grava_TabConfig(
@@ -173,7 +174,7 @@ void TstTributacao::init()
     m_server->setReply(QStringLiteral("GET"), kUsuario, resposta(200, QByteArray("Sem Registro")));
     QVERIFY(m_fdm->WebConsultaUsuario().has_value()); // no account photo base unless a test sets one
     m_server->clearRequests();
-    m_fdm->dir_foto1.clear();
+    m_fdm->setDirFoto1(QString());
     m_fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
     TPropaganda::setMsPorSegundo(1000);
 
@@ -794,7 +795,7 @@ void TstTributacao::fotos()
     QFETCH(bool, mostraFoto);
 
     // A first product with its photo on display.
-    m_fdm->dir_foto1 = QStringLiteral("JPG/");
+    m_fdm->setDirFoto1(QStringLiteral("JPG/"));
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     QVERIFY(w->photosEnabled());
     scriptFoto(QStringLiteral("78900010"), Qt::red);
@@ -806,7 +807,7 @@ void TstTributacao::fotos()
     if (!opcao)
         w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_sim")));
     QCOMPARE(w->photosEnabled(), opcao);
-    m_fdm->dir_foto1 = dirFoto;
+    m_fdm->setDirFoto1(dirFoto);
     if (servida)
         scriptFoto(QStringLiteral("78900020"), Qt::blue);
     m_server->clearRequests();
@@ -827,7 +828,7 @@ void TstTributacao::fotos()
 
 void TstTributacao::fotoAtrasada()
 {
-    m_fdm->dir_foto1 = QStringLiteral("JPG/");
+    m_fdm->setDirFoto1(QStringLiteral("JPG/"));
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     scriptFoto(QStringLiteral("78900030"), Qt::red, 600);
     scriptFoto(QStringLiteral("78900040"), Qt::blue);
@@ -843,7 +844,7 @@ void TstTributacao::fotoAtrasada()
 
 void TstTributacao::copiaEPaginaNota()
 {
-    m_fdm->dir_foto1 = QStringLiteral("JPG/");
+    m_fdm->setDirFoto1(QStringLiteral("JPG/"));
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     scriptFoto(kBarras, Qt::red);
     buscaEspera(kBarras);
@@ -1005,7 +1006,7 @@ void TstTributacao::fecharDuranteConsulta()
     scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("promo") },
                       { QStringLiteral("propaganda_tempo"), 1 } },
         300);
-    m_fdm->dir_foto1 = QStringLiteral("JPG/");
+    m_fdm->setDirFoto1(QStringLiteral("JPG/"));
     busca(kBarras);
     QVERIFY(w->consultando());
     QTRY_COMPARE(m_server->requestsTo(kProduto).size(), 1);
@@ -1030,7 +1031,7 @@ void TstTributacao::fecharDurantePropaganda()
     TPropaganda::setMsPorSegundo(200);
     m_server->setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("lenta.png"),
         resposta(200, pngDe(Qt::red), "image/png", 300));
-    m_fdm->dir_foto1 = QStringLiteral("JPG/");
+    m_fdm->setDirFoto1(QStringLiteral("JPG/"));
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     scriptFoto(kBarras, Qt::red, 300);
     scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("lenta") },

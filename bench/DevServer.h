@@ -65,8 +65,7 @@ public:
         auto *fdm = new TFDM;
         fdm->setDocumentsFolder(documents);
         fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-        fdm->IpServidor2 = QStringLiteral("127.0.0.1");
-        fdm->Porta2 = m_port;
+        fdm->setServidor(QStringLiteral("127.0.0.1"), m_port);
         fdm->setProbeUrl(baseUrl() + QStringLiteral("/"));
         fdm->setImageBaseUrl(baseUrl() + QStringLiteral("/imagens/"));
         fdm->setWaitMs(0);

@@ -82,6 +82,7 @@ int main(int argc, char **argv)
         return 1;
     QTemporaryDir docs;
     auto *fdm = server.newDataModule(docs.path());
+    FDM = fdm; // the consultation window reaches it through the global
     const QString email = QStringLiteral("demo@zn4.com.br");
     fdm->Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), email);
     fdm->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));

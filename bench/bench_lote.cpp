@@ -133,6 +133,7 @@ int main(int argc, char **argv)
     if (!server.port())
         return 1;
     auto *fdm = server.newDataModule(pasta.path());
+    FDM = fdm; // the batch window reaches it through the global
     fdm->Grava_TabConfig(
         QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     const QString nota = zn4::nota::codigoPadrao();

@@ -122,6 +122,7 @@ int main(int argc, char **argv)
             return 1;
         QTemporaryDir docs;
         auto *fdm = server.newDataModule(docs.path());
+        FDM = fdm; // the consultation window reaches it through the global
 
         // ---- Sign in ----
         const QString email = QStringLiteral("demo@zn4.com.br");
@@ -141,9 +142,9 @@ int main(int argc, char **argv)
             const int i = url.indexOf(QStringLiteral("/imagens/"));
             return i < 0 ? url : server.baseUrl() + url.mid(i);
         };
-        fdm->dir_foto1 = local(usuario->FieldByName(QStringLiteral("foto1")).toString());
-        fdm->dir_foto2 = local(usuario->FieldByName(QStringLiteral("foto2")).toString());
-        std::printf("# photo folders: %s | %s\n", qPrintable(fdm->dir_foto1), qPrintable(fdm->dir_foto2));
+        fdm->setDirFoto1(local(usuario->FieldByName(QStringLiteral("foto1")).toString()));
+        fdm->setDirFoto2(local(usuario->FieldByName(QStringLiteral("foto2")).toString()));
+        std::printf("# photo folders: %s | %s\n", qPrintable(fdm->dirFoto1()), qPrintable(fdm->dirFoto2()));
         sample("signed in");
 
         auto *janela = new TFrm_tributacao;

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -228,12 +230,12 @@ namespace {
         void operator()(curl_slist *l) const { CurlLibrary::get().slist_free_all(l); }
     };
 
-    QByteArray inflateAll(const QByteArray &in, int windowBits, qint64 cap, bool *ok)
+    // The whole stream decoded; nothing when the data is no complete stream of this kind.
+    std::optional<QByteArray> inflateAll(const QByteArray &in, int windowBits, qint64 cap)
     {
-        *ok = false;
         z_stream zs {};
         if (inflateInit2(&zs, windowBits) != Z_OK)
-            return {};
+            return std::nullopt;
         QByteArray out;
         char buf[16384];
         zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
@@ -263,7 +265,8 @@ namespace {
                 break; // input ended before the stream did
         }
         inflateEnd(&zs);
-        *ok = (rc == Z_STREAM_END);
+        if (rc != Z_STREAM_END)
+            return std::nullopt;
         return out;
     }
 
@@ -278,20 +281,20 @@ QByteArray decodeContent(const QByteArray &body, const QByteArray &contentEncodi
         const QByteArray coding = codings.at(i).trimmed().toLower();
         if (coding.isEmpty() || coding == "identity")
             continue;
-        bool ok = false;
+        std::optional<QByteArray> decoded;
         if (coding == "gzip" || coding == "x-gzip") {
-            data = inflateAll(data, 15 + 16, cap, &ok);
+            decoded = inflateAll(data, 15 + 16, cap);
         } else if (coding == "deflate") {
             // Properly a zlib stream; some servers send raw deflate.
-            QByteArray z = inflateAll(data, 15, cap, &ok);
-            if (!ok)
-                z = inflateAll(data, -15, cap, &ok);
-            data = z;
+            decoded = inflateAll(data, 15, cap);
+            if (!decoded)
+                decoded = inflateAll(data, -15, cap);
         } else {
             throw TransportError("unsupported content encoding");
         }
-        if (!ok)
+        if (!decoded)
             throw TransportError("corrupt compressed body");
+        data = std::move(*decoded);
     }
     if (data.size() > cap)
         throw TransportError("body too large");

@@ -282,13 +282,14 @@ using zn4::http::Response;
 
 const QByteArray kAcceptJson = "Accept: application/json";
 
+// No answer came: the server is not answering. A ZnError (libcurl missing: the installation
+// is broken, not the server) goes through as it is, and so does anything else, a fault of the
+// program that no network message should hide.
 Response send(const Request &request)
 {
     try {
         return zn4::http::perform(request);
-    } catch (const ZnError &) {
-        throw; // libcurl missing: the installation is broken, not the server
-    } catch (...) {
+    } catch (const zn4::http::TransportError &) {
         throw ZnError(zn4::msg::servidor());
     }
 }
@@ -300,7 +301,6 @@ Response send(const Request &request)
 struct TFDM::Snapshot
 {
     QString base;
-    QString probe;
     int receiveTimeoutMs = 20000;
     int deadlineMs = 0;
     int waitMs = 1000;
@@ -317,18 +317,20 @@ qint32 Codigo_Aparelho(const QString &id)
 
 TFDM::TFDM(QObject *parent)
     : QObject(parent)
-    , IpServidor2(QString::fromUtf8(zn4::config::apiHost))
-    , Porta2(zn4::config::apiPort)
-    , m_probeUrl(QString::fromUtf8(zn4::config::probeUrl))
-    , m_imageBaseUrl(QString::fromUtf8(zn4::config::imageBaseUrl))
-    , m_deadlines { zn4::config::apiDeadlineMs, zn4::config::probeDeadlineMs, zn4::config::imageDeadlineMs }
     , m_tmpUsuario(TMemTable::usuarioLayout())
     , m_tmpProdutosCons(TMemTable::produtosConsLayout())
     , m_tmpAcougueCons(TMemTable::catalogoLayout(u'A'))
     , m_tmpHortiCons(TMemTable::catalogoLayout(u'H'))
     , m_tmpPadariaCons(TMemTable::catalogoLayout(u'P'))
 {
-    FDM = this;
+    m_conexao.update([](Conexao &c) {
+        c.IpServidor2 = QString::fromUtf8(zn4::config::apiHost);
+        c.Porta2 = zn4::config::apiPort;
+        c.probeUrl = QString::fromUtf8(zn4::config::probeUrl);
+        c.imageBaseUrl = QString::fromUtf8(zn4::config::imageBaseUrl);
+        c.deadlines
+            = { zn4::config::apiDeadlineMs, zn4::config::probeDeadlineMs, zn4::config::imageDeadlineMs };
+    });
 }
 
 TFDM::~TFDM()
@@ -339,22 +341,15 @@ TFDM::~TFDM()
 
 // ---- Settings ----
 
-void TFDM::setDocumentsFolder(const QString &dir)
-{
-    QMutexLocker lock(&m_settingsMutex);
-    m_documentsFolder = dir;
-}
-
 QString TFDM::settingsFilePath() const
 {
-    QMutexLocker lock(&m_settingsMutex);
-    return settingsPathFor(m_documentsFolder);
+    return settingsPathFor(m_documentsFolder.get());
 }
 
 void TFDM::Grava_TabConfig(const QString &campo, const QString &tipo, const QString &valor)
 {
     QMutexLocker lock(&m_settingsMutex);
-    SettingsDb db(settingsPathFor(m_documentsFolder));
+    SettingsDb db(settingsFilePath());
     SettingsDb::Statement st(db, "INSERT OR REPLACE INTO configuracoes VALUES (:campo, :tipo, :valor)");
     st.bind(":campo", campo);
     st.bind(":tipo", tipo);
@@ -365,7 +360,7 @@ void TFDM::Grava_TabConfig(const QString &campo, const QString &tipo, const QStr
 QString TFDM::Consulta_TabConfig(const QString &campo, const QString &retorno)
 {
     QMutexLocker lock(&m_settingsMutex);
-    SettingsDb db(settingsPathFor(m_documentsFolder));
+    SettingsDb db(settingsFilePath());
     SettingsDb::Statement st(db, "select valor from configuracoes where campo=:campo");
     st.bind(":campo", campo.toUpper());
     if (!st.step())
@@ -376,7 +371,7 @@ QString TFDM::Consulta_TabConfig(const QString &campo, const QString &retorno)
 void TFDM::Apaga_TabConfig()
 {
     QMutexLocker lock(&m_settingsMutex);
-    SettingsDb db(settingsPathFor(m_documentsFolder));
+    SettingsDb db(settingsFilePath());
     SettingsDb::Statement st(db, "delete from configuracoes");
     st.step();
 }
@@ -388,76 +383,12 @@ QString TFDM::pega_data_atualizacao(const QString &data)
 
 // ---- Configuration ----
 
-void TFDM::setProbeUrl(const QString &url)
+void TFDM::setServidor(const QString &ipServidor2, int porta2)
 {
-    QMutexLocker lock(&m_mutex);
-    m_probeUrl = url;
-}
-
-QString TFDM::probeUrl() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_probeUrl;
-}
-
-void TFDM::setImageBaseUrl(const QString &url)
-{
-    QMutexLocker lock(&m_mutex);
-    m_imageBaseUrl = url;
-}
-
-QString TFDM::imageBaseUrl() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_imageBaseUrl;
-}
-
-void TFDM::setReceiveTimeoutMs(int ms)
-{
-    QMutexLocker lock(&m_mutex);
-    m_receiveTimeoutMs = ms;
-}
-
-int TFDM::receiveTimeoutMs() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_receiveTimeoutMs;
-}
-
-void TFDM::setDeadlines(const Deadlines &deadlines)
-{
-    QMutexLocker lock(&m_mutex);
-    m_deadlines = deadlines;
-}
-
-TFDM::Deadlines TFDM::deadlines() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_deadlines;
-}
-
-void TFDM::setWaitMs(int ms)
-{
-    QMutexLocker lock(&m_mutex);
-    m_waitMs = ms;
-}
-
-int TFDM::waitMs() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_waitMs;
-}
-
-void TFDM::setDeviceIdentifier(const QString &androidId)
-{
-    QMutexLocker lock(&m_mutex);
-    m_deviceId = androidId;
-}
-
-QString TFDM::deviceIdentifier() const
-{
-    QMutexLocker lock(&m_mutex);
-    return m_deviceId;
+    m_conexao.update([&](Conexao &c) {
+        c.IpServidor2 = ipServidor2;
+        c.Porta2 = porta2;
+    });
 }
 
 qint32 TFDM::deviceCode() const
@@ -467,55 +398,20 @@ qint32 TFDM::deviceCode() const
 
 TFDM::Snapshot TFDM::snapshot() const
 {
-    QMutexLocker lock(&m_mutex);
+    const Conexao c = m_conexao.get();
     Snapshot s;
-    s.base = QStringLiteral("http://") + IpServidor2 + QLatin1Char(':') + QString::number(quint16(Porta2));
-    s.probe = m_probeUrl;
-    s.receiveTimeoutMs = m_receiveTimeoutMs;
-    s.deadlineMs = m_deadlines.apiMs;
-    s.waitMs = m_waitMs;
-    s.device = QString::number(Codigo_Aparelho(m_deviceId));
+    s.base
+        = QStringLiteral("http://") + c.IpServidor2 + QLatin1Char(':') + QString::number(quint16(c.Porta2));
+    s.receiveTimeoutMs = c.receiveTimeoutMs;
+    s.deadlineMs = c.deadlines.apiMs;
+    s.waitMs = c.waitMs;
+    s.device = QString::number(Codigo_Aparelho(c.deviceId));
     return s;
 }
 
 // ---- Tables ----
 
-TMemTable TFDM::copyOf(const TMemTable &slot) const
-{
-    QMutexLocker lock(&m_mutex);
-    return slot;
-}
-
-TMemTable TFDM::tmpUsuario() const
-{
-    return copyOf(m_tmpUsuario);
-}
-TMemTable TFDM::tmpProdutosCons() const
-{
-    return copyOf(m_tmpProdutosCons);
-}
-TMemTable TFDM::tmpAcougueCons() const
-{
-    return copyOf(m_tmpAcougueCons);
-}
-TMemTable TFDM::tmpHortiCons() const
-{
-    return copyOf(m_tmpHortiCons);
-}
-TMemTable TFDM::tmpPadariaCons() const
-{
-    return copyOf(m_tmpPadariaCons);
-}
-
-void TFDM::store(TMemTable *slot, const TMemTable &table)
-{
-    if (!slot)
-        return;
-    QMutexLocker lock(&m_mutex);
-    *slot = table;
-}
-
-TMemTable *TFDM::slotFor(const QString &grupo)
+TFDM::Slot *TFDM::slotFor(const QString &grupo)
 {
     if (grupo == QLatin1String("A"))
         return &m_tmpAcougueCons;
@@ -536,15 +432,11 @@ bool TFDM::Check_Internet() const
     request.totalTimeoutMs = deadlines().probeMs;
     request.connectTimeoutMs = qMin(5000, request.totalTimeoutMs);
     request.maxRedirects = 5;
-    Response answer;
     try {
-        answer = zn4::http::perform(request);
-    } catch (const ZnError &) {
-        throw; // libcurl missing: the installation is broken, not the connection
-    } catch (...) {
-        throw ZnError(zn4::msg::internet());
+        return zn4::http::perform(request).status < 400;
+    } catch (const zn4::http::TransportError &) {
+        throw ZnError(zn4::msg::internet()); // as in send(), nothing else is taken for the network
     }
-    return answer.status < 400;
 }
 
 // ---- Operations ----
@@ -613,12 +505,16 @@ std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
     return body;
 }
 
-TMemTable TFDM::queryTable(TMemTable *slot, TMemTable table, const QString &path, const QString &emailPadrao,
+TMemTable TFDM::queryTable(Slot *slot, TMemTable table, const QString &path, const QString &emailPadrao,
     const QStringList &params, qsizetype maxLinhas)
 {
+    const auto keep = [slot](const TMemTable &kept) {
+        if (slot)
+            slot->set(kept);
+    };
     // The kept table is empty from the start of the query: a failure leaves no old rows.
     table.Open();
-    store(slot, table);
+    keep(table);
 
     const Snapshot s = snapshot();
     // A settings file that cannot be read says so in its own message.
@@ -628,15 +524,15 @@ TMemTable TFDM::queryTable(TMemTable *slot, TMemTable table, const QString &path
     try {
         zn4::resposta::carrega(answer, table, maxLinhas);
     } catch (ZnError &e) {
-        store(slot, table);
+        keep(table);
         e.setHttpStatus(answer.status);
         e.setRetryAfter(answer.retryAfter);
         throw;
     } catch (...) {
-        store(slot, table);
+        keep(table);
         throw;
     }
-    store(slot, table);
+    keep(table);
     return table;
 }
 
@@ -729,7 +625,7 @@ QByteArray TFDM::DownloadBytes(const QString &url) const
     Response answer;
     try {
         answer = zn4::http::perform(request);
-    } catch (...) {
+    } catch (const zn4::http::TransportError &) {
         throw ZnError(failure);
     }
     if (answer.failed || answer.status >= 400)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Guarded.h"
 #include "TMemTable.h"
 #include "TUsuario.h"
 #include "ZnError.h"
@@ -31,7 +32,7 @@ struct TLoginInput
 qint32 Codigo_Aparelho(const QString &id);
 
 // The data module: local settings store, the last result tables, the API client and its
-// operations, and the image download. One instance, created by main; `FDM` points at it.
+// operations, and the image download. One instance in the program, which sets `FDM` to it.
 class TFDM : public QObject
 {
     Q_OBJECT
@@ -48,21 +49,26 @@ public:
     void Apaga_TabConfig(); // "delete from configuracoes"
 
     // Folder of the settings file; empty (the default) means the system's documents folder.
-    void setDocumentsFolder(const QString &dir);
+    void setDocumentsFolder(const QString &dir) { m_documentsFolder.set(dir); }
     QString settingsFilePath() const;
 
-    // ---- Server fields (set on the UI thread before any task uses them) ----
-    QString IpServidor2;
-    int Porta2 = 8787;
-    QString dir_foto1;
-    QString dir_foto2;
+    // ---- Where the server and the pictures are, and how long to wait. Set on the UI thread,
+    // read by the operations on workers: every access takes the same lock. ----
+    // The API server; the two parts change together, so a lookup never mixes them.
+    void setServidor(const QString &ipServidor2, int porta2);
+    // Base locations of the account's photo sets: the product photo and the catalogue's.
+    void setDirFoto1(const QString &dir) { m_conexao.write(&Conexao::dir_foto1, dir); }
+    QString dirFoto1() const { return m_conexao.read(&Conexao::dir_foto1); }
+    void setDirFoto2(const QString &dir) { m_conexao.write(&Conexao::dir_foto2, dir); }
+    QString dirFoto2() const { return m_conexao.read(&Conexao::dir_foto2); }
 
-    void setProbeUrl(const QString &url);
-    QString probeUrl() const;
-    void setImageBaseUrl(const QString &url);
-    QString imageBaseUrl() const;
-    void setReceiveTimeoutMs(int ms); // 20000 by default
-    int receiveTimeoutMs() const;
+    void setProbeUrl(const QString &url) { m_conexao.write(&Conexao::probeUrl, url); }
+    QString probeUrl() const { return m_conexao.read(&Conexao::probeUrl); }
+    void setImageBaseUrl(const QString &url) { m_conexao.write(&Conexao::imageBaseUrl, url); }
+    QString imageBaseUrl() const { return m_conexao.read(&Conexao::imageBaseUrl); }
+    // 20000 by default
+    void setReceiveTimeoutMs(int ms) { m_conexao.write(&Conexao::receiveTimeoutMs, ms); }
+    int receiveTimeoutMs() const { return m_conexao.read(&Conexao::receiveTimeoutMs); }
     // The longest one request may take, whatever arrives (the receive time-out applies
     // besides): an API call, the connectivity probe, a picture. The build sets them.
     struct Deadlines
@@ -71,17 +77,18 @@ public:
         int probeMs;
         int imageMs;
     };
-    void setDeadlines(const Deadlines &deadlines);
-    Deadlines deadlines() const;
-    void setWaitMs(int ms); // the 1000 ms pause of the version, login and account-save calls
-    int waitMs() const;
+    void setDeadlines(const Deadlines &deadlines) { m_conexao.write(&Conexao::deadlines, deadlines); }
+    Deadlines deadlines() const { return m_conexao.read(&Conexao::deadlines); }
+    // the 1000 ms pause of the version, login and account-save calls
+    void setWaitMs(int ms) { m_conexao.write(&Conexao::waitMs, ms); }
+    int waitMs() const { return m_conexao.read(&Conexao::waitMs); }
 
     // ---- Device ----
     // The device identifier of this platform (a phone would give its own): the start screen
     // and the command line both sign in with it.
     static QString platformDeviceIdentifier() { return QStringLiteral("ZN4"); }
-    void setDeviceIdentifier(const QString &androidId);
-    QString deviceIdentifier() const;
+    void setDeviceIdentifier(const QString &androidId) { m_conexao.write(&Conexao::deviceId, androidId); }
+    QString deviceIdentifier() const { return m_conexao.read(&Conexao::deviceId); }
     qint32 deviceCode() const;
 
     // ---- Connectivity probe: HEAD to the probe URL. true when the answer is below 400,
@@ -110,44 +117,51 @@ public:
     bool WebNovoUsuario(const TUsuario &usuario);
 
     // Last results (copies, taken under a lock).
-    TMemTable tmpUsuario() const;
-    TMemTable tmpProdutosCons() const;
-    TMemTable tmpAcougueCons() const;
-    TMemTable tmpHortiCons() const;
-    TMemTable tmpPadariaCons() const;
+    TMemTable tmpUsuario() const { return m_tmpUsuario.get(); }
+    TMemTable tmpProdutosCons() const { return m_tmpProdutosCons.get(); }
+    TMemTable tmpAcougueCons() const { return m_tmpAcougueCons.get(); }
+    TMemTable tmpHortiCons() const { return m_tmpHortiCons.get(); }
+    TMemTable tmpPadariaCons() const { return m_tmpPadariaCons.get(); }
 
     // ---- Images: GET `url` into memory (http/https only, redirects followed, certificates
     // verified, bounded time and size). Throws ZnError on any failure, status >= 400 included.
     QByteArray DownloadBytes(const QString &url) const;
 
 private:
+    struct Conexao
+    {
+        QString IpServidor2; // host name of the API server, without scheme
+        int Porta2 = 8787; // its port, passed to the client as an unsigned 16-bit port
+        QString dir_foto1;
+        QString dir_foto2;
+        QString probeUrl;
+        QString imageBaseUrl;
+        int receiveTimeoutMs = 20000;
+        Deadlines deadlines {};
+        int waitMs = 1000;
+        QString deviceId;
+    };
     struct Snapshot;
     Snapshot snapshot() const;
-    TMemTable *slotFor(const QString &grupo);
-    void store(TMemTable *slot, const TMemTable &table);
+    using Slot = zn4::Guarded<TMemTable>;
+    Slot *slotFor(const QString &grupo);
     // The table queries' common steps: opens `table` and keeps it empty in `slot`, asks
     // `path` with the remembered e-mail (`emailPadrao` when none), the device code and
     // `params`, loads at most `maxLinhas` rows of the answer and keeps what was loaded, also
     // when the load stops part way.
-    TMemTable queryTable(TMemTable *slot, TMemTable table, const QString &path, const QString &emailPadrao,
+    TMemTable queryTable(Slot *slot, TMemTable table, const QString &path, const QString &emailPadrao,
         const QStringList &params, qsizetype maxLinhas);
-    TMemTable copyOf(const TMemTable &slot) const;
 
-    mutable QMutex m_settingsMutex;
-    QString m_documentsFolder;
-
-    mutable QMutex m_mutex; // guards everything below
-    QString m_probeUrl;
-    QString m_imageBaseUrl;
-    int m_receiveTimeoutMs = 20000;
-    Deadlines m_deadlines;
-    int m_waitMs = 1000;
-    QString m_deviceId;
-    TMemTable m_tmpUsuario;
-    TMemTable m_tmpProdutosCons;
-    TMemTable m_tmpAcougueCons;
-    TMemTable m_tmpHortiCons;
-    TMemTable m_tmpPadariaCons;
+    QMutex m_settingsMutex; // one operation at a time on the settings file
+    zn4::Guarded<QString> m_documentsFolder;
+    zn4::Guarded<Conexao> m_conexao;
+    Slot m_tmpUsuario;
+    Slot m_tmpProdutosCons;
+    Slot m_tmpAcougueCons;
+    Slot m_tmpHortiCons;
+    Slot m_tmpPadariaCons;
 };
 
+// The one data module of the program. Whoever creates it sets this (the program at start-up,
+// a suite in its set-up); a module that is destroyed clears it when it is the one set.
 extern TFDM *FDM;

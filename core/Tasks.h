@@ -36,6 +36,15 @@ template <> struct TaskResult<void>
 };
 
 namespace detail {
+    // Any exception but ZnError is a fault of the program (memory exhausted, a broken
+    // invariant), never the network's: the user is told the program failed instead of being
+    // sent to check the server, and it is logged as a warning, not as critical, because the
+    // suites' warning check (QTest::failOnWarning) fails on warnings only.
+    inline QString programFault(const char *what)
+    {
+        qWarning("Unexpected exception in a background task: %s", what);
+        return msg::interno();
+    }
     template <typename Work> auto runCaught(Work &work) -> TaskResult<std::invoke_result_t<Work &>>
     {
         using R = std::invoke_result_t<Work &>;
@@ -48,9 +57,11 @@ namespace detail {
             }
             result.ok = true;
         } catch (const ZnError &e) {
-            result.error = e.message();
+            result.error = e.message(); // an expected failure: its message is for the user
+        } catch (const std::exception &e) {
+            result.error = programFault(e.what());
         } catch (...) {
-            result.error = msg::servidor();
+            result.error = programFault("an exception of no standard type");
         }
         return result;
     }

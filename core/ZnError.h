@@ -51,6 +51,12 @@ inline QString servidor()
 {
     return QStringLiteral("Erro (API). Servidor não respondendo.");
 }
+// A fault of the program itself (an exception no operation expects).
+inline QString interno()
+{
+    return QStringLiteral(
+        "Erro interno do programa. Tente de novo; se o erro continuar, feche e abra o programa.");
+}
 // An answer body that is no JSON, or JSON of the wrong shape (a server's error page).
 inline QString invalidBody()
 {

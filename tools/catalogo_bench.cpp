@@ -83,6 +83,7 @@ int main(int argc, char **argv)
     TAnimations::setEnabled(false);
     QTemporaryDir dir;
     TFDM fdm;
+    FDM = &fdm;
     fdm.setDocumentsFolder(dir.path());
     fdm.setDeviceIdentifier(QStringLiteral("ZN4"));
     ScriptedServer server;

@@ -118,6 +118,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     TFDM fdm;
+    FDM = &fdm;
     fdm.setDocumentsFolder(dir.path());
     fdm.setDeviceIdentifier(QStringLiteral("ZN4"));
     ScriptedServer server;
@@ -125,16 +126,15 @@ int main(int argc, char **argv)
     fdm.Grava_TabConfig(
         QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("loja@exemplo.com.br"));
     fdm.Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("SIM"));
-    fdm.dir_foto2 = server.baseUrl() + QStringLiteral("/imagens/CAT/");
+    fdm.setDirFoto2(server.baseUrl() + QStringLiteral("/imagens/CAT/"));
     const bool devServer = argc > 3;
     if (devServer) {
         // A running development server instead of the scripted one.
         const QUrl base(QString::fromLocal8Bit(argv[2]));
-        fdm.IpServidor2 = base.host();
-        fdm.Porta2 = base.port();
+        fdm.setServidor(base.host(), base.port());
         fdm.setProbeUrl(base.toString() + QStringLiteral("/"));
         fdm.setImageBaseUrl(base.toString() + QStringLiteral("/imagens/"));
-        fdm.dir_foto2 = base.toString() + QStringLiteral("/imagens/CATALOGO/");
+        fdm.setDirFoto2(base.toString() + QStringLiteral("/imagens/CATALOGO/"));
         fdm.Grava_TabConfig(
             QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QString::fromLocal8Bit(argv[3]));
     }

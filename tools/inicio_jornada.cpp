@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     auto *frm = new TFrm_inicio;
     Frm_inicio = frm;
     Frm_edicao = new TFrm_edicao;
-    FDM->Porta2 = porta;
+    FDM->setServidor(QStringLiteral("127.0.0.1"), porta);
     FDM->setProbeUrl(QStringLiteral("http://127.0.0.1:%1/").arg(porta));
     frm->show();
     bool ok = esperar([&] { return !frm->ocupado() && frm->tabAtual() == TFrm_inicio::TabSenha; },

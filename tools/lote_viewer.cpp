@@ -42,14 +42,14 @@ int main(int argc, char **argv)
 
     QTemporaryDir docs;
     TFDM fdm;
+    FDM = &fdm;
     fdm.setDocumentsFolder(docs.path());
     fdm.setDeviceIdentifier(TFDM::platformDeviceIdentifier());
     fdm.Grava_TabConfig(
         QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), QStringLiteral("demo@zn4.com.br"));
     const int porta = QString::fromLocal8Bit(argv[2]).toInt();
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(porta);
-    fdm.IpServidor2 = QStringLiteral("127.0.0.1");
-    fdm.Porta2 = porta;
+    fdm.setServidor(QStringLiteral("127.0.0.1"), porta);
     fdm.setProbeUrl(base + QLatin1Char('/'));
     fdm.setImageBaseUrl(base + QStringLiteral("/imagens/"));
     fdm.setWaitMs(0);

@@ -87,6 +87,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir docs;
     TFDM fdm;
+    FDM = &fdm;
     fdm.setDocumentsFolder(docs.path());
     fdm.setDeviceIdentifier(QStringLiteral("ZN4"));
     fdm.Grava_TabConfig(
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
     fdm.Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("SIM"));
     ScriptedServer server;
     pointFdmAt(&fdm, server);
-    fdm.dir_foto1 = QStringLiteral("JPG/");
+    fdm.setDirFoto1(QStringLiteral("JPG/"));
 
     bool comPropaganda = false;
     server.on(
@@ -146,15 +147,14 @@ int main(int argc, char **argv)
         // Against the development server instead of the script.
         const int porta = QString::fromLocal8Bit(argv[2]).toInt();
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(porta);
-        fdm.IpServidor2 = QStringLiteral("127.0.0.1");
-        fdm.Porta2 = porta;
+        fdm.setServidor(QStringLiteral("127.0.0.1"), porta);
         fdm.setProbeUrl(base + QLatin1Char('/'));
         fdm.setImageBaseUrl(base + QStringLiteral("/imagens/"));
         fdm.setWaitMs(0);
         auto conta = fdm.WebConsultaUsuario();
         if (conta) {
             conta->First();
-            fdm.dir_foto1 = conta->FieldByName(QStringLiteral("foto1")).toString();
+            fdm.setDirFoto1(conta->FieldByName(QStringLiteral("foto1")).toString());
         }
         Frm_tributacao = new TFrm_tributacao();
         TFrm_tributacao *w = Frm_tributacao;
@@ -261,7 +261,7 @@ int main(int argc, char **argv)
     // task start) plus the completion (overlay off, mapping, filling, photo task start),
     // with the server round trip left out.
     w->fancyDialog()->Show(TIconDialog::Info, QString(), QString()); // keep the dialog state simple
-    fdm.dir_foto1.clear();
+    fdm.setDirFoto1(QString());
     QList<double> clique, termino, total, ida;
     for (int i = 0; i < 60; ++i) {
         w->findChild<QLineEdit *>(QStringLiteral("Edt_pro_buscar"))

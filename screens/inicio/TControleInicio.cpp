@@ -83,8 +83,7 @@ void TControleInicio::preparaDados(const QString &identificador)
 {
     if (!FDM)
         return;
-    FDM->IpServidor2 = QString::fromLatin1(zn4::config::apiHost);
-    FDM->Porta2 = zn4::config::apiPort;
+    FDM->setServidor(QString::fromLatin1(zn4::config::apiHost), zn4::config::apiPort);
     FDM->setDeviceIdentifier(identificador);
 }
 

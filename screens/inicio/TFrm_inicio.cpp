@@ -247,8 +247,8 @@ bool TFrm_inicio::Aplica_Conta(TMemTable usuario)
         return false;
     Preenche_Usuario();
     Tab_senha->setConfiguracoesVisivel(true);
-    FDM->dir_foto1 = usuario.FieldByName(QStringLiteral("foto1")).toString();
-    FDM->dir_foto2 = usuario.FieldByName(QStringLiteral("foto2")).toString();
+    FDM->setDirFoto1(usuario.FieldByName(QStringLiteral("foto1")).toString());
+    FDM->setDirFoto2(usuario.FieldByName(QStringLiteral("foto2")).toString());
     Tab_configuracoes->setPermissoes(usuario.FieldByName(QStringLiteral("permissoes")).toString());
     return true;
 }

@@ -264,7 +264,7 @@ void TCatalogPage::Listar(int pagina, const QString &busca, bool limpar)
     const QString paginaTexto = QString::number(pagina);
     const QString grupo = names().grupo;
     const QString nota = host() ? host()->invoiceCode() : zn4::nota::codigoPadrao();
-    const QString fotoBase = FDM && photosOn() ? FDM->dir_foto2 : QString();
+    const QString fotoBase = FDM && photosOn() ? FDM->dirFoto2() : QString();
     TFDM *fdm = FDM;
     // The worker decodes and reads the answer and builds the items; the UI thread only
     // takes them into the list.
@@ -351,7 +351,7 @@ void TCatalogPage::fimDaPagina()
         mostraErro(QStringLiteral("Erro Consulta Produtos"), std::exchange(m_erroPagina, QString()));
         return;
     }
-    if (FDM && !FDM->dir_foto2.isEmpty() && photosOn())
+    if (FDM && !FDM->dirFoto2().isEmpty() && photosOn())
         Download_Foto_Listview();
 }
 
@@ -364,7 +364,7 @@ void TCatalogPage::mostraErro(const QString &titulo, const QString &mensagem)
 void TCatalogPage::Adiciona_Item(TCatalogItem item)
 {
     // The photo option may have been switched off while the query ran: no photo is fetched.
-    if (item.foto == TCatalogItem::Foto::Pendente && !(FDM && !FDM->dir_foto2.isEmpty() && photosOn())) {
+    if (item.foto == TCatalogItem::Foto::Pendente && !(FDM && !FDM->dirFoto2().isEmpty() && photosOn())) {
         item.foto = TCatalogItem::Foto::SemFoto;
         item.fotoUrl.clear();
     }
@@ -467,8 +467,8 @@ void TCatalogPage::ItemClickEx(int row, int object)
     entrada.foto = m_model->fotoPixmap(row, semFotoLarge());
     // The detail window fetches the photo again at its own size (the list keeps a small one);
     // an item whose photo the store does not have is not asked again.
-    if (it.foto != TCatalogItem::Foto::SemFoto && FDM && !FDM->dir_foto2.isEmpty() && photosOn())
-        entrada.fotoUrl = Url_Foto_Catalogo(FDM->dir_foto2, it.barras);
+    if (it.foto != TCatalogItem::Foto::SemFoto && FDM && !FDM->dirFoto2().isEmpty() && photosOn())
+        entrada.fotoUrl = Url_Foto_Catalogo(FDM->dirFoto2(), it.barras);
     entrada.produto = it.produto;
     entrada.barras = it.barras;
     entrada.ncm = it.ncm;

@@ -109,7 +109,7 @@ void TConsultaProduto::Termino_Listar_Produto(const zn4::TaskResult<std::optiona
     // Back to the search field (a click on "Buscar" took the focus): the next scan replaces the text.
     m_janela->focusKeeper()->returnHome();
 
-    if (!m_resultado->semProduto() && FDM && !FDM->dir_foto1.isEmpty() && m_janela->photosEnabled())
+    if (!m_resultado->semProduto() && FDM && !FDM->dirFoto1().isEmpty() && m_janela->photosEnabled())
         Download_Foto_Produto_Listview(
             QStringLiteral("PRODUTO"), painel->Lbl_barras->text(), painel->Img_produto);
 }

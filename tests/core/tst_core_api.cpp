@@ -681,7 +681,7 @@ private slots:
         QFETCH(QByteArray, raw);
         QFETCH(QString, expected);
         RawServer api(raw);
-        m_fdm->Porta2 = api.port();
+        m_fdm->setServidor(QStringLiteral("127.0.0.1"), api.port());
         QCOMPARE(outcome(*m_fdm, op), expected);
         // The raw server counts a connection once it has sent its bytes; the client may be done first.
         QTRY_VERIFY(api.connections() >= 1);
@@ -694,7 +694,7 @@ private slots:
             RawServer gone("");
             unused = quint16(gone.port());
         }
-        m_fdm->Porta2 = unused;
+        m_fdm->setServidor(QStringLiteral("127.0.0.1"), unused);
         QCOMPARE(outcome(*m_fdm, QStringLiteral("produtosH")), QStringLiteral("error: ") + kApiError);
     }
 
@@ -829,7 +829,7 @@ private slots:
         clock.start();
         QString result;
         if (what == QLatin1String("api")) {
-            m_fdm->Porta2 = drip.port();
+            m_fdm->setServidor(QStringLiteral("127.0.0.1"), drip.port());
             result = outcome(*m_fdm, QStringLiteral("produtoB"));
         } else if (what == QLatin1String("probe")) {
             m_fdm->setProbeUrl(url);
@@ -855,12 +855,50 @@ private slots:
         }
     }
 
+    // The start screen points the module at its server while lookups of other windows run on
+    // worker threads: each lookup asks one whole address, one of the two servers, and gets its
+    // product. (Under ThreadSanitizer: no access to the address goes unguarded.)
+    void serverChangesWhileLookupsRun()
+    {
+        ScriptedServer other;
+        for (ScriptedServer *server : { m_server.get(), &other })
+            server->setReply(QStringLiteral("GET"), QStringLiteral("/api/"), resposta(200, kProdutoJson));
+        QObject context;
+        TFDM *fdm = m_fdm.get();
+        constexpr int kLookups = 24;
+        int ended = 0;
+        QStringList failures;
+        for (int i = 0; i < kLookups; ++i) {
+            zn4::runTask(
+                &context,
+                [fdm] {
+                    return fdm->WebConsultaProduto(
+                        QStringLiteral("7891234567890"), QStringLiteral("S000000"), QStringLiteral("B"));
+                },
+                [&ended, &failures](zn4::TaskResult<std::optional<TMemTable>> r) {
+                    ++ended;
+                    if (!r.ok || !r.value || r.value->RecordCount() != 1)
+                        failures << (r.ok ? QStringLiteral("no product") : r.error);
+                });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; ended < kLookups && clock.elapsed() < 30000; ++i) {
+            const ScriptedServer &target = i % 2 ? other : *m_server;
+            m_fdm->setServidor(QStringLiteral("127.0.0.1"), target.port());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(ended, kLookups);
+        QCOMPARE(failures, QStringList());
+        QCOMPARE(apiRequests().size() + other.requestsTo(QStringLiteral("/api/")).size(), kLookups);
+    }
+
     // A task that is no longer wanted (its window closed) stops its transfer: the server
     // sees the connection closed at once, long before any time-out.
     void cancelledTaskClosesItsConnection()
     {
         DripServer drip({});
-        m_fdm->Porta2 = drip.port();
+        m_fdm->setServidor(QStringLiteral("127.0.0.1"), drip.port());
         m_fdm->setDeadlines({ 60000, 60000, 60000 });
         auto *context = new QObject;
         TFDM *fdm = m_fdm.get();

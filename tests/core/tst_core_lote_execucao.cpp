@@ -41,8 +41,7 @@ void preparaFdm(TFDM &fdm, const QString &pastaDocumentos, int porta)
 {
     fdm.setDocumentsFolder(pastaDocumentos);
     fdm.setDeviceIdentifier(QStringLiteral("ZN4"));
-    fdm.IpServidor2 = QStringLiteral("127.0.0.1");
-    fdm.Porta2 = porta;
+    fdm.setServidor(QStringLiteral("127.0.0.1"), porta);
     fdm.setProbeUrl(QStringLiteral("http://127.0.0.1:%1/").arg(porta));
     fdm.setWaitMs(0);
     fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), kEmail);

@@ -85,8 +85,16 @@ private slots:
         m_dir.reset();
     }
 
-    void globalPointsAtTheModule()
+    // Creating a module leaves the global alone: its creator sets it. The module that is the
+    // global clears it when it goes; another one leaves it.
+    void globalIsSetByTheCreator()
     {
+        QVERIFY(FDM == nullptr);
+        FDM = m_fdm.get();
+        {
+            const TFDM other;
+            QCOMPARE(FDM, m_fdm.get());
+        }
         QCOMPARE(FDM, m_fdm.get());
         m_fdm.reset();
         QVERIFY(FDM == nullptr);

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -41,18 +42,29 @@ private slots:
         QCOMPARE(got.value, 42);
     }
 
+    // A ZnError is an expected failure and carries the user's text; anything else is a fault
+    // of the program: logged as a warning (with what() when it has one), which fails a suite
+    // that does not expect it, and never told to the user as a server that does not answer.
     void reportsTheException_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("ZnError") << 0 << QStringLiteral("ERRO(404) Senha Inválida.");
-        QTest::newRow("other exception") << 1 << QStringLiteral("Erro (API). Servidor não respondendo.");
-        QTest::newRow("non-std throw") << 2 << QStringLiteral("Erro (API). Servidor não respondendo.");
+        QTest::addColumn<QString>("logged");
+        const QString interno = zn4::msg::interno();
+        QTest::newRow("ZnError") << 0 << QStringLiteral("ERRO(404) Senha Inválida.") << QString();
+        QTest::newRow("logic error") << 1 << interno << QStringLiteral("índice fora da lista");
+        QTest::newRow("out of memory") << 2 << interno << QStringLiteral("std::bad_alloc");
+        QTest::newRow("non-std throw") << 3 << interno << QStringLiteral("an exception of no standard type");
     }
     void reportsTheException()
     {
         QFETCH(int, kind);
         QFETCH(QString, message);
+        QFETCH(QString, logged);
+        QVERIFY(message != zn4::msg::servidor());
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg,
+                qPrintable(QStringLiteral("Unexpected exception in a background task: ") + logged));
         QObject context;
         std::optional<zn4::TaskResult<void>> got;
         zn4::runTask(
@@ -61,7 +73,9 @@ private slots:
                 if (kind == 0)
                     throw ZnError(QStringLiteral("ERRO(404) Senha Inválida."));
                 if (kind == 1)
-                    throw std::runtime_error("boom");
+                    throw std::out_of_range("índice fora da lista");
+                if (kind == 2)
+                    throw std::bad_alloc();
                 throw 7;
             },
             [&got](zn4::TaskResult<void> r) { got = r; });

@@ -299,8 +299,7 @@ struct Program
 
     static void pointAt(int apiPort, const QString &probeBase)
     {
-        FDM->IpServidor2 = QStringLiteral("127.0.0.1");
-        FDM->Porta2 = apiPort;
+        FDM->setServidor(QStringLiteral("127.0.0.1"), apiPort);
         FDM->setProbeUrl(probeBase + QStringLiteral("/"));
         FDM->setImageBaseUrl(QStringLiteral("http://127.0.0.1:%1/imagens/").arg(apiPort));
     }

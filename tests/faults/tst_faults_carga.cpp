@@ -117,8 +117,8 @@ void TstFaultsCarga::init()
     m_server->setReply(QStringLiteral("GET"), kFotosCatalogo, resposta(200, pngDe(Qt::green), kTipoJson));
     m_server->clearRequests();
     FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
-    FDM->dir_foto1.clear();
-    FDM->dir_foto2.clear();
+    FDM->setDirFoto1(QString());
+    FDM->setDirFoto2(QString());
 }
 
 void TstFaultsCarga::cleanup()
@@ -131,7 +131,7 @@ void TstFaultsCarga::cleanup()
 
 void TstFaultsCarga::fotosLigadas(TFrm_tributacao *w)
 {
-    FDM->dir_foto2 = m_server->baseUrl() + kFotosCatalogo;
+    FDM->setDirFoto2(m_server->baseUrl() + kFotosCatalogo);
     auto *sim = w->findChild<QWidget *>(QStringLiteral("Img_tab5_pro_sim"));
     if (sim->isHidden())
         w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));

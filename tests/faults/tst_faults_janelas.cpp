@@ -116,8 +116,8 @@ void TstFaultsJanelas::init()
         QStringLiteral("GET"), kAnuncios, resposta(200, pngDe(Qt::blue), "image/png", kAtraso));
     m_server->clearRequests();
     FDM->Grava_TabConfig(QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
-    FDM->dir_foto1.clear();
-    FDM->dir_foto2.clear();
+    FDM->setDirFoto1(QString());
+    FDM->setDirFoto2(QString());
     TPropaganda::setMsPorSegundo(150);
 }
 
@@ -153,8 +153,8 @@ void TstFaultsJanelas::buscaCatalogo(TFrm_tributacao *w)
 
 void TstFaultsJanelas::fotosLigadas(TFrm_tributacao *w)
 {
-    FDM->dir_foto1 = QStringLiteral("JPG/");
-    FDM->dir_foto2 = m_server->baseUrl() + kFotosCatalogo;
+    FDM->setDirFoto1(QStringLiteral("JPG/"));
+    FDM->setDirFoto2(m_server->baseUrl() + kFotosCatalogo);
     auto *sim = w->findChild<QWidget *>(QStringLiteral("Img_tab5_pro_sim"));
     if (sim->isHidden())
         w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));

@@ -334,16 +334,16 @@ void TstFaultsRede::aponta(Falha f)
     }
     switch (f) {
     case Falha::Recusada:
-        FDM->Porta2 = closedPort();
+        FDM->setServidor(QStringLiteral("127.0.0.1"), closedPort());
         break;
     case Falha::Muda:
-        FDM->Porta2 = m_muda->port();
+        FDM->setServidor(QStringLiteral("127.0.0.1"), m_muda->port());
         break;
     case Falha::Cortada:
-        FDM->Porta2 = m_cortada->port();
+        FDM->setServidor(QStringLiteral("127.0.0.1"), m_cortada->port());
         break;
     default:
-        FDM->Porta2 = m_mau->port();
+        FDM->setServidor(QStringLiteral("127.0.0.1"), m_mau->port());
         break;
     }
 }
@@ -683,7 +683,7 @@ void TstFaultsRede::gotejamento()
     DripServer gotas(script);
     // Slow headers take several deadlines of the endless rows: only the time-out is at stake there.
     const Prazos prazos(cabecalho ? 60000 : kPrazo);
-    FDM->Porta2 = gotas.port();
+    FDM->setServidor(QStringLiteral("127.0.0.1"), gotas.port());
 
     TFancyDialog *f = dialogo(op);
     Heartbeat pulso;
@@ -740,7 +740,7 @@ void TstFaultsRede::fechaNoMeio()
     QFETCH(QString, janela);
     DripServer gotas(gotejando());
     const Prazos prazos(60000); // far away: only the close may end the transfer
-    FDM->Porta2 = gotas.port();
+    FDM->setServidor(QStringLiteral("127.0.0.1"), gotas.port());
 
     QPointer<QWidget> w;
     if (janela == QLatin1String("detalhe")) {

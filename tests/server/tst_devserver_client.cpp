@@ -76,8 +76,7 @@ private slots:
         m_fdm = std::make_unique<TFDM>();
         m_fdm->setDocumentsFolder(m_dir.path());
         m_fdm->setDeviceIdentifier(QStringLiteral("ZN4"));
-        m_fdm->IpServidor2 = QStringLiteral("127.0.0.1");
-        m_fdm->Porta2 = m_server->port();
+        m_fdm->setServidor(QStringLiteral("127.0.0.1"), m_server->port());
         m_fdm->setProbeUrl(m_server->baseUrl() + QLatin1Char('/'));
         m_fdm->setImageBaseUrl(m_server->baseUrl() + QStringLiteral("/imagens/"));
         m_fdm->setWaitMs(0);

@@ -211,8 +211,7 @@ void ScriptedServer::clearRequests()
 
 void pointFdmAt(TFDM *fdm, const ScriptedServer &server)
 {
-    fdm->IpServidor2 = QStringLiteral("127.0.0.1");
-    fdm->Porta2 = server.port();
+    fdm->setServidor(QStringLiteral("127.0.0.1"), server.port());
     fdm->setProbeUrl(server.baseUrl() + QLatin1Char('/'));
     fdm->setImageBaseUrl(server.baseUrl() + QStringLiteral("/imagens/"));
     fdm->setWaitMs(0);

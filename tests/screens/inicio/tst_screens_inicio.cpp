@@ -164,8 +164,8 @@ private slots:
         FDM->setDocumentsFolder(pasta.path());
         FDM->setReceiveTimeoutMs(20000);
         FDM->Apaga_TabConfig();
-        FDM->dir_foto1.clear();
-        FDM->dir_foto2.clear();
+        FDM->setDirFoto1(QString());
+        FDM->setDirFoto2(QString());
         navegador.abertos.clear();
         server = new ScriptedServer;
         // By default: no account for the remembered e-mail, the program is up to date.
@@ -407,8 +407,8 @@ private slots:
         QCOMPARE(zn4TagString(filho("Lbl_tab3_senha")), QStringLiteral("s3nh4x"));
         QCOMPARE(texto("Lbl_tab3_cep"), QStringLiteral("01001-000"));
         QCOMPARE(texto("Lbl_tab3_permissoes"), QStringLiteral("01=N"));
-        QCOMPARE(FDM->dir_foto1, QStringLiteral("JPG/"));
-        QCOMPARE(FDM->dir_foto2, QStringLiteral("CAT/"));
+        QCOMPARE(FDM->dirFoto1(), QStringLiteral("JPG/"));
+        QCOMPARE(FDM->dirFoto2(), QStringLiteral("CAT/"));
         QCOMPARE(texto("Lbl_tab3_erro"), QString());
 
         // Settings button: update mode, e-mail locked, password row shown.
@@ -429,7 +429,7 @@ private slots:
         QTRY_VERIFY(!frm->ocupado());
         QCOMPARE(frm->tabAtual(), int(TFrm_inicio::TabSenha));
         QVERIFY(filho("Sbt_tab2_configuracoes")->isHidden());
-        QCOMPARE(FDM->dir_foto1, QStringLiteral("JPG/"));
+        QCOMPARE(FDM->dirFoto1(), QStringLiteral("JPG/"));
         QCOMPARE(texto("Lbl_tab3_email"), QString());
 
         // An ERRO answer goes into the error line only.
@@ -673,10 +673,10 @@ private slots:
             gravar(QStringLiteral("USUARIO EMAIL"), lembrado);
             usuarioCarregado();
         }
-        FDM->dir_foto1.clear();
-        FDM->dir_foto2.clear();
+        FDM->setDirFoto1(QString());
+        FDM->setDirFoto2(QString());
         abrir();
-        QCOMPARE(FDM->dir_foto1.isEmpty(), lembrado.isEmpty());
+        QCOMPARE(FDM->dirFoto1().isEmpty(), lembrado.isEmpty());
         const qsizetype antes = server->requestsTo(kUsuario).size();
         usuarioCarregado(); // the server knows the account once it has signed in
         entrar(QStringLiteral("maria@loja.com.br"), QStringLiteral("s3nh4x"));
@@ -685,8 +685,8 @@ private slots:
         QCOMPARE(pedidos.size() - antes, pedidosAposEntrar);
         if (pedidosAposEntrar)
             QCOMPARE(pedidos.last().segmentsAfter(kUsuario).value(0), QStringLiteral("maria@loja.com.br"));
-        QCOMPARE(FDM->dir_foto1, QStringLiteral("JPG/"));
-        QCOMPARE(FDM->dir_foto2, QStringLiteral("CAT/"));
+        QCOMPARE(FDM->dirFoto1(), QStringLiteral("JPG/"));
+        QCOMPARE(FDM->dirFoto2(), QStringLiteral("CAT/"));
         QCOMPARE(texto("Lbl_tab3_email"), QStringLiteral("maria@loja.com.br"));
         QVERIFY(!filho("Sbt_tab2_configuracoes")->isHidden());
         fecharTributacao();

@@ -19,6 +19,7 @@
 #include "TClickLabel.h"
 #include "TFancyDialog.h"
 #include "TLabel.h"
+#include "ZnError.h"
 #include "inicio/TAviso.h"
 #include "tUrlOpen.h"
 #include "zn4_config.h"
@@ -94,6 +95,7 @@ QStringList mensagens()
         // data module and batch readers
         QStringLiteral("Erro (Internet). Verifique sua conexão com a Internet."),
         QStringLiteral("Erro (API). Servidor não respondendo."),
+        zn4::msg::interno(),
         QStringLiteral("O arquivo de configurações está em uso por outro programa."),
         QStringLiteral("Não foi possível abrir o arquivo de configurações."),
         QStringLiteral("O arquivo de configurações não pode ser alterado."),

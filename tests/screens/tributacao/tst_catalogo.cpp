@@ -242,7 +242,7 @@ void tst_Catalogo::init()
     l.unlock();
     m_dados.servidor.setProbeStatus(200);
     m_dados.servidor.clearRequests();
-    m_dados.fdm.dir_foto2.clear();
+    m_dados.fdm.setDirFoto2(QString());
     TPropaganda::setMsPorSegundo(1000);
 }
 
@@ -550,7 +550,7 @@ void tst_Catalogo::photos()
         m_fotosAusentes.insert(barrasDe(QStringLiteral("A"), 1, 3));
     }
     if (comBase)
-        m_dados.fdm.dir_foto2 = m_dados.servidor.baseUrl() + kFotosCatalogo;
+        m_dados.fdm.setDirFoto2(m_dados.servidor.baseUrl() + kFotosCatalogo);
     TCatalogPage *page = abre(TCatalogKind::Acougue, opcao);
     QVERIFY(page);
     QAbstractItemModelTester tester(page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -601,7 +601,7 @@ void tst_Catalogo::newSearchDuringPhotoWalkIsSafe()
         QMutexLocker l(&m_mutex);
         m_atrasoFoto = 40;
     }
-    m_dados.fdm.dir_foto2 = m_dados.servidor.baseUrl() + kFotosCatalogo;
+    m_dados.fdm.setDirFoto2(m_dados.servidor.baseUrl() + kFotosCatalogo);
     TCatalogPage *page = abre(TCatalogKind::Horti, true);
     QVERIFY(page);
     TCatalogModel *model = page->model();
@@ -650,7 +650,7 @@ void tst_Catalogo::photosLandInTheirOwnRows()
             m_fotosProprias.insert(barrasDe(QStringLiteral("A"), 1, i), pngDe(cor(i), QSize(60, 60)));
         m_fotosAusentes.insert(barrasDe(QStringLiteral("A"), 1, 9));
     }
-    m_dados.fdm.dir_foto2 = m_dados.servidor.baseUrl() + kFotosCatalogo;
+    m_dados.fdm.setDirFoto2(m_dados.servidor.baseUrl() + kFotosCatalogo);
     TCatalogPage *page = abre(TCatalogKind::Acougue, true);
     QVERIFY(page);
     TCatalogModel *model = page->model();
@@ -707,7 +707,7 @@ void tst_Catalogo::itemClickOnlyOnTheArrowOpensTheDetail()
     QFETCH(TCatalogKind, kind);
     QFETCH(QString, grupo);
     setTamanhos({ { 1, 4 } });
-    m_dados.fdm.dir_foto2 = m_dados.servidor.baseUrl() + kFotosCatalogo;
+    m_dados.fdm.setDirFoto2(m_dados.servidor.baseUrl() + kFotosCatalogo);
     TCatalogPage *page = abre(kind, true);
     QVERIFY(page);
     busca(page, QStringLiteral("item"));
@@ -976,7 +976,7 @@ void tst_Catalogo::detailShowsThePhotoAtItsOwnSize()
             m_fotosAusentes.insert(barras);
     }
     setTamanhos({ { 1, 3 } });
-    m_dados.fdm.dir_foto2 = m_dados.servidor.baseUrl() + kFotosCatalogo;
+    m_dados.fdm.setDirFoto2(m_dados.servidor.baseUrl() + kFotosCatalogo);
     TCatalogPage *page = abre(TCatalogKind::Acougue, opcao);
     QVERIFY(page);
     busca(page, QStringLiteral("item"));

@@ -160,7 +160,7 @@ void TstTributacao::init()
     m_dados.servidor.setReply(QStringLiteral("GET"), kUsuario, resposta(200, QByteArray("Sem Registro")));
     QVERIFY(m_dados.fdm.WebConsultaUsuario().has_value()); // no account photo base unless a test sets one
     m_dados.servidor.clearRequests();
-    m_dados.fdm.dir_foto1.clear();
+    m_dados.fdm.setDirFoto1(QString());
     m_dados.fdm.Grava_TabConfig(
         QStringLiteral("FOTO PRODUTO"), QStringLiteral("TEXTO"), QStringLiteral("NAO"));
     TPropaganda::setMsPorSegundo(1000);
@@ -773,7 +773,7 @@ void TstTributacao::fotos()
     QFETCH(bool, mostraFoto);
 
     // A first product with its photo on display.
-    m_dados.fdm.dir_foto1 = QStringLiteral("JPG/");
+    m_dados.fdm.setDirFoto1(QStringLiteral("JPG/"));
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     QVERIFY(w->photosEnabled());
     scriptFoto(QStringLiteral("78900010"), Qt::red);
@@ -785,7 +785,7 @@ void TstTributacao::fotos()
     if (!opcao)
         w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_sim")));
     QCOMPARE(w->photosEnabled(), opcao);
-    m_dados.fdm.dir_foto1 = dirFoto;
+    m_dados.fdm.setDirFoto1(dirFoto);
     if (servida)
         scriptFoto(QStringLiteral("78900020"), Qt::blue);
     m_dados.servidor.clearRequests();
@@ -806,7 +806,7 @@ void TstTributacao::fotos()
 
 void TstTributacao::fotoAtrasada()
 {
-    m_dados.fdm.dir_foto1 = QStringLiteral("JPG/");
+    m_dados.fdm.setDirFoto1(QStringLiteral("JPG/"));
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     scriptFoto(QStringLiteral("78900030"), Qt::red, 600);
     scriptFoto(QStringLiteral("78900040"), Qt::blue);
@@ -822,7 +822,7 @@ void TstTributacao::fotoAtrasada()
 
 void TstTributacao::copiaEPaginaNota()
 {
-    m_dados.fdm.dir_foto1 = QStringLiteral("JPG/");
+    m_dados.fdm.setDirFoto1(QStringLiteral("JPG/"));
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     scriptFoto(kBarras, Qt::red);
     buscaEspera(kBarras);
@@ -987,7 +987,7 @@ void TstTributacao::fecharDuranteConsulta()
     scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("promo") },
                       { QStringLiteral("propaganda_tempo"), 1 } },
         300);
-    m_dados.fdm.dir_foto1 = QStringLiteral("JPG/");
+    m_dados.fdm.setDirFoto1(QStringLiteral("JPG/"));
     busca(kBarras);
     QVERIFY(w->consultando());
     QTRY_COMPARE(m_dados.servidor.requestsTo(kProduto).size(), 1);
@@ -1012,7 +1012,7 @@ void TstTributacao::fecharDurantePropaganda()
     TPropaganda::setMsPorSegundo(200);
     m_dados.servidor.setReply(QStringLiteral("GET"), kAnuncios + QStringLiteral("lenta.png"),
         resposta(200, pngDe(Qt::red), "image/png", 300));
-    m_dados.fdm.dir_foto1 = QStringLiteral("JPG/");
+    m_dados.fdm.setDirFoto1(QStringLiteral("JPG/"));
     w->Img_tab5_pro_simClick(w->findChild<QObject *>(QStringLiteral("Img_tab5_pro_nao")));
     scriptFoto(kBarras, Qt::red, 300);
     scriptProduto(QJsonObject { { QStringLiteral("propaganda_img"), QStringLiteral("lenta") },

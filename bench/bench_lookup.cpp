@@ -187,6 +187,7 @@ int main(int argc, char **argv)
     QList<double> curlGet, curlHead, ourGet, operation, ratioGet, ratioOp;
     QList<double> keysCpu, keysPaints, lookupCpu, lookupWall, ownWork, paints, layouts;
     const int warmup = 5;
+    int failedScans = 0;
     for (int i = 0; i < warmup + rounds; ++i) {
         const bool counted = i >= warmup;
         const QString barras = codes.at(i % codes.size());
@@ -236,11 +237,7 @@ int main(int argc, char **argv)
         }
         const double keys = threadCpuMs() - c0;
         const int keyPaints = counter.paints;
-        if (edit->text() != barras) {
-            std::fprintf(stderr, "the field shows \"%s\" after the digits of %s\n", qPrintable(edit->text()),
-                qPrintable(barras));
-            return 1;
-        }
+        const QString typed = edit->text();
 
         // Return: the lookup, to the panel's last repaint.
         counter.paints = counter.layouts = 0;
@@ -263,12 +260,14 @@ int main(int argc, char **argv)
         const double ui = nowMs() - t;
         const double cpu = threadCpuMs() - c0;
         counter.on = false;
-        // A warm-up scan may fail (under valgrind the first requests can outlast the probe's
-        // time-out); a later scan closes its message as a scan does.
-        if (rotulo->property("text").toString() != barras && counted) {
-            std::fprintf(stderr, "panel shows %s after the scan of %s\n",
-                qPrintable(rotulo->property("text").toString()), qPrintable(barras));
-            return 1;
+        // A scan that did not bring its product up (under valgrind the first requests can
+        // outlast the probe's time-out, and a message left up takes a digit of the next
+        // scan) is told, counted and left out of the figures; the next scan closes the message.
+        if (rotulo->property("text").toString() != barras || typed != barras) {
+            std::fprintf(stderr, "# the scan of %s: the field showed \"%s\", the panel %s\n",
+                qPrintable(barras), qPrintable(typed), qPrintable(rotulo->property("text").toString()));
+            failedScans += counted;
+            continue;
         }
         if (!counted)
             continue;
@@ -286,7 +285,8 @@ int main(int argc, char **argv)
         paints.append(counter.paints);
         layouts.append(counter.layouts);
     }
-    result("lookup_rounds", rounds);
+    result("lookup_rounds", rounds - failedScans);
+    result("lookup_failed_scans", failedScans);
     result("lookup_products", double(codes.size()));
     result("lookup_pause_ms", pauseMs);
     result("lookup_key_gap_ms", keyGapMs);

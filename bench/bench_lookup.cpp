@@ -190,7 +190,7 @@ int main(int argc, char **argv)
     int failedScans = 0;
     for (int i = 0; i < warmup + rounds; ++i) {
         const bool counted = i >= warmup;
-        const QString barras = codes.at(i % codes.size());
+        const QString &barras = codes.at(i % codes.size());
         request.url = urlOf(barras);
         QByteArray b;
         double t = nowMs();

@@ -176,6 +176,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "consultation window controls not found\n");
         return 1;
     }
+    // On an X server with no window manager nothing activates the window: the bench does.
+    janela->activateWindow();
+    if (!QTest::qWaitForWindowActive(janela, 5000))
+        std::fprintf(stderr, "# the window did not become active\n");
     turnFor(200);
     if (QApplication::focusWidget() != edit) {
         std::fprintf(stderr, "the search field does not hold the keyboard\n");

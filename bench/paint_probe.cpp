@@ -2,7 +2,9 @@
 // changing the program: when the application object is created it installs an event filter
 // that sees the first paint event of any widget; an event posted at high priority is handled
 // once that paint and its flush are done, and writes "FRAME <ms since ZN4_PROBE_T0>" and
-// "RSS_KB <resident KiB>" to the file descriptor ZN4_PROBE_FD. The program then runs on.
+// "RSS_KB <resident KiB>" to the file descriptor ZN4_PROBE_FD. The program then runs on, or,
+// with ZN4_PROBE_EXIT set, ends there at once (an instruction count to the first frame, under
+// valgrind, counts nothing after it).
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -61,6 +63,8 @@ protected:
             if (n > 0 && ::write(std::atoi(fd), line, size_t(n)) < 0)
                 std::perror("paint probe");
         }
+        if (std::getenv("ZN4_PROBE_EXIT"))
+            std::_Exit(0);
         return true;
     }
 
@@ -71,7 +75,7 @@ private:
 
 void installProbe()
 {
-    if (!std::getenv("ZN4_PROBE_FD"))
+    if (!std::getenv("ZN4_PROBE_FD") && !std::getenv("ZN4_PROBE_EXIT"))
         return;
     auto *probe = new Probe;
     probe->moveToThread(QCoreApplication::instance()->thread());

@@ -255,6 +255,100 @@ void appear()
     TAnimations::start(o.rotation);
 }
 
+// 1. veil: takes every click and does nothing with it. It and the layer are shown by
+// appear(), one frame into the fade; the guard takes the clicks until then.
+LoadingVeil *buildVeil(QWidget *Frm)
+{
+    auto *veil = new LoadingVeil(Frm);
+    veil->setObjectName(QStringLiteral("LoadingVeil"));
+    veil->setFillColor(QColor::fromRgba(Theme::Black));
+    veil->setOpacity(0);
+    veil->setFillParent(true);
+    veil->raise();
+    return veil;
+}
+
+// 3-4. the spinning ring, turning only while it can be seen.
+void buildRing(Overlay &o, LoadingKeeper *keeper)
+{
+    auto *ring = new TArc(o.layer);
+    ring->setObjectName(QStringLiteral("LoadingRing"));
+    ring->setHitTest(false);
+    ring->setStrokeColor(QColor::fromRgba(Theme::LoadingInk));
+    ring->setStrokeWidth(Theme::LoadingRingStroke);
+    ring->setStartAngle(0);
+    ring->setEndAngle(Theme::LoadingRingSweep);
+    ring->show();
+    auto *rotation = new TFloatAnimation(ring, "rotationAngle", ring);
+    rotation->setup(0, 360, Theme::DurLoadingTurn);
+    rotation->setLoopCount(-1);
+    o.ring = ring;
+    o.rotation = rotation;
+    keeper->ring = ring;
+    keeper->ringId = ring;
+    keeper->rotation = rotation;
+    ring->installEventFilter(keeper);
+}
+
+// 5. the text, which takes the keyboard (and swallows what is typed to it).
+void buildText(Overlay &o, LoadingKeeper *keeper, const QString &msg)
+{
+    auto *text = new TLabel(msg, o.layer);
+    text->setObjectName(QStringLiteral("LoadingText"));
+    text->setHitTest(false);
+    text->setFont(Theme::font(Theme::FontLoading));
+    text->setTextColor(QColor::fromRgba(Theme::LoadingInk));
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text->setFocusPolicy(Qt::NoFocus); // not a tab stop
+    text->setAccessibleName(msg);
+    text->show();
+    o.text = text;
+    keeper->text = text;
+    keeper->textId = text;
+    text->installEventFilter(keeper);
+}
+
+// 2. the layer, carrying the ring and the text; it takes no clicks.
+void buildLayer(Overlay &o, QWidget *Frm, const QString &msg)
+{
+    auto *layer = new TLayer(Frm);
+    layer->setObjectName(QStringLiteral("LoadingLayer"));
+    layer->setOpacity(0);
+    o.layer = layer;
+    auto *keeper = new LoadingKeeper(layer);
+    keeper->layer = layer;
+    keeper->layerId = layer;
+    buildRing(o, keeper);
+    buildText(o, keeper, msg);
+    keeper->place();
+    layer->installEventFilter(keeper);
+    // The layer itself is only decoration: every click falls on the veil.
+    layer->setHitTest(false);
+}
+
+// 6. the fade in; the overlay comes on screen one frame into it (appear()).
+void startFade(Overlay &o)
+{
+    auto *veilIn = new TFloatAnimation(o.veil, "opacity", o.veil);
+    veilIn->setup(0, Theme::LoadingVeilOpacity, Theme::DurLoadingFade);
+    auto *layerIn = new TFloatAnimation(o.layer, "opacity", o.layer);
+    layerIn->setup(0, 1, Theme::DurLoadingFade);
+    o.veilIn = veilIn;
+    o.layerIn = layerIn;
+    QObject::connect(veilIn, &QVariantAnimation::valueChanged, TLoading::instance(), [veilIn] {
+        if (veilIn->currentTime() >= Theme::LoadingFirstFrame)
+            appear();
+    });
+    QObject::connect(veilIn, &QAbstractAnimation::finished, TLoading::instance(), settleFade);
+    QObject::connect(layerIn, &QAbstractAnimation::finished, TLoading::instance(), settleFade);
+    // With animations off both halves end inside play(): report once, after both.
+    o.fadePending = false;
+    veilIn->play();
+    layerIn->play();
+    o.fadePending = true;
+    settleFade();
+}
+
 } // namespace
 
 void TLoading::Show(QWidget *Frm, const QString &msg)
@@ -275,87 +369,13 @@ void TLoading::Show(QWidget *Frm, const QString &msg)
     QWidget *focus = QApplication::focusWidget();
     o.previousFocus = (focus && focus->window() == Frm->window()) ? focus : nullptr;
     o.host = Frm;
-
-    // 1. veil: takes every click and does nothing with it. It and the layer are shown by
-    // appear(), one frame into the fade; the guard takes the clicks until then.
-    auto *veil = new LoadingVeil(Frm);
-    veil->setObjectName(QStringLiteral("LoadingVeil"));
-    veil->setFillColor(QColor::fromRgba(Theme::Black));
-    veil->setOpacity(0);
-    veil->setFillParent(true);
-    veil->raise();
-    o.veil = veil;
+    o.veil = buildVeil(Frm);
     o.guard = new LoadingInputGuard(Frm);
-
-    // 2. layer: takes no clicks
-    auto *layer = new TLayer(Frm);
-    layer->setObjectName(QStringLiteral("LoadingLayer"));
-    layer->setOpacity(0);
-    o.layer = layer;
-
-    auto *keeper = new LoadingKeeper(layer);
-    keeper->layer = layer;
-    keeper->layerId = layer;
-
-    // 3-4. spinning ring
-    auto *ring = new TArc(layer);
-    ring->setObjectName(QStringLiteral("LoadingRing"));
-    ring->setHitTest(false);
-    ring->setStrokeColor(QColor::fromRgba(Theme::LoadingInk));
-    ring->setStrokeWidth(Theme::LoadingRingStroke);
-    ring->setStartAngle(0);
-    ring->setEndAngle(Theme::LoadingRingSweep);
-    ring->show();
-    o.ring = ring;
-    keeper->ring = ring;
-    auto *rotation = new TFloatAnimation(ring, "rotationAngle", ring);
-    rotation->setup(0, 360, Theme::DurLoadingTurn);
-    rotation->setLoopCount(-1);
-    o.rotation = rotation;
-    keeper->rotation = rotation;
-    keeper->ringId = ring;
-    ring->installEventFilter(keeper);
-
-    // 5. text, holding the keyboard focus
-    auto *text = new TLabel(msg, layer);
-    text->setObjectName(QStringLiteral("LoadingText"));
-    text->setHitTest(false);
-    text->setFont(Theme::font(Theme::FontLoading));
-    text->setTextColor(QColor::fromRgba(Theme::LoadingInk));
-    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    text->setFocusPolicy(Qt::NoFocus); // not a tab stop
-    text->setAccessibleName(msg);
-    text->show();
-    o.text = text;
-    keeper->text = text;
-    keeper->textId = text;
-    keeper->place();
-    layer->installEventFilter(keeper);
-    text->installEventFilter(keeper);
-    // The layer itself is only decoration: every click falls on the veil.
-    layer->setHitTest(false);
-    text->setFocus(Qt::OtherFocusReason);
-
-    // 6. fade in; 7. layer to the front
-    auto *veilIn = new TFloatAnimation(veil, "opacity", veil);
-    veilIn->setup(0, Theme::LoadingVeilOpacity, Theme::DurLoadingFade);
-    auto *layerIn = new TFloatAnimation(layer, "opacity", layer);
-    layerIn->setup(0, 1, Theme::DurLoadingFade);
-    o.veilIn = veilIn;
-    o.layerIn = layerIn;
-    QObject::connect(veilIn, &QVariantAnimation::valueChanged, TLoading::instance(), [veilIn] {
-        if (veilIn->currentTime() >= Theme::LoadingFirstFrame)
-            appear();
-    });
-    QObject::connect(veilIn, &QAbstractAnimation::finished, TLoading::instance(), settleFade);
-    QObject::connect(layerIn, &QAbstractAnimation::finished, TLoading::instance(), settleFade);
-    layer->raise();
-    // With animations off both halves end inside play(): report once, after both.
-    o.fadePending = false;
-    veilIn->play();
-    layerIn->play();
-    o.fadePending = true;
-    settleFade();
+    buildLayer(o, Frm, msg);
+    o.text->setFocus(Qt::OtherFocusReason);
+    // 7. layer to the front, then 6. the fade in
+    o.layer->raise();
+    startFade(o);
 
     // 8. no on-screen keyboard over the overlay
     if (QInputMethod *im = QGuiApplication::inputMethod())

@@ -32,6 +32,9 @@ inline constexpr int ButtonRadius = 6; // the corners of a filled push button
 // A barcode scanner types a whole code within a few milliseconds per key: digits closer
 // together than this belong to one scan.
 inline constexpr int ScanKeyGap = 60;
+// One display frame: keys closer together than this are more than a screen can show one by
+// one, so a field paints them together (see TRepaintPacer).
+inline constexpr int DisplayFrame = 16;
 
 // ---- message dialog -------------------------------------------------------
 inline constexpr QRgb KindSuccess = 0xFF35BD27;

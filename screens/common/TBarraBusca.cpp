@@ -2,6 +2,7 @@
 
 #include "TFoto.h"
 #include "TKeyboardNavigation.h"
+#include "TRepaintPacer.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -44,6 +45,8 @@ TBarraBusca::TBarraBusca(
     m_edit->setFont(Theme::font(Theme::FontSearch));
     m_edit->setFrame(false);
     m_edit->setStyleSheet(Theme::searchEditStyle(Theme::BrandDark));
+    // A scan types its digits a few milliseconds apart: the field shows them a frame at a time.
+    new TRepaintPacer(m_edit);
 
     m_botao = new QPushButton(QStringLiteral("Buscar"), m_campo);
     m_botao->setObjectName(nomes.botao);

@@ -307,116 +307,223 @@ QString TExportaLote::semFormula(const QString &texto)
     return QLatin1Char('\'') + texto;
 }
 
-QStringList TExportaLote::celulas(const TLote &lote, int linha)
-{
-    static const TDadosProduto semResposta;
-    static const TReformClassification semClassificacao;
-    const TLinhaLote &l = lote.linhas().at(linha);
-    const TSituacaoLote s = lote.situacao(linha);
-    const bool encontrado = s == TSituacaoLote::Encontrado;
-    const TDadosProduto &d = encontrado ? lote.consultas().at(l.consulta).dados() : semResposta;
-    const TReformClassification &r
-        = encontrado ? lote.consultas().at(l.consulta).reforma() : semClassificacao;
-    const TReformClass &classe = r.treatment.classification;
-    QString observacao;
-    if (s == TSituacaoLote::Invalido)
-        observacao = l.motivo();
-    else if (s == TSituacaoLote::Falha)
-        observacao = lote.consultas().at(l.consulta).erro();
-    if (l.duplicada && observacao.isEmpty())
-        observacao = QStringLiteral("Código repetido na lista.");
+namespace {
 
-    const auto valor = [&](Campo campo) -> QString {
-        switch (campo) {
+// The shop's own values on the list's line.
+QString daLista(const TItemLista &item, Campo campo)
+{
+    switch (campo) {
+    case Campo::DescricaoLista:
+        return item.descricao();
+    case Campo::NcmLista:
+        return item.ncm();
+    case Campo::CestLista:
+        return item.cest();
+    case Campo::CfopLista:
+        return item.cfop();
+    case Campo::CstLista:
+        return item.cst();
+    case Campo::ClassTribLista:
+        return item.cClassTrib();
+    default:
+        return QString();
+    }
+}
+
+bool ehDaLista(Campo campo)
+{
+    switch (campo) {
+    case Campo::DescricaoLista:
+    case Campo::NcmLista:
+    case Campo::CestLista:
+    case Campo::CfopLista:
+    case Campo::CstLista:
+    case Campo::ClassTribLista:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The answer's texts as the product page shows them (empty when not found).
+QString daResposta(const TDadosProduto &d, Campo campo)
+{
+    switch (campo) {
+    case Campo::Produto:
+        return d.produto;
+    case Campo::Ncm:
+        return d.ncm;
+    case Campo::Cest:
+        return d.cest;
+    case Campo::Icms:
+        return d.icms;
+    case Campo::AliqIcms:
+        return d.aliqIcms;
+    case Campo::Cst:
+        return d.cst;
+    case Campo::Reducao:
+        return d.reducao;
+    case Campo::AliqPis:
+        return taxa(d.aliqPis);
+    case Campo::AliqCofins:
+        return taxa(d.aliqCofins);
+    case Campo::CstPisSai:
+        return d.cstSai;
+    case Campo::CstPisEnt:
+        return d.cstEnt;
+    case Campo::NatReceita:
+        return d.natReceita;
+    case Campo::Nota:
+        return d.nota;
+    case Campo::CfopNota:
+        return d.cfopNota;
+    case Campo::CstNota:
+        return d.cstNota;
+    case Campo::AliqIcmsNota:
+        return d.aliqIcmsNota;
+    case Campo::ReducaoNota:
+        return d.reducaoNota;
+    default:
+        return QString();
+    }
+}
+
+// The IBS/CBS columns, from the answered NCM's classification.
+QString daReforma(const TReformClassification &r, bool encontrado, Campo campo)
+{
+    const TReformClass &classe = r.treatment.classification;
+    switch (campo) {
+    case Campo::Anexo:
+        return r.treatment.annex;
+    case Campo::Item:
+        return itens(r.treatment);
+    case Campo::ClassTrib:
+        return classe.code;
+    case Campo::CstIbsCbs:
+        return classe.cst;
+    case Campo::ReducaoIbs:
+        return percentual(r, classe.reductionIbs);
+    case Campo::ReducaoCbs:
+        return percentual(r, classe.reductionCbs);
+    case Campo::Condicao:
+        return encontrado ? TReformTexts::checkText(r) : QString();
+    case Campo::Seletivo:
+        if (!r.valid)
+            return QString();
+        return r.selectiveTax ? QStringLiteral("Sim") : QStringLiteral("Não");
+    default:
+        return QString();
+    }
+}
+
+bool ehDaReforma(Campo campo)
+{
+    switch (campo) {
+    case Campo::Anexo:
+    case Campo::Item:
+    case Campo::ClassTrib:
+    case Campo::CstIbsCbs:
+    case Campo::ReducaoIbs:
+    case Campo::ReducaoCbs:
+    case Campo::Condicao:
+    case Campo::Seletivo:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the cells of one line of the results are made of.
+class LinhaResultado
+{
+public:
+    LinhaResultado(const TLote &lote, int linha)
+        : m_lote(lote)
+        , m_linha(linha)
+        , m_l(lote.linhas().at(linha))
+        , m_situacao(lote.situacao(linha))
+    {
+    }
+
+    QString valor(const Coluna &coluna) const
+    {
+        static const TDadosProduto semResposta;
+        static const TReformClassification semClassificacao;
+        const bool encontrado = m_situacao == TSituacaoLote::Encontrado;
+        const TConsultaLote *c = m_l.valida() ? &m_lote.consultas().at(m_l.consulta) : nullptr;
+        switch (coluna.campo) {
         case Campo::Linha:
-            return QString::number(l.item.linha);
+            return QString::number(m_l.item.linha);
         case Campo::Codigo:
-            return l.valida() ? lote.consultas().at(l.consulta).codigo : l.item.codigo;
+            return c ? c->codigo : m_l.item.codigo;
         case Campo::Situacao:
-            return textoSituacao(s);
-        case Campo::Produto:
-            return d.produto;
-        case Campo::DescricaoLista:
-            return l.item.descricao();
-        case Campo::Ncm:
-            return d.ncm;
-        case Campo::NcmLista:
-            return l.item.ncm();
-        case Campo::Cest:
-            return d.cest;
-        case Campo::CestLista:
-            return l.item.cest();
-        case Campo::Icms:
-            return d.icms;
-        case Campo::AliqIcms:
-            return d.aliqIcms;
-        case Campo::Cst:
-            return d.cst;
-        case Campo::Reducao:
-            return d.reducao;
-        case Campo::AliqPis:
-            return taxa(d.aliqPis);
-        case Campo::AliqCofins:
-            return taxa(d.aliqCofins);
-        case Campo::CstPisSai:
-            return d.cstSai;
-        case Campo::CstPisEnt:
-            return d.cstEnt;
-        case Campo::NatReceita:
-            return d.natReceita;
-        case Campo::Nota:
-            return d.nota;
-        case Campo::CfopNota:
-            return d.cfopNota;
-        case Campo::CfopLista:
-            return l.item.cfop();
-        case Campo::CstNota:
-            return d.cstNota;
-        case Campo::CstLista:
-            return l.item.cst();
-        case Campo::AliqIcmsNota:
-            return d.aliqIcmsNota;
-        case Campo::ReducaoNota:
-            return d.reducaoNota;
-        case Campo::Anexo:
-            return r.treatment.annex;
-        case Campo::Item:
-            return itens(r.treatment);
-        case Campo::ClassTrib:
-            return classe.code;
-        case Campo::ClassTribLista:
-            return l.item.cClassTrib();
-        case Campo::CstIbsCbs:
-            return classe.cst;
-        case Campo::ReducaoIbs:
-            return percentual(r, classe.reductionIbs);
-        case Campo::ReducaoCbs:
-            return percentual(r, classe.reductionCbs);
-        case Campo::Condicao:
-            return encontrado ? TReformTexts::checkText(r) : QString();
-        case Campo::Seletivo:
-            if (!r.valid)
-                return QString();
-            return r.selectiveTax ? QStringLiteral("Sim") : QStringLiteral("Não");
+            return TExportaLote::textoSituacao(m_situacao);
         case Campo::Divergencias:
-            return textoDivergencias(lote.divergencias(linha));
+            return TExportaLote::textoDivergencias(m_lote.divergencias(m_linha));
         case Campo::Observacao:
-            return observacao;
+            return observacao(c);
         case Campo::Outra:
+            return m_l.item.outra(coluna.outra);
         case Campo::Fora:
+            return QString();
+        default:
             break;
         }
-        return QString();
-    };
+        if (ehDaLista(coluna.campo))
+            return daLista(m_l.item, coluna.campo);
+        if (ehDaReforma(coluna.campo))
+            return daReforma(encontrado ? c->reforma() : semClassificacao, encontrado, coluna.campo);
+        return daResposta(encontrado ? c->dados() : semResposta, coluna.campo);
+    }
+
+private:
+    QString observacao(const TConsultaLote *c) const
+    {
+        QString o;
+        if (m_situacao == TSituacaoLote::Invalido)
+            o = m_l.motivo();
+        else if (m_situacao == TSituacaoLote::Falha)
+            o = c->erro();
+        if (m_l.duplicada && o.isEmpty())
+            o = QStringLiteral("Código repetido na lista.");
+        return o;
+    }
+
+    const TLote &m_lote;
+    int m_linha;
+    const TLinhaLote &m_l;
+    TSituacaoLote m_situacao;
+};
+
+} // namespace
+
+QStringList TExportaLote::celulas(const TLote &lote, int linha)
+{
+    const LinhaResultado resultado(lote, linha);
     QStringList c;
     c.reserve(std::size(kColunas) + lote.nomesOutras().size());
     for (const Definicao &def : kColunas) {
         if (presente(lote, def))
-            c << valor(def.campo);
+            c << resultado.valor({ def.campo });
     }
-    for (int k = 0; k < lote.nomesOutras().size(); ++k)
-        c << l.item.outra(k);
+    for (int o = 0; o < lote.nomesOutras().size(); ++o)
+        c << resultado.valor({ Campo::Outra, o });
     return c;
+}
+
+QString TExportaLote::celula(const TLote &lote, int linha, int coluna)
+{
+    return LinhaResultado(lote, linha).valor(colunaDe(lote, coluna));
+}
+
+QStringList TExportaLote::coluna(const TLote &lote, int coluna)
+{
+    const Coluna qual = colunaDe(lote, coluna);
+    QStringList textos;
+    textos.reserve(lote.linhas().size());
+    for (int i = 0; i < lote.linhas().size(); ++i)
+        textos.append(LinhaResultado(lote, i).valor(qual));
+    return textos;
 }
 
 QByteArray TExportaLote::csv(const TLote &lote)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,37 @@ std::optional<double> numeroDe(const QString &t, const QLocale &local)
 
 using Par = std::pair<quint64, int>; // an order key and a line
 
+// Sorts by key, equal keys in the order they come (the list's): 16 bits at a time, from
+// the lowest, each pass one count and one move of every pair; a pass whose 16 bits are the
+// same for all is skipped. Linear where a comparison sort of 100,000 pairs is not.
+void ordenaPorChave(std::vector<Par> &pares)
+{
+    std::vector<Par> outro(pares.size());
+    std::vector<size_t> inicio(65537);
+    for (int deslocamento = 0; deslocamento < 64; deslocamento += 16) {
+        std::fill(inicio.begin(), inicio.end(), 0);
+        for (const Par &p : pares)
+            ++inicio[((p.first >> deslocamento) & 0xFFFF) + 1];
+        if (std::any_of(inicio.cbegin(), inicio.cend(), [&](size_t n) { return n == pares.size(); }))
+            continue;
+        for (size_t k = 1; k < inicio.size(); ++k)
+            inicio[k] += inicio[k - 1];
+        for (const Par &p : pares)
+            outro[inicio[(p.first >> deslocamento) & 0xFFFF]++] = p;
+        pares.swap(outro);
+    }
+}
+
+// A number as a key in its order (IEEE 754 bits, negatives reversed); 0 and -0 alike.
+quint64 chaveDeNumero(double v)
+{
+    if (v == 0)
+        v = 0;
+    quint64 bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (quint64(1) << 63);
+}
+
 // The lines whose texts are not made of digits alone: each distinct text compared with the
 // others once; then the lines by the rank of their text, equal texts in the list's order.
 std::vector<Par> ordenaTextos(const QStringList &textos, const std::vector<int> &linhas)
@@ -51,17 +83,20 @@ std::vector<Par> ordenaTextos(const QStringList &textos, const std::vector<int> 
     QList<QString> distintos;
     std::vector<Par> porLinha;
     porLinha.reserve(linhas.size());
+    const QString *anterior = nullptr; // a line's text is often the one above it, shared
     for (const int l : linhas) {
-        const auto it = indice.constFind(textos.at(l));
-        int d = 0;
-        if (it == indice.cend()) {
-            d = int(distintos.size());
-            indice.insert(textos.at(l), d);
-            distintos.append(textos.at(l));
-        } else {
-            d = it.value();
+        const QString &t = textos.at(l);
+        if (anterior && t.constData() == anterior->constData() && t.size() == anterior->size()) {
+            porLinha.push_back({ porLinha.back().first, l });
+            continue;
         }
-        porLinha.push_back({ quint64(d), l });
+        anterior = &t;
+        auto it = indice.constFind(t);
+        if (it == indice.cend()) {
+            it = indice.insert(t, int(distintos.size()));
+            distintos.append(t);
+        }
+        porLinha.push_back({ quint64(it.value()), l });
     }
     std::vector<int> ordem(distintos.size());
     for (int d = 0; d < distintos.size(); ++d)
@@ -77,7 +112,7 @@ std::vector<Par> ordenaTextos(const QStringList &textos, const std::vector<int> 
     }
     for (Par &p : porLinha)
         p.first = rank[p.first];
-    std::sort(porLinha.begin(), porLinha.end());
+    ordenaPorChave(porLinha);
     return porLinha;
 }
 
@@ -121,14 +156,14 @@ QList<int> intercala(
 QList<int> TLoteOrdem::crescente(const QStringList &textos, bool numerica)
 {
     const QLocale local;
-    std::vector<std::pair<double, int>> numeros;
+    std::vector<Par> numeros;
     std::vector<Par> digitos;
     std::vector<int> outros;
     QHash<QString, std::optional<double>> lidos; // a numeric column's other cells, read once each
     for (int l = 0; l < textos.size(); ++l) {
         const QString &t = textos.at(l);
         if (numerica && soDigitos(t, kDigitosExatos)) {
-            numeros.push_back({ double(t.toLongLong()), l });
+            numeros.push_back({ chaveDeNumero(double(t.toLongLong())), l });
             continue;
         }
         if (numerica && !t.isEmpty()) {
@@ -136,7 +171,7 @@ QList<int> TLoteOrdem::crescente(const QStringList &textos, bool numerica)
             if (it == lidos.end())
                 it = lidos.insert(t, numeroDe(t, local));
             if (*it) {
-                numeros.push_back({ **it, l });
+                numeros.push_back({ chaveDeNumero(**it), l });
                 continue;
             }
         }
@@ -145,8 +180,8 @@ QList<int> TLoteOrdem::crescente(const QStringList &textos, bool numerica)
         else
             outros.push_back(l);
     }
-    std::sort(numeros.begin(), numeros.end());
-    std::sort(digitos.begin(), digitos.end());
+    ordenaPorChave(numeros);
+    ordenaPorChave(digitos);
     QList<int> ordem;
     ordem.reserve(textos.size());
     for (const auto &n : numeros)

@@ -15,7 +15,9 @@ void TVisaoLote::setFiltro(TFiltroLote filtro)
     if (filtro == m_filtro)
         return;
     m_filtro = filtro;
-    invalidateFilter();
+    // The rows shown placed again at once: a filter of a long list removes or brings back
+    // rows in thousands of runs, and the table handles one notice per run.
+    invalidate();
 }
 
 void TVisaoLote::sort(int column, Qt::SortOrder order)

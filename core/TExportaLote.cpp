@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -416,32 +419,45 @@ QString daReforma(const TReformClassification &r, bool encontrado, Campo campo)
     }
 }
 
+// The reform's columns, in their order.
+constexpr Campo kCamposReforma[] = { Campo::Anexo, Campo::Item, Campo::ClassTrib, Campo::CstIbsCbs,
+    Campo::ReducaoIbs, Campo::ReducaoCbs, Campo::Condicao, Campo::Seletivo };
+
 bool ehDaReforma(Campo campo)
 {
-    switch (campo) {
-    case Campo::Anexo:
-    case Campo::Item:
-    case Campo::ClassTrib:
-    case Campo::CstIbsCbs:
-    case Campo::ReducaoIbs:
-    case Campo::ReducaoCbs:
-    case Campo::Condicao:
-    case Campo::Seletivo:
-        return true;
-    default:
-        return false;
-    }
+    return std::find(std::begin(kCamposReforma), std::end(kCamposReforma), campo) != std::end(kCamposReforma);
 }
+
+// The reform's cells of each classification, made once for a whole export: the answers with
+// the same NCM share one classification (TRespostaLote), and its texts are the same.
+class ReformaFormatada
+{
+public:
+    QString valor(const TReformClassification &r, Campo campo)
+    {
+        QStringList &celulas = m_feitas[&r];
+        if (celulas.isEmpty()) {
+            for (const Campo c : kCamposReforma)
+                celulas.append(daReforma(r, true, c));
+        }
+        return celulas.at(std::find(std::begin(kCamposReforma), std::end(kCamposReforma), campo)
+            - std::begin(kCamposReforma));
+    }
+
+private:
+    QHash<const TReformClassification *, QStringList> m_feitas;
+};
 
 // What the cells of one line of the results are made of.
 class LinhaResultado
 {
 public:
-    LinhaResultado(const TLote &lote, int linha)
+    LinhaResultado(const TLote &lote, int linha, ReformaFormatada *reforma = nullptr)
         : m_lote(lote)
         , m_linha(linha)
         , m_l(lote.linhas().at(linha))
         , m_situacao(lote.situacao(linha))
+        , m_reforma(reforma)
     {
     }
 
@@ -471,8 +487,11 @@ public:
         }
         if (ehDaLista(coluna.campo))
             return daLista(m_l.item, coluna.campo);
-        if (ehDaReforma(coluna.campo))
+        if (ehDaReforma(coluna.campo)) {
+            if (encontrado && m_reforma)
+                return m_reforma->valor(c->reforma(), coluna.campo);
             return daReforma(encontrado ? c->reforma() : semClassificacao, encontrado, coluna.campo);
+        }
         return daResposta(encontrado ? c->dados() : semResposta, coluna.campo);
     }
 
@@ -493,13 +512,13 @@ private:
     int m_linha;
     const TLinhaLote &m_l;
     TSituacaoLote m_situacao;
+    ReformaFormatada *m_reforma;
 };
 
-} // namespace
-
-QStringList TExportaLote::celulas(const TLote &lote, int linha)
+// One row of cells for line `linha`, the reform's made once per classification.
+QStringList celulasDe(const TLote &lote, int linha, ReformaFormatada *reforma)
 {
-    const LinhaResultado resultado(lote, linha);
+    const LinhaResultado resultado(lote, linha, reforma);
     QStringList c;
     c.reserve(std::size(kColunas) + lote.nomesOutras().size());
     for (const Definicao &def : kColunas) {
@@ -511,6 +530,13 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
     return c;
 }
 
+} // namespace
+
+QStringList TExportaLote::celulas(const TLote &lote, int linha)
+{
+    return celulasDe(lote, linha, nullptr);
+}
+
 QString TExportaLote::celula(const TLote &lote, int linha, int coluna)
 {
     return LinhaResultado(lote, linha).valor(colunaDe(lote, coluna));
@@ -519,29 +545,33 @@ QString TExportaLote::celula(const TLote &lote, int linha, int coluna)
 QStringList TExportaLote::coluna(const TLote &lote, int coluna)
 {
     const Coluna qual = colunaDe(lote, coluna);
+    ReformaFormatada reforma;
     QStringList textos;
     textos.reserve(lote.linhas().size());
     for (int i = 0; i < lote.linhas().size(); ++i)
-        textos.append(LinhaResultado(lote, i).valor(qual));
+        textos.append(LinhaResultado(lote, i, &reforma).valor(qual));
     return textos;
 }
 
 QByteArray TExportaLote::csv(const TLote &lote)
 {
-    QString out;
-    out.reserve(int(lote.linhas().size()) * 240 + 512);
+    // Written as UTF-8 from the start: a long list's results are held once, not as UTF-16
+    // text, then its UTF-8, then that again behind the byte-order mark.
+    QByteArray out("\xEF\xBB\xBF");
+    out.reserve(qsizetype(lote.linhas().size()) * 128 + 512);
     const auto linha = [&out](const QStringList &celulas) {
         for (qsizetype k = 0; k < celulas.size(); ++k) {
             if (k > 0)
-                out += QLatin1Char(';');
-            out += campoCsv(celulas.at(k));
+                out += ';';
+            out += campoCsv(celulas.at(k)).toUtf8();
         }
-        out += QStringLiteral("\r\n");
+        out += "\r\n";
     };
     linha(colunas(lote));
+    ReformaFormatada reforma;
     for (int i = 0; i < lote.linhas().size(); ++i)
-        linha(celulas(lote, i));
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+        linha(celulasDe(lote, i, &reforma));
+    return out;
 }
 
 namespace {
@@ -607,9 +637,10 @@ QByteArray TExportaLote::xlsx(const TLote &lote)
     }
     const QLocale local;
     const int colLinha = 0; // the line number, an integer; the other numbers have two decimals
+    ReformaFormatada reforma;
     for (int i = 0; i < lote.linhas().size(); ++i) {
         const lxw_row_t linha = lxw_row_t(i + 1);
-        const QStringList celulas = TExportaLote::celulas(lote, i);
+        const QStringList celulas = celulasDe(lote, i, &reforma);
         for (int c = 0; c < celulas.size(); ++c) {
             const QString &t = celulas.at(c);
             const lxw_col_t col = lxw_col_t(c);

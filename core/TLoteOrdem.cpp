@@ -87,7 +87,7 @@ std::vector<Par> ordenaTextos(const QStringList &textos, const std::vector<int> 
     for (const int l : linhas) {
         const QString &t = textos.at(l);
         if (anterior && t.constData() == anterior->constData() && t.size() == anterior->size()) {
-            porLinha.push_back({ porLinha.back().first, l });
+            porLinha.emplace_back(porLinha.back().first, l);
             continue;
         }
         anterior = &t;
@@ -96,7 +96,7 @@ std::vector<Par> ordenaTextos(const QStringList &textos, const std::vector<int> 
             it = indice.insert(t, int(distintos.size()));
             distintos.append(t);
         }
-        porLinha.push_back({ quint64(it.value()), l });
+        porLinha.emplace_back(quint64(it.value()), l);
     }
     std::vector<int> ordem(distintos.size());
     for (int d = 0; d < distintos.size(); ++d)
@@ -123,7 +123,7 @@ QList<int> intercala(
     const QStringList &textos, const std::vector<Par> &digitos, const std::vector<Par> &outros)
 {
     QList<int> saida;
-    saida.reserve(qsizetype(digitos.size() + outros.size()));
+    saida.reserve(qsizetype(digitos.size()) + qsizetype(outros.size()));
     auto d = digitos.cbegin();
     for (auto o = outros.cbegin(); o != outros.cend();) {
         const auto fimDoGrupo
@@ -163,7 +163,7 @@ QList<int> TLoteOrdem::crescente(const QStringList &textos, bool numerica)
     for (int l = 0; l < textos.size(); ++l) {
         const QString &t = textos.at(l);
         if (numerica && soDigitos(t, kDigitosExatos)) {
-            numeros.push_back({ chaveDeNumero(double(t.toLongLong())), l });
+            numeros.emplace_back(chaveDeNumero(double(t.toLongLong())), l);
             continue;
         }
         if (numerica && !t.isEmpty()) {
@@ -171,12 +171,12 @@ QList<int> TLoteOrdem::crescente(const QStringList &textos, bool numerica)
             if (it == lidos.end())
                 it = lidos.insert(t, numeroDe(t, local));
             if (*it) {
-                numeros.push_back({ chaveDeNumero(**it), l });
+                numeros.emplace_back(chaveDeNumero(**it), l);
                 continue;
             }
         }
         if (soDigitos(t, kDigitosNaChave))
-            digitos.push_back({ chaveDeDigitos(t), l });
+            digitos.emplace_back(chaveDeDigitos(t), l);
         else
             outros.push_back(l);
     }

@@ -8,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -308,134 +311,268 @@ QString TExportaLote::semFormula(const QString &texto)
     return QLatin1Char('\'') + texto;
 }
 
-QStringList TExportaLote::celulas(const TLote &lote, int linha)
-{
-    static const TDadosProduto semResposta;
-    static const TReformClassification semClassificacao;
-    const TLinhaLote &l = lote.linhas().at(linha);
-    const TSituacaoLote s = lote.situacao(linha);
-    const bool encontrado = s == TSituacaoLote::Encontrado;
-    const TDadosProduto &d = encontrado ? lote.consultas().at(l.consulta).dados() : semResposta;
-    const TReformClassification &r
-        = encontrado ? lote.consultas().at(l.consulta).reforma() : semClassificacao;
-    const TReformClass &classe = r.treatment.classification;
-    QString observacao;
-    if (s == TSituacaoLote::Invalido)
-        observacao = l.motivo();
-    else if (s == TSituacaoLote::Falha)
-        observacao = lote.consultas().at(l.consulta).erro();
-    if (l.duplicada && observacao.isEmpty())
-        observacao = QStringLiteral("Código repetido na lista.");
+namespace {
 
-    const auto valor = [&](Campo campo) -> QString {
-        switch (campo) {
+// The shop's own values on the list's line.
+QString daLista(const TItemLista &item, Campo campo)
+{
+    switch (campo) {
+    case Campo::DescricaoLista:
+        return item.descricao();
+    case Campo::NcmLista:
+        return item.ncm();
+    case Campo::CestLista:
+        return item.cest();
+    case Campo::CfopLista:
+        return item.cfop();
+    case Campo::CstLista:
+        return item.cst();
+    case Campo::ClassTribLista:
+        return item.cClassTrib();
+    default:
+        return QString();
+    }
+}
+
+bool ehDaLista(Campo campo)
+{
+    switch (campo) {
+    case Campo::DescricaoLista:
+    case Campo::NcmLista:
+    case Campo::CestLista:
+    case Campo::CfopLista:
+    case Campo::CstLista:
+    case Campo::ClassTribLista:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The answer's texts as the product page shows them (empty when not found).
+QString daResposta(const TDadosProduto &d, Campo campo)
+{
+    switch (campo) {
+    case Campo::Produto:
+        return d.produto;
+    case Campo::Ncm:
+        return d.ncm;
+    case Campo::Cest:
+        return d.cest;
+    case Campo::Icms:
+        return d.icms;
+    case Campo::AliqIcms:
+        return d.aliqIcms;
+    case Campo::Cst:
+        return d.cst;
+    case Campo::Reducao:
+        return d.reducao;
+    case Campo::AliqPis:
+        return taxa(d.aliqPis);
+    case Campo::AliqCofins:
+        return taxa(d.aliqCofins);
+    case Campo::CstPisSai:
+        return d.cstSai;
+    case Campo::CstPisEnt:
+        return d.cstEnt;
+    case Campo::NatReceita:
+        return d.natReceita;
+    case Campo::Nota:
+        return d.nota;
+    case Campo::CfopNota:
+        return d.cfopNota;
+    case Campo::CstNota:
+        return d.cstNota;
+    case Campo::AliqIcmsNota:
+        return d.aliqIcmsNota;
+    case Campo::ReducaoNota:
+        return d.reducaoNota;
+    default:
+        return QString();
+    }
+}
+
+// The IBS/CBS columns, from the answered NCM's classification.
+QString daReforma(const TReformClassification &r, bool encontrado, Campo campo)
+{
+    const TReformClass &classe = r.treatment.classification;
+    switch (campo) {
+    case Campo::Anexo:
+        return r.treatment.annex;
+    case Campo::Item:
+        return itens(r.treatment);
+    case Campo::ClassTrib:
+        return classe.code;
+    case Campo::CstIbsCbs:
+        return classe.cst;
+    case Campo::ReducaoIbs:
+        return percentual(r, classe.reductionIbs);
+    case Campo::ReducaoCbs:
+        return percentual(r, classe.reductionCbs);
+    case Campo::Condicao:
+        return encontrado ? TReformTexts::checkText(r) : QString();
+    case Campo::Seletivo:
+        if (!r.valid)
+            return QString();
+        return r.selectiveTax ? QStringLiteral("Sim") : QStringLiteral("Não");
+    default:
+        return QString();
+    }
+}
+
+// The reform's columns, in their order.
+constexpr Campo kCamposReforma[] = { Campo::Anexo, Campo::Item, Campo::ClassTrib, Campo::CstIbsCbs,
+    Campo::ReducaoIbs, Campo::ReducaoCbs, Campo::Condicao, Campo::Seletivo };
+
+bool ehDaReforma(Campo campo)
+{
+    return std::find(std::begin(kCamposReforma), std::end(kCamposReforma), campo) != std::end(kCamposReforma);
+}
+
+// The reform's cells of each classification, made once for a whole export: the answers with
+// the same NCM share one classification (TRespostaLote), and its texts are the same.
+class ReformaFormatada
+{
+public:
+    QString valor(const TReformClassification &r, Campo campo)
+    {
+        QStringList &celulas = m_feitas[&r];
+        if (celulas.isEmpty()) {
+            for (const Campo c : kCamposReforma)
+                celulas.append(daReforma(r, true, c));
+        }
+        return celulas.at(std::find(std::begin(kCamposReforma), std::end(kCamposReforma), campo)
+            - std::begin(kCamposReforma));
+    }
+
+private:
+    QHash<const TReformClassification *, QStringList> m_feitas;
+};
+
+// What the cells of one line of the results are made of.
+class LinhaResultado
+{
+public:
+    LinhaResultado(const TLote &lote, int linha, ReformaFormatada *reforma = nullptr)
+        : m_lote(lote)
+        , m_linha(linha)
+        , m_l(lote.linhas().at(linha))
+        , m_situacao(lote.situacao(linha))
+        , m_reforma(reforma)
+    {
+    }
+
+    QString valor(const Coluna &coluna) const
+    {
+        static const TDadosProduto semResposta;
+        static const TReformClassification semClassificacao;
+        const bool encontrado = m_situacao == TSituacaoLote::Encontrado;
+        const TConsultaLote *c = m_l.valida() ? &m_lote.consultas().at(m_l.consulta) : nullptr;
+        switch (coluna.campo) {
         case Campo::Linha:
-            return QString::number(l.item.linha);
+            return QString::number(m_l.item.linha);
         case Campo::Codigo:
-            return l.valida() ? lote.consultas().at(l.consulta).codigo : l.item.codigo;
+            return c ? c->codigo : m_l.item.codigo;
         case Campo::Situacao:
-            return textoSituacao(s);
-        case Campo::Produto:
-            return d.produto;
-        case Campo::DescricaoLista:
-            return l.item.descricao();
-        case Campo::Ncm:
-            return d.ncm;
-        case Campo::NcmLista:
-            return l.item.ncm();
-        case Campo::Cest:
-            return d.cest;
-        case Campo::CestLista:
-            return l.item.cest();
-        case Campo::Icms:
-            return d.icms;
-        case Campo::AliqIcms:
-            return d.aliqIcms;
-        case Campo::Cst:
-            return d.cst;
-        case Campo::Reducao:
-            return d.reducao;
-        case Campo::AliqPis:
-            return taxa(d.aliqPis);
-        case Campo::AliqCofins:
-            return taxa(d.aliqCofins);
-        case Campo::CstPisSai:
-            return d.cstSai;
-        case Campo::CstPisEnt:
-            return d.cstEnt;
-        case Campo::NatReceita:
-            return d.natReceita;
-        case Campo::Nota:
-            return d.nota;
-        case Campo::CfopNota:
-            return d.cfopNota;
-        case Campo::CfopLista:
-            return l.item.cfop();
-        case Campo::CstNota:
-            return d.cstNota;
-        case Campo::CstLista:
-            return l.item.cst();
-        case Campo::AliqIcmsNota:
-            return d.aliqIcmsNota;
-        case Campo::ReducaoNota:
-            return d.reducaoNota;
-        case Campo::Anexo:
-            return r.treatment.annex;
-        case Campo::Item:
-            return itens(r.treatment);
-        case Campo::ClassTrib:
-            return classe.code;
-        case Campo::ClassTribLista:
-            return l.item.cClassTrib();
-        case Campo::CstIbsCbs:
-            return classe.cst;
-        case Campo::ReducaoIbs:
-            return percentual(r, classe.reductionIbs);
-        case Campo::ReducaoCbs:
-            return percentual(r, classe.reductionCbs);
-        case Campo::Condicao:
-            return encontrado ? TReformTexts::checkText(r) : QString();
-        case Campo::Seletivo:
-            if (!r.valid)
-                return QString();
-            return r.selectiveTax ? QStringLiteral("Sim") : QStringLiteral("Não");
+            return TExportaLote::textoSituacao(m_situacao);
         case Campo::Divergencias:
-            return textoDivergencias(lote.divergencias(linha));
+            return TExportaLote::textoDivergencias(m_lote.divergencias(m_linha));
         case Campo::Observacao:
-            return observacao;
+            return observacao(c);
         case Campo::Outra:
+            return m_l.item.outra(coluna.outra);
         case Campo::Fora:
+            return QString();
+        default:
             break;
         }
-        return QString();
-    };
+        if (ehDaLista(coluna.campo))
+            return daLista(m_l.item, coluna.campo);
+        if (ehDaReforma(coluna.campo)) {
+            if (encontrado && m_reforma)
+                return m_reforma->valor(c->reforma(), coluna.campo);
+            return daReforma(encontrado ? c->reforma() : semClassificacao, encontrado, coluna.campo);
+        }
+        return daResposta(encontrado ? c->dados() : semResposta, coluna.campo);
+    }
+
+private:
+    QString observacao(const TConsultaLote *c) const
+    {
+        QString o;
+        if (m_situacao == TSituacaoLote::Invalido)
+            o = m_l.motivo();
+        else if (m_situacao == TSituacaoLote::Falha)
+            o = c->erro();
+        if (m_l.duplicada && o.isEmpty())
+            o = QStringLiteral("Código repetido na lista.");
+        return o;
+    }
+
+    const TLote &m_lote;
+    int m_linha;
+    const TLinhaLote &m_l;
+    TSituacaoLote m_situacao;
+    ReformaFormatada *m_reforma;
+};
+
+// One row of cells for line `linha`, the reform's made once per classification.
+QStringList celulasDe(const TLote &lote, int linha, ReformaFormatada *reforma)
+{
+    const LinhaResultado resultado(lote, linha, reforma);
     QStringList c;
     c.reserve(std::size(kColunas) + lote.nomesOutras().size());
     for (const Definicao &def : kColunas) {
         if (presente(lote, def))
-            c << valor(def.campo);
+            c << resultado.valor({ def.campo });
     }
-    for (int k = 0; k < lote.nomesOutras().size(); ++k)
-        c << l.item.outra(k);
+    for (int o = 0; o < lote.nomesOutras().size(); ++o)
+        c << resultado.valor({ Campo::Outra, o });
     return c;
+}
+
+} // namespace
+
+QStringList TExportaLote::celulas(const TLote &lote, int linha)
+{
+    return celulasDe(lote, linha, nullptr);
+}
+
+QString TExportaLote::celula(const TLote &lote, int linha, int coluna)
+{
+    return LinhaResultado(lote, linha).valor(colunaDe(lote, coluna));
+}
+
+QStringList TExportaLote::coluna(const TLote &lote, int coluna)
+{
+    const Coluna qual = colunaDe(lote, coluna);
+    ReformaFormatada reforma;
+    QStringList textos;
+    textos.reserve(lote.linhas().size());
+    for (int i = 0; i < lote.linhas().size(); ++i)
+        textos.append(LinhaResultado(lote, i, &reforma).valor(qual));
+    return textos;
 }
 
 QByteArray TExportaLote::csv(const TLote &lote)
 {
-    QString out;
-    out.reserve(int(lote.linhas().size()) * 240 + 512);
+    // Written as UTF-8 from the start: a long list's results are held once, not as UTF-16
+    // text, then its UTF-8, then that again behind the byte-order mark.
+    QByteArray out("\xEF\xBB\xBF");
+    out.reserve(qsizetype(lote.linhas().size()) * 128 + 512);
     const auto linha = [&out](const QStringList &celulas) {
         for (qsizetype k = 0; k < celulas.size(); ++k) {
             if (k > 0)
-                out += QLatin1Char(';');
-            out += campoCsv(celulas.at(k));
+                out += ';';
+            out += campoCsv(celulas.at(k)).toUtf8();
         }
-        out += QStringLiteral("\r\n");
+        out += "\r\n";
     };
     linha(colunas(lote));
+    ReformaFormatada reforma;
     for (int i = 0; i < lote.linhas().size(); ++i)
-        linha(celulas(lote, i));
-    return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
+        linha(celulasDe(lote, i, &reforma));
+    return out;
 }
 
 namespace {
@@ -501,9 +638,10 @@ QByteArray TExportaLote::xlsx(const TLote &lote)
     }
     const QLocale local;
     const int colLinha = 0; // the line number, an integer; the other numbers have two decimals
+    ReformaFormatada reforma;
     for (int i = 0; i < lote.linhas().size(); ++i) {
         const lxw_row_t linha = lxw_row_t(i + 1);
-        const QStringList celulas = TExportaLote::celulas(lote, i);
+        const QStringList celulas = celulasDe(lote, i, &reforma);
         for (int c = 0; c < celulas.size(); ++c) {
             const QString &t = celulas.at(c);
             const lxw_col_t col = lxw_col_t(c);

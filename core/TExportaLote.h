@@ -16,6 +16,10 @@ public:
     static QStringList colunas(const TLote &lote);
     // One row of cells for line `linha` (plain texts, no spreadsheet quoting).
     static QStringList celulas(const TLote &lote, int linha);
+    // One of those cells, and one column's cells line by line: a table shows a few cells at a
+    // time and sorts by one column, and neither needs whole rows.
+    static QString celula(const TLote &lote, int linha, int coluna);
+    static QStringList coluna(const TLote &lote, int coluna);
     // Cells of codes (barcode, NCM, CEST, CST, CFOP, ...) whose leading zeros must survive.
     static bool colunaDeCodigo(const TLote &lote, int coluna);
     // Cells that hold a number: the line number and the rates and reductions shown with two

@@ -753,7 +753,17 @@ TListaLida TLeitorLista::lerArquivo(const QString &caminho)
         return falha(QStringLiteral("Não foi possível abrir o arquivo: %1").arg(zn4::fileFailureText(f)));
     if (f.size() > kTamanhoMaximo)
         return falha(QStringLiteral("Arquivo grande demais (mais de 64 MiB)."));
-    const QByteArray bytes = f.read(kTamanhoMaximo + 1);
+    // As much as the file holds, and one byte more to tell one that grew past the cap: a
+    // buffer of the cap itself would be asked of the system for every list. A pipe tells no
+    // size: it is read a piece at a time.
+    QByteArray bytes;
+    if (!f.isSequential()) {
+        bytes = f.read(qMin<qint64>(f.size(), kTamanhoMaximo) + 1);
+    } else {
+        constexpr qint64 kPedaco = 1024 * 1024;
+        for (QByteArray parte; bytes.size() <= kTamanhoMaximo && !(parte = f.read(kPedaco)).isEmpty();)
+            bytes += parte;
+    }
     if (f.error() != QFileDevice::NoError)
         return falha(QStringLiteral("Erro ao ler o arquivo: %1").arg(zn4::fileFailureText(f)));
     if (bytes.size() > kTamanhoMaximo)

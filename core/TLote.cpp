@@ -39,7 +39,9 @@ TLote::TLote(const TListaLida &lida, QList<TItemLista> itens, const QString &not
                 l.consulta = int(m_consultas.size());
                 porChave.insert(gtin.chave(), l.consulta);
                 TConsultaLote c;
-                c.codigo = gtin.codigo;
+                // The line's own text when it is the code as sent (the usual case): a long
+                // list then holds each code once.
+                c.codigo = gtin.codigo == l.item.codigo ? l.item.codigo : gtin.codigo;
                 m_consultas.append(c);
                 m_primeiraLinha.append(linha);
                 ultimaLinha.append(linha);
@@ -98,9 +100,8 @@ bool TLote::difere(const QString &daLista, const QString &daResposta)
     return digitosSignificativos(daLista) != digitosSignificativos(daResposta);
 }
 
-unsigned TLote::divergencias(int linha) const
+unsigned TLote::comparaComResposta(const TLinhaLote &l) const
 {
-    const TLinhaLote &l = m_linhas.at(linha);
     if (l.consulta < 0 || m_consultas.at(l.consulta).situacao != TSituacaoLote::Encontrado)
         return 0;
     const TDadosProduto &d = m_consultas.at(l.consulta).dados();
@@ -195,7 +196,7 @@ void TLote::registra(
     c.situacao = situacao;
     c.tentativas = tentativas;
     if (situacao == TSituacaoLote::Encontrado) {
-        c.resposta = TRespostaLote::de(registro);
+        c.resposta = TRespostaLote::de(registro, m_classificacoes);
     } else if (!erro.isEmpty()) {
         auto falha = std::make_shared<TRespostaLote>();
         falha->erro = erro;
@@ -203,14 +204,26 @@ void TLote::registra(
     } else {
         c.resposta = nullptr;
     }
+    for (int l = m_primeiraLinha.value(consulta, -1); l >= 0; l = m_proximaLinha.at(l))
+        m_linhas[l].divergencias = quint8(comparaComResposta(m_linhas.at(l)));
 }
 
 std::shared_ptr<const TRespostaLote> TRespostaLote::de(const QJsonObject &registro)
 {
+    Classificacoes so;
+    return de(registro, so);
+}
+
+std::shared_ptr<const TRespostaLote> TRespostaLote::de(const QJsonObject &registro, Classificacoes &feitas)
+{
     auto r = std::make_shared<TRespostaLote>();
     r->registro = registro;
     r->dados = TLote::dadosDe(registro);
-    r->reforma = TReformClassifier::instance().classify(r->dados.ncm);
+    std::shared_ptr<const TReformClassification> &reforma = feitas[r->dados.ncm];
+    if (!reforma)
+        reforma = std::make_shared<const TReformClassification>(
+            TReformClassifier::instance().classify(r->dados.ncm));
+    r->reforma = reforma;
     return r;
 }
 
@@ -234,7 +247,8 @@ const TDadosProduto &TConsultaLote::dados() const
 
 const TReformClassification &TConsultaLote::reforma() const
 {
-    return (resposta ? *resposta : semResposta()).reforma;
+    static const TReformClassification nenhuma;
+    return resposta && resposta->reforma ? *resposta->reforma : nenhuma;
 }
 
 const QString &TConsultaLote::erro() const

@@ -5,6 +5,7 @@
 #include "TLeitorLista.h"
 #include "TReformClassification.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -26,6 +27,9 @@ struct TLinhaLote
     TItemLista item;
     int consulta = -1; // index into TLote::consultas; -1 when the code is invalid
     bool duplicada = false; // the same code came on an earlier line
+    // The current-value columns (TColunaAtual flags) that differ from the answer, worked out
+    // when the answer is recorded: a filter or a sort of a long table reads it for every line.
+    quint8 divergencias = 0;
 
     bool valida() const { return consulta >= 0; }
     // Why the code is refused (TGtin::motivo), worked out again when asked: a list of a
@@ -37,12 +41,17 @@ struct TLinhaLote
 // not answered yet costs a few bytes, not the texts of a whole product.
 struct TRespostaLote
 {
+    // The IBS/CBS classifications a batch has made, by NCM: the answers with the same NCM (most
+    // of a shop's list shares a few hundred) hold one classification, made once.
+    using Classificacoes = QHash<QString, std::shared_ptr<const TReformClassification>>;
+
     QJsonObject registro; // the product record as the server sent it (found)
     TDadosProduto dados; // its texts as the product page shows them (found)
-    TReformClassification reforma; // IBS/CBS, from the NCM the server answered (found)
+    std::shared_ptr<const TReformClassification> reforma; // from the NCM the server answered (found)
     QString erro; // why it failed
 
     static std::shared_ptr<const TRespostaLote> de(const QJsonObject &registro);
+    static std::shared_ptr<const TRespostaLote> de(const QJsonObject &registro, Classificacoes &feitas);
 };
 
 // One code sent to the server (lines with the same code share it).
@@ -98,7 +107,6 @@ public:
     const QStringList &nomesOutras() const { return m_nomesOutras; }
     const QList<TLinhaLote> &linhas() const { return m_linhas; }
     const QList<TConsultaLote> &consultas() const { return m_consultas; }
-    QList<TConsultaLote> &consultas() { return m_consultas; }
     QList<int> linhasDe(int consulta) const;
 
     // Names the list and the invoice type: the same codes in the same order with the same
@@ -107,7 +115,7 @@ public:
 
     TSituacaoLote situacao(int linha) const;
     // The current-value columns (TColunaAtual flags) whose value differs from the answer.
-    unsigned divergencias(int linha) const;
+    unsigned divergencias(int linha) const { return m_linhas.at(linha).divergencias; }
     bool pertence(int linha, TFiltroLote filtro) const;
     TResumoLote resumo() const;
 
@@ -125,6 +133,8 @@ public:
     static bool difere(const QString &daLista, const QString &daResposta);
 
 private:
+    unsigned comparaComResposta(const TLinhaLote &linha) const;
+
     QString m_nota;
     unsigned m_colunas = 0;
     bool m_temDescricao = false;
@@ -135,4 +145,5 @@ private:
     // it). Two numbers per line, where a list per code cost an allocation per code.
     QList<int> m_primeiraLinha; // per code
     QList<int> m_proximaLinha; // per line
+    TRespostaLote::Classificacoes m_classificacoes;
 };

@@ -2,10 +2,12 @@
 
 #include "TExportaLote.h"
 #include "TLote.h"
+#include "TLoteOrdem.h"
 #include "Theme.h"
 
 #include <QColor>
-#include <QLocale>
+
+#include <algorithm>
 
 TModeloLote::TModeloLote(QObject *parent)
     : QAbstractTableModel(parent)
@@ -16,34 +18,78 @@ void TModeloLote::setLote(const TLote *lote)
 {
     beginResetModel();
     m_lote = lote;
-    m_cache.clear();
     m_colunas.clear();
     m_numerica.clear();
+    m_ordem.clear();
+    m_linhaNaTela.clear();
     if (m_lote) {
         m_colunas = TExportaLote::colunas(*m_lote);
         for (int c = 0; c < m_colunas.size(); ++c)
             m_numerica.append(TExportaLote::colunaNumerica(*m_lote, c));
-        m_cache.resize(m_lote->linhas().size());
-        const auto col = [this](const char *nome) { return int(m_colunas.indexOf(QString::fromUtf8(nome))); };
-        m_colLinha = col("Linha");
-        m_colSituacao = col("Situação");
+        m_colSituacao = int(m_colunas.indexOf(QStringLiteral("Situação")));
+        if (m_colunaOrdem >= m_colunas.size())
+            m_colunaOrdem = -1;
+        if (m_colunaOrdem >= 0)
+            reordena(); // no persistent index survives a reset: nothing to move
     }
     endResetModel();
+}
+
+void TModeloLote::sort(int column, Qt::SortOrder order)
+{
+    m_colunaOrdem = column;
+    m_sentido = order;
+    if (!m_lote)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Persistent indexes (the view's current row and selection) follow their lines.
+    const QModelIndexList antes = persistentIndexList();
+    QList<int> linhas;
+    linhas.reserve(antes.size());
+    for (const QModelIndex &i : antes)
+        linhas.append(linhaDe(i.row()));
+    reordena();
+    QModelIndexList depois;
+    depois.reserve(antes.size());
+    for (qsizetype k = 0; k < antes.size(); ++k) {
+        const int linha = linhas.at(k);
+        depois.append(index(m_linhaNaTela.isEmpty() ? linha : m_linhaNaTela.at(linha), antes.at(k).column()));
+    }
+    changePersistentIndexList(antes, depois);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TModeloLote::reordena()
+{
+    m_ordem.clear();
+    m_linhaNaTela.clear();
+    if (m_colunaOrdem < 0 || m_colunaOrdem >= m_colunas.size())
+        return;
+    m_ordem
+        = TLoteOrdem::crescente(TExportaLote::coluna(*m_lote, m_colunaOrdem), m_numerica.at(m_colunaOrdem));
+    if (m_sentido == Qt::DescendingOrder)
+        std::reverse(m_ordem.begin(), m_ordem.end());
+    m_linhaNaTela.resize(m_ordem.size());
+    for (int r = 0; r < m_ordem.size(); ++r)
+        m_linhaNaTela[m_ordem.at(r)] = r;
 }
 
 void TModeloLote::linhasMudaram(const QList<int> &linhas)
 {
     if (!m_lote || m_colunas.isEmpty())
         return;
-    // One notice for the whole span: a sorted or filtered view places its rows once per notice,
-    // and a run hands over its answers in batches.
-    int primeira = int(m_cache.size()), ultima = -1;
+    // Sorted, the rows take their new places at once (a run's answers come in batches).
+    if (m_colunaOrdem >= 0)
+        sort(m_colunaOrdem, m_sentido);
+    // One notice for the whole span: a filtered view checks its rows once per notice.
+    const int total = rowCount();
+    int primeira = total, ultima = -1;
     for (int l : linhas) {
-        if (l < 0 || l >= m_cache.size())
+        if (l < 0 || l >= total)
             continue;
-        m_cache[l].clear();
-        primeira = qMin(primeira, l);
-        ultima = qMax(ultima, l);
+        const int row = m_linhaNaTela.isEmpty() ? l : m_linhaNaTela.at(l);
+        primeira = qMin(primeira, row);
+        ultima = qMax(ultima, row);
     }
     if (ultima >= 0)
         emit dataChanged(index(primeira, 0), index(ultima, int(m_colunas.size()) - 1));
@@ -59,14 +105,6 @@ int TModeloLote::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_colunas.size());
 }
 
-const QStringList &TModeloLote::celulas(int linha) const
-{
-    QStringList &c = m_cache[linha];
-    if (c.isEmpty())
-        c = TExportaLote::celulas(*m_lote, linha);
-    return c;
-}
-
 bool TModeloLote::difere(int linha, int coluna) const
 {
     return TExportaLote::difere(*m_lote, linha, coluna);
@@ -76,24 +114,14 @@ QVariant TModeloLote::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_lote)
         return {};
-    const int linha = index.row();
+    const int linha = linhaDe(index.row());
     const int coluna = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        return celulas(linha).value(coluna);
+        return TExportaLote::celula(*m_lote, linha, coluna);
     case Qt::ToolTipRole: {
-        const QString t = celulas(linha).value(coluna);
+        const QString t = TExportaLote::celula(*m_lote, linha, coluna);
         return t.size() > 24 ? QVariant(t) : QVariant();
-    }
-    case ChaveOrdem: {
-        const QString t = celulas(linha).value(coluna);
-        if (m_numerica.value(coluna) && !t.isEmpty()) {
-            bool ok = false;
-            const double v = coluna == m_colLinha ? t.toDouble(&ok) : QLocale().toDouble(t, &ok);
-            if (ok)
-                return v;
-        }
-        return t;
     }
     case Difere:
         return difere(linha, coluna);

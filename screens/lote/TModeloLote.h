@@ -1,7 +1,8 @@
 #pragma once
 // The rows of a batch lookup for a table view: one row per line of the list, the columns of
 // the export (the shop's own cells included), the cells that differ from the shop's values
-// marked.
+// marked. Sorted by a column, the rows follow that column's order (TLoteOrdem), kept while
+// results arrive; a cell's text is made when asked, so a long list costs no copy of its texts.
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -15,8 +16,7 @@ class TModeloLote : public QAbstractTableModel
 
 public:
     enum Papel {
-        ChaveOrdem = Qt::UserRole + 1, // what the column sorts by (a number for numeric cells)
-        Difere, // true on a cell whose value differs from the list's
+        Difere = Qt::UserRole + 1, // true on a cell whose value differs from the list's
     };
 
     explicit TModeloLote(QObject *parent = nullptr);
@@ -27,6 +27,11 @@ public:
     const TLote *lote() const { return m_lote; }
     // The lines whose outcome changed.
     void linhasMudaram(const QList<int> &linhas);
+    // The list's line shown on `row`.
+    int linhaDe(int row) const { return m_ordem.isEmpty() ? row : m_ordem.at(row); }
+
+    // By a column (-1: the list's order); descending is the ascending order reversed.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -34,13 +39,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    const QStringList &celulas(int linha) const;
     bool difere(int linha, int coluna) const;
+    // The rows' order for the sort asked, with the persistent indexes moved along.
+    void reordena();
 
     const TLote *m_lote = nullptr;
     QStringList m_colunas;
     QList<bool> m_numerica; // per column: its cells are numbers
-    mutable QList<QStringList> m_cache; // cells per line, built when first asked
-    int m_colLinha = -1;
     int m_colSituacao = -1;
+    int m_colunaOrdem = -1;
+    Qt::SortOrder m_sentido = Qt::AscendingOrder;
+    QList<int> m_ordem; // row -> line; empty in the list's order
+    QList<int> m_linhaNaTela; // line -> row, beside m_ordem
 };

@@ -165,15 +165,14 @@ void TPainelResultadoLote::ajustaColunas()
     const QFontMetrics celula(Tbl_lote_resultado->font());
     const int folga = 24;
     const int codigo = celula.horizontalAdvance(QStringLiteral("00000000")) + folga;
-    const int amostra = qMin(m_modelo->rowCount(), 300);
+    const int amostra = qMin(m_modelo->rowCount(), 300); // the list's first lines, however sorted
     const TLote *lote = m_modelo->lote();
     for (int c = 0; c < m_modelo->columnCount(); ++c) {
         int largura = titulo.horizontalAdvance(m_modelo->headerData(c, Qt::Horizontal).toString()) + folga;
         if (lote && TExportaLote::colunaDeCodigo(*lote, c))
             largura = qMax(largura, codigo);
         for (int r = 0; r < amostra; ++r)
-            largura
-                = qMax(largura, celula.horizontalAdvance(m_modelo->index(r, c).data().toString()) + folga);
+            largura = qMax(largura, celula.horizontalAdvance(TExportaLote::celula(*lote, r, c)) + folga);
         Tbl_lote_resultado->setColumnWidth(c, qMin(largura, Theme::BatchColumnMax));
     }
 }

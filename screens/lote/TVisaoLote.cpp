@@ -8,8 +8,6 @@ TVisaoLote::TVisaoLote(TModeloLote *modelo, QObject *parent)
 {
     setSourceModel(modelo);
     setDynamicSortFilter(true);
-    setSortRole(TModeloLote::ChaveOrdem);
-    setSortLocaleAware(true);
 }
 
 void TVisaoLote::setFiltro(TFiltroLote filtro)
@@ -17,31 +15,19 @@ void TVisaoLote::setFiltro(TFiltroLote filtro)
     if (filtro == m_filtro)
         return;
     m_filtro = filtro;
-    invalidateFilter();
+    // The rows shown placed again at once: a filter of a long list removes or brings back
+    // rows in thousands of runs, and the table handles one notice per run.
+    invalidate();
+}
+
+void TVisaoLote::sort(int column, Qt::SortOrder order)
+{
+    m_modelo->sort(column, order);
 }
 
 bool TVisaoLote::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
     if (sourceParent.isValid() || !m_modelo->lote())
         return false;
-    return m_modelo->lote()->pertence(sourceRow, m_filtro);
-}
-
-bool TVisaoLote::lessThan(const QModelIndex &esquerda, const QModelIndex &direita) const
-{
-    const QVariant a = esquerda.data(TModeloLote::ChaveOrdem);
-    const QVariant b = direita.data(TModeloLote::ChaveOrdem);
-    const bool na = a.typeId() == QMetaType::Double;
-    const bool nb = b.typeId() == QMetaType::Double;
-    if (na && nb) {
-        if (a.toDouble() != b.toDouble())
-            return a.toDouble() < b.toDouble();
-    } else if (na != nb) {
-        return na; // numbers before texts (an empty cell among rates goes last)
-    } else {
-        const int c = QString::localeAwareCompare(a.toString(), b.toString());
-        if (c != 0)
-            return c < 0;
-    }
-    return esquerda.row() < direita.row(); // equal keys keep the list's order
+    return m_modelo->lote()->pertence(m_modelo->linhaDe(sourceRow), m_filtro);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The batch table's view of the rows: one of the filters ("todos", "divergentes",
-// "não encontrados", "com falha") and the column the user sorted by. Kept current while
-// results arrive.
+// "não encontrados", "com falha") over the model's rows, kept current while results arrive.
+// Sorting is the model's (TModeloLote::sort): it orders a long list by each distinct text
+// once, where a proxy compares two whole rows at every step.
 
 #include "TLote.h"
 
@@ -19,9 +20,11 @@ public:
     TFiltroLote filtro() const { return m_filtro; }
     void setFiltro(TFiltroLote filtro);
 
+    // The model sorts; the rows shown keep its order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-    bool lessThan(const QModelIndex &esquerda, const QModelIndex &direita) const override;
 
 private:
     TModeloLote *m_modelo;

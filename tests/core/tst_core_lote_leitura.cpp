@@ -6,14 +6,46 @@
 #include "TGtin.h"
 #include "TLeitorLista.h"
 #include "TLote.h"
+#include "TLoteOrdem.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
+// The table's order as it was worked out before, two rows at a time: the reference.
+QList<int> ordemUmAUm(const QStringList &textos, bool numerica)
+{
+    const auto numero = [numerica](const QString &t) -> std::optional<double> {
+        bool ok = false;
+        const double v = QLocale().toDouble(t, &ok);
+        return numerica && !t.isEmpty() && ok ? std::optional<double>(v) : std::nullopt;
+    };
+    QList<int> linhas;
+    for (int i = 0; i < textos.size(); ++i)
+        linhas << i;
+    std::stable_sort(linhas.begin(), linhas.end(), [&](int a, int b) {
+        const auto na = numero(textos.at(a)), nb = numero(textos.at(b));
+        if (na && nb) {
+            if (*na != *nb)
+                return *na < *nb;
+        } else if (na.has_value() != nb.has_value()) {
+            return na.has_value();
+        } else {
+            const int c = QString::localeAwareCompare(textos.at(a), textos.at(b));
+            if (c != 0)
+                return c < 0;
+        }
+        return a < b;
+    });
+    return linhas;
+}
+
 QByteArray utf16le(const QString &texto, bool bom = true)
 {
     QByteArray b = bom ? QByteArray("\xFF\xFE") : QByteArray();
@@ -482,6 +514,54 @@ private slots:
         QCOMPARE(lote.consultas().size(), 9000); // the rest repeat earlier codes
         qInfo("100,000 lines read in %lld ms, checked in %lld ms", ms, t.elapsed() - ms);
         QVERIFY2(t.elapsed() < 10000, "reading a large list must not take the user's patience");
+    }
+
+    // The table's order by a column is the one a row-by-row comparison gives: numbers of a
+    // numeric column by value before its texts, texts by the language's collation (accents,
+    // case, digits before letters), equal cells in the list's order.
+    void ordemDaColuna_data()
+    {
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<bool>("numerica");
+        QTest::newRow("accents and case") << QStringList { "Óleo", "ovo", "Açúcar", "acucar", "Água", "agua",
+            "Zebu", "éclair", "Ovo", "Açúcar", "", "abacate" }
+                                          << false;
+        QTest::newRow("codes of digits, zeros and lengths") << QStringList { "7891000100103",
+            "07891000100103", "789", "7891", "78910001001030", "12", "123", "13", "7891000100103", "0", "00",
+            "1234567890123456789012", "9" } << false;
+        QTest::newRow("digits among words and signs") << QStringList { "Coluna 2", "2", "10", "-3", "#1",
+            "A1", "1A", "a", "", " 4", "3.5", "1,5", "Não encontrado", "Encontrado",
+            "123\u00AD" /* a soft hyphen, which the collation ignores */, "123" }
+                                                      << false;
+        QTest::newRow("rates with empty cells") << QStringList { "1,65", "", "7,60", "10,00", "0,00", "1,65",
+            "abc", "2", "", "-1,50", "100" } << true;
+        QTest::newRow("line numbers") << QStringList { "10", "9", "100", "2", "1", "11" } << true;
+    }
+    void ordemDaColuna()
+    {
+        QFETCH(QStringList, textos);
+        QFETCH(bool, numerica);
+        QCOMPARE(TLoteOrdem::crescente(textos, numerica), ordemUmAUm(textos, numerica));
+    }
+
+    // The same on many random cells, where every branch of the fast order meets the others.
+    void ordemDaColunaAoAcaso()
+    {
+        const QString letras = QStringLiteral("0123456789aAáÁbBçÇeéEÉoóOÓ -,.\u00AD");
+        QRandomGenerator aleatorio(20261213);
+        for (const bool numerica : { false, true }) {
+            QStringList textos;
+            for (int i = 0; i < 3000; ++i) {
+                QString t;
+                const bool soDigitos = aleatorio.bounded(2) == 0;
+                const int tamanho = int(aleatorio.bounded(soDigitos ? 20 : 5));
+                for (int k = 0; k < tamanho; ++k)
+                    t += soDigitos ? QChar(u'0' + aleatorio.bounded(10))
+                                   : letras.at(aleatorio.bounded(letras.size()));
+                textos << t;
+            }
+            QCOMPARE(TLoteOrdem::crescente(textos, numerica), ordemUmAUm(textos, numerica));
+        }
     }
 
     void gtin_data()

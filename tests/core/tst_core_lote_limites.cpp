@@ -15,15 +15,15 @@
 
 namespace {
 
-// The peak resident memory of this process so far (VmHWM), in MiB.
-qint64 picoMiB()
+// The peak resident memory of this process so far (VmHWM), in bytes.
+qint64 picoBytes()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         qFatal("cannot read /proc/self/status");
     for (const QByteArray &linha : status.readAll().split('\n'))
         if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').constFirst().toLongLong() / 1024;
+            return linha.mid(6).trimmed().split(' ').constFirst().toLongLong() * 1024;
     qFatal("no VmHWM in /proc/self/status");
 }
 
@@ -61,8 +61,8 @@ private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     // A million-line list of codes, read and checked as the window and the command line do,
-    // stays far below the gigabyte a line's kilobyte took (1.8 GB): about 330 MiB here, the
-    // process's own 25 MiB included. First, so that the peak is this test's.
+    // stays under 300 MB, the process's own 25 MiB included (a line's kilobyte once took
+    // 1.8 GB). First, so that the peak is this test's.
     void milhaoDeLinhasEmPoucaMemoria()
     {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -78,9 +78,9 @@ private slots:
         QVERIFY(verificada.wait(120000));
         QCOMPARE(verificada.first().first().toString(), QString());
         QCOMPARE(consulta.loteVerificado()->consultas().size(), 1'000'000);
-        const qint64 pico = picoMiB();
-        qInfo("peak for 1,000,000 lines: %lld MiB", pico);
-        QVERIFY2(pico < 350, qPrintable(QString::number(pico)));
+        const qint64 pico = picoBytes();
+        qInfo("peak for 1,000,000 lines: %.1f MB", double(pico) / 1e6);
+        QVERIFY2(pico < 300'000'000, qPrintable(QString::number(pico)));
     }
 
     // More lines than the cap, however short (bytes alone would let 32 million through), is

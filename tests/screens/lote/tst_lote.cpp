@@ -92,6 +92,7 @@ private:
     TFrm_lote *novaJanela();
     void cola(const QString &texto);
     QStringList codigosPedidos() const;
+    int indiceDaColuna(const QString &nome) const;
     QStringList coluna(const QString &nome) const; // the visible rows' cells of a column
     void clicaOpcao(const QString &texto);
     // The keyboard: a key to whatever has the focus, Tab until `nome` has it, and a menu's
@@ -230,12 +231,19 @@ QStringList TstLote::codigosPedidos() const
     return r;
 }
 
-QStringList TstLote::coluna(const QString &nome) const
+int TstLote::indiceDaColuna(const QString &nome) const
 {
     TVisaoLote *v = w->visao();
     int c = 0;
     while (c < v->columnCount() && v->headerData(c, Qt::Horizontal).toString() != nome)
         ++c;
+    return c;
+}
+
+QStringList TstLote::coluna(const QString &nome) const
+{
+    TVisaoLote *v = w->visao();
+    const int c = indiceDaColuna(nome);
     QStringList r;
     for (int i = 0; i < v->rowCount(); ++i)
         r << v->index(i, c).data().toString();
@@ -463,9 +471,26 @@ void TstLote::execucaoEFiltros()
     for (int c = 0; c < w->visao()->columnCount(); ++c)
         QVERIFY(!w->visao()->index(0, c).data(TModeloLote::Difere).toBool());
 
-    // Sorting by a column reorders the rows; the list's line numbers sort as numbers.
+    // Sorting by a column reorders the rows; the list's line numbers sort as numbers, texts in
+    // the language's order (accents beside their letters), a filter keeps the order, and the
+    // row the user is on stays under the cursor.
+    auto *tabela = w->findChild<QTableView *>(QStringLiteral("Tbl_lote_resultado"));
+    tabela->setCurrentIndex(w->visao()->index(2, 0)); // "Feijão", line 4
     w->visao()->sort(0, Qt::DescendingOrder);
     QCOMPARE(coluna(QStringLiteral("Linha")), (QStringList { "6", "5", "4", "3", "2" }));
+    QCOMPARE(tabela->currentIndex().row(), 2);
+    tabela->sortByColumn(indiceDaColuna(QStringLiteral("Descrição na lista")), Qt::AscendingOrder);
+    QCOMPARE(coluna(QStringLiteral("Descrição na lista")),
+        (QStringList { "Arroz", "Café", "Feijão", "Pão", "Sal" }));
+    QCOMPARE(tabela->currentIndex().data().toString(), QStringLiteral("4"));
+    QTest::mouseClick(
+        w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_filtro_divergentes")), Qt::LeftButton);
+    QCOMPARE(coluna(QStringLiteral("Código de barras")), QStringList { diverge });
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Sbt_lote_filtro_todos")), Qt::LeftButton);
+    QCOMPARE(coluna(QStringLiteral("Descrição na lista")),
+        (QStringList { "Arroz", "Café", "Feijão", "Pão", "Sal" }));
+    tabela->sortByColumn(-1, Qt::AscendingOrder); // back to the list's order
+    QCOMPARE(coluna(QStringLiteral("Linha")), (QStringList { "2", "3", "4", "5", "6" }));
 
     // The export is the run's results.
     const QString saida = m_dados.documentos.filePath(QStringLiteral("resultado.csv"));

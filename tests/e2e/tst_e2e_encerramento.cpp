@@ -6,6 +6,8 @@
 // The program talks to 127.0.0.1:8787, fixed in the build: where the system allows it the
 // suite runs in a network of its own (only the loopback), like xvfb-programa.sh.
 
+#include "Avisos.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -263,6 +265,8 @@ private slots:
         const QString falha = m_tela.inicia();
         QVERIFY2(falha.isEmpty(), qPrintable(falha));
     }
+
+    void init() { falhaEmAviso(); }
 
     void fechaComTrabalhoEmCurso_data()
     {

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <optional>
+
 namespace {
 
 // What a column of the results shows.
@@ -307,6 +309,102 @@ QString TExportaLote::semFormula(const QString &texto)
     return QLatin1Char('\'') + texto;
 }
 
+namespace {
+
+// A column of the answer's own values (empty for a line without an answer).
+std::optional<QString> daResposta(Campo campo, const TDadosProduto &d)
+{
+    switch (campo) {
+    case Campo::Produto:
+        return d.produto;
+    case Campo::Ncm:
+        return d.ncm;
+    case Campo::Cest:
+        return d.cest;
+    case Campo::Icms:
+        return d.icms;
+    case Campo::AliqIcms:
+        return d.aliqIcms;
+    case Campo::Cst:
+        return d.cst;
+    case Campo::Reducao:
+        return d.reducao;
+    case Campo::AliqPis:
+        return taxa(d.aliqPis);
+    case Campo::AliqCofins:
+        return taxa(d.aliqCofins);
+    case Campo::CstPisSai:
+        return d.cstSai;
+    case Campo::CstPisEnt:
+        return d.cstEnt;
+    case Campo::NatReceita:
+        return d.natReceita;
+    case Campo::Nota:
+        return d.nota;
+    case Campo::CfopNota:
+        return d.cfopNota;
+    case Campo::CstNota:
+        return d.cstNota;
+    case Campo::AliqIcmsNota:
+        return d.aliqIcmsNota;
+    case Campo::ReducaoNota:
+        return d.reducaoNota;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A column of the values the list itself brought.
+std::optional<QString> daLista(Campo campo, const TItemLista &item)
+{
+    switch (campo) {
+    case Campo::DescricaoLista:
+        return item.descricao();
+    case Campo::NcmLista:
+        return item.ncm();
+    case Campo::CestLista:
+        return item.cest();
+    case Campo::CfopLista:
+        return item.cfop();
+    case Campo::CstLista:
+        return item.cst();
+    case Campo::ClassTribLista:
+        return item.cClassTrib();
+    default:
+        return std::nullopt;
+    }
+}
+
+// A column of the tax reform's classification of the answer.
+std::optional<QString> daReforma(Campo campo, const TReformClassification &r, bool encontrado)
+{
+    const TReformClass &classe = r.treatment.classification;
+    switch (campo) {
+    case Campo::Anexo:
+        return r.treatment.annex;
+    case Campo::Item:
+        return itens(r.treatment);
+    case Campo::ClassTrib:
+        return classe.code;
+    case Campo::CstIbsCbs:
+        return classe.cst;
+    case Campo::ReducaoIbs:
+        return percentual(r, classe.reductionIbs);
+    case Campo::ReducaoCbs:
+        return percentual(r, classe.reductionCbs);
+    case Campo::Condicao:
+        return encontrado ? TReformTexts::checkText(r) : QString();
+    case Campo::Seletivo:
+        if (!r.valid)
+            return QString();
+        return r.selectiveTax ? QStringLiteral("Sim") : QStringLiteral("Não");
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 QStringList TExportaLote::celulas(const TLote &lote, int linha)
 {
     static const TDadosProduto semResposta;
@@ -317,7 +415,6 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
     const TDadosProduto &d = encontrado ? lote.consultas().at(l.consulta).dados() : semResposta;
     const TReformClassification &r
         = encontrado ? lote.consultas().at(l.consulta).reforma() : semClassificacao;
-    const TReformClass &classe = r.treatment.classification;
     QString observacao;
     if (s == TSituacaoLote::Invalido)
         observacao = l.motivo();
@@ -327,6 +424,12 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
         observacao = QStringLiteral("Código repetido na lista.");
 
     const auto valor = [&](Campo campo) -> QString {
+        if (std::optional<QString> v = daResposta(campo, d))
+            return *v;
+        if (std::optional<QString> v = daLista(campo, l.item))
+            return *v;
+        if (std::optional<QString> v = daReforma(campo, r, encontrado))
+            return *v;
         switch (campo) {
         case Campo::Linha:
             return QString::number(l.item.linha);
@@ -334,79 +437,13 @@ QStringList TExportaLote::celulas(const TLote &lote, int linha)
             return l.valida() ? lote.consultas().at(l.consulta).codigo : l.item.codigo;
         case Campo::Situacao:
             return textoSituacao(s);
-        case Campo::Produto:
-            return d.produto;
-        case Campo::DescricaoLista:
-            return l.item.descricao();
-        case Campo::Ncm:
-            return d.ncm;
-        case Campo::NcmLista:
-            return l.item.ncm();
-        case Campo::Cest:
-            return d.cest;
-        case Campo::CestLista:
-            return l.item.cest();
-        case Campo::Icms:
-            return d.icms;
-        case Campo::AliqIcms:
-            return d.aliqIcms;
-        case Campo::Cst:
-            return d.cst;
-        case Campo::Reducao:
-            return d.reducao;
-        case Campo::AliqPis:
-            return taxa(d.aliqPis);
-        case Campo::AliqCofins:
-            return taxa(d.aliqCofins);
-        case Campo::CstPisSai:
-            return d.cstSai;
-        case Campo::CstPisEnt:
-            return d.cstEnt;
-        case Campo::NatReceita:
-            return d.natReceita;
-        case Campo::Nota:
-            return d.nota;
-        case Campo::CfopNota:
-            return d.cfopNota;
-        case Campo::CfopLista:
-            return l.item.cfop();
-        case Campo::CstNota:
-            return d.cstNota;
-        case Campo::CstLista:
-            return l.item.cst();
-        case Campo::AliqIcmsNota:
-            return d.aliqIcmsNota;
-        case Campo::ReducaoNota:
-            return d.reducaoNota;
-        case Campo::Anexo:
-            return r.treatment.annex;
-        case Campo::Item:
-            return itens(r.treatment);
-        case Campo::ClassTrib:
-            return classe.code;
-        case Campo::ClassTribLista:
-            return l.item.cClassTrib();
-        case Campo::CstIbsCbs:
-            return classe.cst;
-        case Campo::ReducaoIbs:
-            return percentual(r, classe.reductionIbs);
-        case Campo::ReducaoCbs:
-            return percentual(r, classe.reductionCbs);
-        case Campo::Condicao:
-            return encontrado ? TReformTexts::checkText(r) : QString();
-        case Campo::Seletivo:
-            if (!r.valid)
-                return QString();
-            return r.selectiveTax ? QStringLiteral("Sim") : QStringLiteral("Não");
         case Campo::Divergencias:
             return textoDivergencias(lote.divergencias(linha));
         case Campo::Observacao:
             return observacao;
-        case Campo::Outra:
-        case Campo::Fora:
-            break;
+        default:
+            return QString();
         }
-        return QString();
     };
     QStringList c;
     c.reserve(std::size(kColunas) + lote.nomesOutras().size());
@@ -450,6 +487,112 @@ struct Utf8
     QByteArray bytes;
 };
 
+// One sheet of the workbook being written: its formats, the widths its columns need, and the
+// first error of the library (the writing goes on; the error is reported at the end).
+class FolhaXlsx
+{
+public:
+    FolhaXlsx(const zn4::XlsxLibrary &x, lxw_workbook *livro, const TLote &lote)
+        : m_x(x)
+        , m_lote(lote)
+        , m_folha(x.workbook_add_worksheet(livro, "Consulta em lote"))
+    {
+        // The window's colours: the header on the band, differing cells on the same amber.
+        m_cabecalho = x.workbook_add_format(livro);
+        x.format_set_bold(m_cabecalho);
+        x.format_set_bg_color(m_cabecalho, 0xE8F1F4);
+        x.format_set_num_format(m_cabecalho, "@"); // the list's own column names are texts too
+        m_texto = x.workbook_add_format(livro);
+        x.format_set_num_format(m_texto, "@");
+        m_inteiro = x.workbook_add_format(livro);
+        x.format_set_num_format(m_inteiro, "0");
+        m_decimal = x.workbook_add_format(livro);
+        x.format_set_num_format(m_decimal, "0.00");
+        m_diverge = x.workbook_add_format(livro);
+        x.format_set_num_format(m_diverge, "@");
+        x.format_set_bg_color(m_diverge, 0xFDEBD3);
+        x.format_set_font_color(m_diverge, 0x9C4A00);
+    }
+
+    void cabecalho()
+    {
+        const QStringList cab = TExportaLote::colunas(m_lote);
+        m_largura.resize(cab.size());
+        m_numerica.resize(cab.size());
+        for (int c = 0; c < cab.size(); ++c) {
+            m_numerica[c] = TExportaLote::colunaNumerica(m_lote, c);
+            confere(m_x.worksheet_write_string(m_folha, 0, lxw_col_t(c), Utf8(cab.at(c)).c_str(), m_cabecalho));
+            m_largura[c] = cab.at(c).size() + 3; // room for the filter's arrow
+        }
+    }
+
+    void linha(int i)
+    {
+        const lxw_row_t linha = lxw_row_t(i + 1);
+        const QStringList celulas = TExportaLote::celulas(m_lote, i);
+        for (int c = 0; c < celulas.size(); ++c) {
+            const QString &t = celulas.at(c);
+            if (i < 300)
+                m_largura[c] = qMax(m_largura[c], t.size() + 1);
+            celula(linha, c, t, TExportaLote::difere(m_lote, i, c));
+        }
+    }
+
+    // Column widths, the header kept in view, the filter; the first error of all.
+    lxw_error termina()
+    {
+        const qsizetype colunas = m_largura.size();
+        for (int c = 0; c < colunas; ++c)
+            confere(m_x.worksheet_set_column(
+                m_folha, lxw_col_t(c), lxw_col_t(c), double(qMin<qsizetype>(m_largura[c], 50)), nullptr));
+        m_x.worksheet_freeze_panes(m_folha, 1, 0);
+        confere(m_x.worksheet_autofilter(
+            m_folha, 0, 0, lxw_row_t(m_lote.linhas().size()), lxw_col_t(colunas - 1)));
+        return m_erro;
+    }
+
+private:
+    void confere(lxw_error e)
+    {
+        if (m_erro == LXW_NO_ERROR)
+            m_erro = e;
+    }
+
+    void celula(lxw_row_t linha, int c, const QString &t, bool marcada)
+    {
+        const lxw_col_t col = lxw_col_t(c);
+        if (t.isEmpty()) {
+            if (marcada)
+                confere(m_x.worksheet_write_blank(m_folha, linha, col, m_diverge));
+            return;
+        }
+        if (!marcada && m_numerica.at(c)) {
+            // the line number is an integer; the other numbers have two decimals
+            const bool ehLinha = c == 0;
+            bool ok = false;
+            const double v = ehLinha ? double(t.toLongLong(&ok)) : m_local.toDouble(t, &ok);
+            if (ok) {
+                confere(m_x.worksheet_write_number(m_folha, linha, col, v, ehLinha ? m_inteiro : m_decimal));
+                return;
+            }
+        }
+        confere(m_x.worksheet_write_string(m_folha, linha, col, Utf8(t).c_str(), marcada ? m_diverge : m_texto));
+    }
+
+    const zn4::XlsxLibrary &m_x;
+    const TLote &m_lote;
+    lxw_worksheet *m_folha;
+    lxw_format *m_cabecalho = nullptr;
+    lxw_format *m_texto = nullptr;
+    lxw_format *m_inteiro = nullptr;
+    lxw_format *m_decimal = nullptr;
+    lxw_format *m_diverge = nullptr;
+    const QLocale m_local;
+    QList<qsizetype> m_largura;
+    QList<bool> m_numerica;
+    lxw_error m_erro = LXW_NO_ERROR;
+};
+
 } // namespace
 
 QByteArray TExportaLote::xlsx(const TLote &lote)
@@ -467,70 +610,11 @@ QByteArray TExportaLote::xlsx(const TLote &lote)
     lxw_workbook *livro = x.workbook_new(QFile::encodeName(caminho).constData());
     if (!livro)
         throw ZnError(QStringLiteral("Não foi possível criar a planilha."));
-    lxw_worksheet *folha = x.workbook_add_worksheet(livro, "Consulta em lote");
-
-    // The window's colours: the header on the band, differing cells on the same amber.
-    lxw_format *cabecalho = x.workbook_add_format(livro);
-    x.format_set_bold(cabecalho);
-    x.format_set_bg_color(cabecalho, 0xE8F1F4);
-    x.format_set_num_format(cabecalho, "@"); // the list's own column names are texts too
-    lxw_format *texto = x.workbook_add_format(livro);
-    x.format_set_num_format(texto, "@");
-    lxw_format *inteiro = x.workbook_add_format(livro);
-    x.format_set_num_format(inteiro, "0");
-    lxw_format *decimal = x.workbook_add_format(livro);
-    x.format_set_num_format(decimal, "0.00");
-    lxw_format *diverge = x.workbook_add_format(livro);
-    x.format_set_num_format(diverge, "@");
-    x.format_set_bg_color(diverge, 0xFDEBD3);
-    x.format_set_font_color(diverge, 0x9C4A00);
-
-    lxw_error erro = LXW_NO_ERROR;
-    const auto confere = [&erro](lxw_error e) {
-        if (erro == LXW_NO_ERROR)
-            erro = e;
-    };
-    const QStringList cab = colunas(lote);
-    QList<qsizetype> largura(cab.size());
-    QList<bool> numerica(cab.size());
-    for (int c = 0; c < cab.size(); ++c) {
-        numerica[c] = colunaNumerica(lote, c);
-        confere(x.worksheet_write_string(folha, 0, lxw_col_t(c), Utf8(cab.at(c)).c_str(), cabecalho));
-        largura[c] = cab.at(c).size() + 3; // room for the filter's arrow
-    }
-    const QLocale local;
-    const int colLinha = 0; // the line number, an integer; the other numbers have two decimals
-    for (int i = 0; i < lote.linhas().size(); ++i) {
-        const lxw_row_t linha = lxw_row_t(i + 1);
-        const QStringList celulas = TExportaLote::celulas(lote, i);
-        for (int c = 0; c < celulas.size(); ++c) {
-            const QString &t = celulas.at(c);
-            const lxw_col_t col = lxw_col_t(c);
-            if (i < 300)
-                largura[c] = qMax(largura[c], t.size() + 1);
-            const bool marcada = difere(lote, i, c);
-            if (t.isEmpty()) {
-                if (marcada)
-                    confere(x.worksheet_write_blank(folha, linha, col, diverge));
-                continue;
-            }
-            if (!marcada && numerica.at(c)) {
-                bool ok = false;
-                const double v = c == colLinha ? double(t.toLongLong(&ok)) : local.toDouble(t, &ok);
-                if (ok) {
-                    confere(
-                        x.worksheet_write_number(folha, linha, col, v, c == colLinha ? inteiro : decimal));
-                    continue;
-                }
-            }
-            confere(x.worksheet_write_string(folha, linha, col, Utf8(t).c_str(), marcada ? diverge : texto));
-        }
-    }
-    for (int c = 0; c < cab.size(); ++c)
-        confere(x.worksheet_set_column(
-            folha, lxw_col_t(c), lxw_col_t(c), double(qMin<qsizetype>(largura[c], 50)), nullptr));
-    x.worksheet_freeze_panes(folha, 1, 0);
-    confere(x.worksheet_autofilter(folha, 0, 0, lxw_row_t(lote.linhas().size()), lxw_col_t(cab.size() - 1)));
+    FolhaXlsx folha(x, livro, lote);
+    folha.cabecalho();
+    for (int i = 0; i < lote.linhas().size(); ++i)
+        folha.linha(i);
+    lxw_error erro = folha.termina();
     const lxw_error fim = x.workbook_close(livro); // frees the workbook whatever happened
     if (erro == LXW_NO_ERROR)
         erro = fim;

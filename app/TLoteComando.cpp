@@ -344,10 +344,11 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
 
     bool exportada = false;
     QString falhaGravar;
-    QObject::connect(&consulta, &TConsultaEmLote::exportada, &consulta, [&](const QString &, const QString &e) {
-        exportada = true;
-        falhaGravar = e;
-    });
+    QObject::connect(
+        &consulta, &TConsultaEmLote::exportada, &consulta, [&](const QString &, const QString &e) {
+            exportada = true;
+            falhaGravar = e;
+        });
     consulta.exporta(a.saida);
     esperaAte([&] { return exportada; });
     if (!falhaGravar.isEmpty()) {

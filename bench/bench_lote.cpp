@@ -196,8 +196,8 @@ int main(int argc, char **argv)
         consultar->click();
         if (!espera([&] { return janela->execucao() != nullptr; }, 30000))
             return 1;
-        const QMetaObject::Connection ligacao = QObject::connect(
-            janela->execucao(), &TExecucaoLote::progressoMudou, janela->execucao(), [&](const TProgressoLote &p) {
+        const QMetaObject::Connection ligacao = QObject::connect(janela->execucao(),
+            &TExecucaoLote::progressoMudou, janela->execucao(), [&](const TProgressoLote &p) {
                 for (int i = 0; i < 3; ++i) {
                     if (rss[i] < 0 && p.feitos >= marcos[i])
                         rss[i] = rssKb();

@@ -472,8 +472,8 @@ namespace {
     }
 
     // What the transfer ended with, as an answer or a transport error.
-    Response answerOf(const CurlLibrary &curl, const Request &request, const Transfer &t, CURLcode rc,
-        const char *errbuf)
+    Response answerOf(
+        const CurlLibrary &curl, const Request &request, const Transfer &t, CURLcode rc, const char *errbuf)
     {
         Response r;
         r.status = t.status;

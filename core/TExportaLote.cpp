@@ -521,7 +521,8 @@ public:
         m_numerica.resize(cab.size());
         for (int c = 0; c < cab.size(); ++c) {
             m_numerica[c] = TExportaLote::colunaNumerica(m_lote, c);
-            confere(m_x.worksheet_write_string(m_folha, 0, lxw_col_t(c), Utf8(cab.at(c)).c_str(), m_cabecalho));
+            confere(
+                m_x.worksheet_write_string(m_folha, 0, lxw_col_t(c), Utf8(cab.at(c)).c_str(), m_cabecalho));
             m_largura[c] = cab.at(c).size() + 3; // room for the filter's arrow
         }
     }
@@ -576,7 +577,8 @@ private:
                 return;
             }
         }
-        confere(m_x.worksheet_write_string(m_folha, linha, col, Utf8(t).c_str(), marcada ? m_diverge : m_texto));
+        confere(
+            m_x.worksheet_write_string(m_folha, linha, col, Utf8(t).c_str(), marcada ? m_diverge : m_texto));
     }
 
     const zn4::XlsxLibrary &m_x;

@@ -342,8 +342,8 @@ namespace {
 
     void loadCsosn(sqlite3 *db, const QString &dir)
     {
-        const SeedTable csosn
-            = readSeedTable(dir, QStringLiteral("csosn.csv"), { QStringLiteral("cst"), QStringLiteral("csosn") });
+        const SeedTable csosn = readSeedTable(
+            dir, QStringLiteral("csosn.csv"), { QStringLiteral("cst"), QStringLiteral("csosn") });
         Statement ins(db, "INSERT INTO csosn VALUES(?1, ?2)");
         for (qsizetype i = 0; i < csosn.rows.size(); ++i) {
             ins.bind(1, csosn.at(i, "cst")).bind(2, csosn.at(i, "csosn")).exec();
@@ -353,8 +353,8 @@ namespace {
 
     QSet<QString> loadProfiles(sqlite3 *db, const QString &dir)
     {
-        const QStringList profileHeader = QStringLiteral(
-            "perfil;classe;icms;aliq_icms;cst;reducao;aliq_pis;aliq_cofins;cst_sai;cst_ent;nat_rec;desc_pis_cof")
+        const QStringList profileHeader = QStringLiteral("perfil;classe;icms;aliq_icms;cst;reducao;aliq_pis;"
+                                                         "aliq_cofins;cst_sai;cst_ent;nat_rec;desc_pis_cof")
                                               .split(QLatin1Char(';'));
         const SeedTable profiles = readSeedTable(dir, QStringLiteral("perfis.csv"), profileHeader);
         QSet<QString> profileNames;
@@ -431,14 +431,17 @@ namespace {
             = QStringLiteral("barras;produto;grupo;ncm;cest;perfil;propria;foto;icone;cor;propaganda")
                   .split(QLatin1Char(';'));
         const SeedTable products = readSeedTable(dir, QStringLiteral("produtos.csv"), productHeader);
-        Statement ins(db, "INSERT INTO produtos VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+        Statement ins(
+            db, "INSERT INTO produtos VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
         QSet<QString> keys;
         for (qsizetype i = 0; i < products.rows.size(); ++i) {
             checkProduct(products, i, keys, profileNames, advertNames);
             const QString barras = products.at(i, "barras");
             const QString produto = products.at(i, "produto");
             ins.bind(1, barras).bind(2, barcodeKey(barras)).bind(3, produto).bind(4, foldForSearch(produto));
-            ins.bind(5, products.at(i, "grupo")).bind(6, products.at(i, "ncm")).bind(7, products.at(i, "cest"));
+            ins.bind(5, products.at(i, "grupo"))
+                .bind(6, products.at(i, "ncm"))
+                .bind(7, products.at(i, "cest"));
             ins.bind(8, products.at(i, "perfil"));
             ins.bind(9, qint64(products.at(i, "propria") == QLatin1String("1")));
             ins.bind(10, qint64(products.at(i, "foto") != QLatin1String("0")));
@@ -471,13 +474,14 @@ namespace {
             "direcao;regime;cliente;finalidade;classe;cfop;cfop_propria;cst;aliq;reducao;icms_nota")
                                            .split(QLatin1Char(';'));
         const SeedTable rules = readSeedTable(dir, QStringLiteral("regras_nota.csv"), ruleHeader);
-        Statement ins(db, "INSERT INTO regras_nota VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+        Statement ins(
+            db, "INSERT INTO regras_nota VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
         for (qsizetype i = 0; i < rules.rows.size(); ++i) {
             for (const char *c : { "cfop", "cfop_propria" }) {
                 const QString code = rules.at(i, c);
                 if (!code.isEmpty() && !cfopCodes.contains(code))
-                    seedError(
-                        rules.file, rules.lines.at(i), QStringLiteral("CFOP %1 is not in cfop.csv").arg(code));
+                    seedError(rules.file, rules.lines.at(i),
+                        QStringLiteral("CFOP %1 is not in cfop.csv").arg(code));
             }
             ins.bind(1, qint64(i));
             int col = 2;

@@ -82,11 +82,12 @@ format-check:
 	./scripts/install-deps checks
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
-# The program's and the development server's sources (tests, benches and fuzz targets are
-# left out); any finding fails.
+# The program's, its build tools' and the development server's sources (tests, benches and fuzz
+# targets are left out); any finding fails, a function over 80 lines or over a cognitive
+# complexity of 40 too (.clang-tidy).
 lint: configure
 	./scripts/install-deps checks
-	run-clang-tidy -p $(BUILD) -quiet -j$(JOBS) '^$(CURDIR)/(app|core|widgets|screens|server)/.*\.cpp$$'
+	run-clang-tidy -p $(BUILD) -quiet -j$(JOBS) '^$(CURDIR)/(app|core|widgets|screens|server|assets/tools)/.*\.cpp$$'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD)

@@ -273,7 +273,7 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
 
     bool verificada = false;
     QString erroLista;
-    QObject::connect(&consulta, &TConsultaEmLote::verificada, [&](const QString &e) {
+    QObject::connect(&consulta, &TConsultaEmLote::verificada, &consulta, [&](const QString &e) {
         verificada = true;
         erroLista = e;
     });
@@ -311,7 +311,7 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
     QElapsedTimer ultimo;
     ultimo.start();
     int feitosMostrados = -1;
-    QObject::connect(&consulta, &TConsultaEmLote::progressoMudou, [&](const TProgressoLote &p) {
+    QObject::connect(&consulta, &TConsultaEmLote::progressoMudou, &consulta, [&](const TProgressoLote &p) {
         if (p.feitos != feitosMostrados && (ultimo.elapsed() >= 1000 || p.feitos == p.total)) {
             feitosMostrados = p.feitos;
             ultimo.restart();
@@ -320,11 +320,11 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
         }
     });
     bool terminou = false;
-    QObject::connect(&consulta, &TConsultaEmLote::terminou, [&] { terminou = true; });
+    QObject::connect(&consulta, &TConsultaEmLote::terminou, &consulta, [&] { terminou = true; });
     // No one is there to say "continue" to a run that paused itself: it ends here, and the
     // work file keeps what was answered for the next command.
     QString parouPorque;
-    QObject::connect(&consulta, &TConsultaEmLote::situacaoMudou, [&] {
+    QObject::connect(&consulta, &TConsultaEmLote::situacaoMudou, &consulta, [&] {
         const TExecucaoLote *e = consulta.execucao();
         if (parouPorque.isEmpty() && e && e->estado() == TExecucaoLote::Pausado
             && !e->motivoPausa().isEmpty()) {
@@ -350,10 +350,11 @@ int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextS
 
     bool exportada = false;
     QString falhaGravar;
-    QObject::connect(&consulta, &TConsultaEmLote::exportada, [&](const QString &, const QString &e) {
-        exportada = true;
-        falhaGravar = e;
-    });
+    QObject::connect(
+        &consulta, &TConsultaEmLote::exportada, &consulta, [&](const QString &, const QString &e) {
+            exportada = true;
+            falhaGravar = e;
+        });
     consulta.exporta(a.saida);
     esperaAte([&] { return exportada; });
     if (!falhaGravar.isEmpty()) {

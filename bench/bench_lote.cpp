@@ -54,7 +54,7 @@ struct Pulso
         ticks = 0;
         timer.setTimerType(Qt::PreciseTimer);
         timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
             const double agora = nowMs(), cpu = threadCpuMs();
             maiorGap = std::max(maiorGap, agora - ultimo);
             maiorCpu = std::max(maiorCpu, cpu - ultimoCpu);
@@ -197,8 +197,8 @@ int main(int argc, char **argv)
         consultar->click();
         if (!espera([&] { return janela->execucao() != nullptr; }, 30000))
             return 1;
-        const QMetaObject::Connection ligacao = QObject::connect(
-            janela->execucao(), &TExecucaoLote::progressoMudou, [&](const TProgressoLote &p) {
+        const QMetaObject::Connection ligacao = QObject::connect(janela->execucao(),
+            &TExecucaoLote::progressoMudou, janela->execucao(), [&](const TProgressoLote &p) {
                 for (int i = 0; i < 3; ++i) {
                     if (rss[i] < 0 && p.feitos >= marcos[i])
                         rss[i] = rssKb();

@@ -422,6 +422,85 @@ void abortAllTransfers()
     abortGeneration.fetch_add(1, std::memory_order_relaxed);
 }
 
+namespace {
+
+    // The transfer's options: where, how (method, body, credentials), its limits, and the
+    // callbacks that fill t. headers and errbuf must outlive the transfer.
+    void configure(const CurlLibrary &curl, CURL *c, const Request &request, Transfer &t,
+        const QByteArray &url, curl_slist *headers, char *errbuf)
+    {
+        curl.easy_setopt(c, CURLOPT_URL, url.constData());
+        curl.easy_setopt(c, CURLOPT_PATH_AS_IS, 1L); // ".." in a parameter is data, not a step back
+        curl.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+        curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl.easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
+        curl.easy_setopt(c, CURLOPT_MAXREDIRS, long(request.maxRedirects));
+        curl.easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+        // We undo gzip/deflate ourselves so that any other coding can be refused.
+        curl.easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+        curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
+        if (request.totalTimeoutMs > 0)
+            curl.easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.totalTimeoutMs));
+        curl.easy_setopt(c, CURLOPT_WRITEFUNCTION, &onWrite);
+        curl.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+        curl.easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl.easy_setopt(c, CURLOPT_HEADERDATA, &t);
+        curl.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+        curl.easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &onSocketOpened);
+        curl.easy_setopt(c, CURLOPT_SOCKOPTDATA, &t);
+        curl.easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &onSocketClose);
+        curl.easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &t);
+        if (request.basicAuth) {
+            curl.easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+            curl.easy_setopt(c, CURLOPT_USERNAME, request.user.constData());
+            curl.easy_setopt(c, CURLOPT_PASSWORD, request.password.constData());
+        }
+        switch (request.method) {
+        case Request::Get:
+            curl.easy_setopt(c, CURLOPT_HTTPGET, 1L);
+            break;
+        case Request::Head:
+            curl.easy_setopt(c, CURLOPT_NOBODY, 1L);
+            break;
+        case Request::Post:
+            curl.easy_setopt(c, CURLOPT_POST, 1L);
+            curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+            curl.easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.constData());
+            break;
+        }
+    }
+
+    // What the transfer ended with, as an answer or a transport error.
+    Response answerOf(
+        const CurlLibrary &curl, const Request &request, const Transfer &t, CURLcode rc, const char *errbuf)
+    {
+        Response r;
+        r.status = t.status;
+        r.statusText = t.statusText;
+        r.contentType = t.contentType;
+        r.retryAfter = t.retryAfter;
+        if (rc != CURLE_OK) {
+            const bool brokeAfterStatus = t.status > 0 && !t.tooLarge && !t.timedOut && !t.cancelled
+                && (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR);
+            if (t.cancelled)
+                throw TransportError("cancelled");
+            if (!brokeAfterStatus)
+                throw TransportError(errbuf[0] ? errbuf : curl.easy_strerror(rc));
+            r.failed = true;
+            return r;
+        }
+        if (t.status <= 0)
+            throw TransportError("no HTTP status");
+        r.body = decodeContent(t.body, t.contentEncoding, request.maxBodyBytes);
+        return r;
+    }
+
+} // namespace
+
 Response perform(const Request &request)
 {
     const CurlLibrary &curl = CurlLibrary::get();
@@ -446,71 +525,9 @@ Response perform(const Request &request)
 
     const QByteArray url = request.url.toUtf8();
     char errbuf[CURL_ERROR_SIZE] = { 0 };
-    curl.easy_setopt(c, CURLOPT_URL, url.constData());
-    curl.easy_setopt(c, CURLOPT_PATH_AS_IS, 1L); // ".." in a parameter is data, not a step back
-    curl.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
-    curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl.easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
-    curl.easy_setopt(c, CURLOPT_MAXREDIRS, long(request.maxRedirects));
-    curl.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    // We undo gzip/deflate ourselves so that any other coding can be refused.
-    curl.easy_setopt(c, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeoutMs));
-    if (request.totalTimeoutMs > 0)
-        curl.easy_setopt(c, CURLOPT_TIMEOUT_MS, long(request.totalTimeoutMs));
-    curl.easy_setopt(c, CURLOPT_WRITEFUNCTION, &onWrite);
-    curl.easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl.easy_setopt(c, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl.easy_setopt(c, CURLOPT_HEADERDATA, &t);
-    curl.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
-    curl.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
-    curl.easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &onSocketOpened);
-    curl.easy_setopt(c, CURLOPT_SOCKOPTDATA, &t);
-    curl.easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &onSocketClose);
-    curl.easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &t);
-    if (request.basicAuth) {
-        curl.easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-        curl.easy_setopt(c, CURLOPT_USERNAME, request.user.constData());
-        curl.easy_setopt(c, CURLOPT_PASSWORD, request.password.constData());
-    }
-    switch (request.method) {
-    case Request::Get:
-        curl.easy_setopt(c, CURLOPT_HTTPGET, 1L);
-        break;
-    case Request::Head:
-        curl.easy_setopt(c, CURLOPT_NOBODY, 1L);
-        break;
-    case Request::Post:
-        curl.easy_setopt(c, CURLOPT_POST, 1L);
-        curl.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-        curl.easy_setopt(c, CURLOPT_COPYPOSTFIELDS, request.body.constData());
-        break;
-    }
-
+    configure(curl, c, request, t, url, headers.get(), errbuf);
     const CURLcode rc = run(curl, c, t);
-
-    Response r;
-    r.status = t.status;
-    r.statusText = t.statusText;
-    r.contentType = t.contentType;
-    r.retryAfter = t.retryAfter;
-    if (rc != CURLE_OK) {
-        const bool brokeAfterStatus = t.status > 0 && !t.tooLarge && !t.timedOut && !t.cancelled
-            && (rc == CURLE_PARTIAL_FILE || rc == CURLE_RECV_ERROR);
-        if (t.cancelled)
-            throw TransportError("cancelled");
-        if (!brokeAfterStatus)
-            throw TransportError(errbuf[0] ? errbuf : curl.easy_strerror(rc));
-        r.failed = true;
-        return r;
-    }
-    if (t.status <= 0)
-        throw TransportError("no HTTP status");
-    r.body = decodeContent(t.body, t.contentEncoding, request.maxBodyBytes);
-    return r;
+    return answerOf(curl, request, t, rc, errbuf);
 }
 
 } // namespace zn4::http

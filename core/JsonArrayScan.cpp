@@ -31,57 +31,28 @@ namespace {
             if (!space() || (*m_p != '[' && *m_p != '{'))
                 return result;
             const bool isArray = *m_p == '[';
-
-            QVarLengthArray<bool, 64> stack; // true: array
-            bool expectValue = true;
-            if (!open(stack, expectValue))
+            if (!open())
                 return result;
             for (;;) {
-                if (expectValue) {
-                    if (!space())
+                if (m_expectValue) {
+                    if (!value())
                         return result;
-                    const uchar c = *m_p;
-                    if (c == '[' || c == '{') {
-                        if (!open(stack, expectValue))
-                            return result;
-                        continue;
-                    }
-                    if (!scalar())
-                        return result;
-                    expectValue = false;
                     continue;
                 }
                 // A value has just ended.
-                if (stack.isEmpty()) {
+                if (m_stack.isEmpty()) {
                     space();
-                    if (m_p != m_end)
-                        return result;
-                    result.verdict = isArray ? ArrayScan::Array : ArrayScan::NotArray;
+                    if (m_p == m_end)
+                        result.verdict = isArray ? ArrayScan::Array : ArrayScan::NotArray;
                     return result;
                 }
-                if (stack.size() == 1 && stack.last()) {
+                if (m_stack.size() == 1 && m_stack.last()) {
                     ++result.elements;
                     if (result.elements == keep)
                         m_cut = m_p - m_begin;
                 }
-                if (!space())
+                if (!afterValue())
                     return result;
-                const uchar c = *m_p++;
-                if (c == ',') {
-                    if (!space())
-                        return result;
-                    if (stack.last()) {
-                        if (*m_p == ']')
-                            return result; // a comma before the end
-                    } else if (!key()) {
-                        return result;
-                    }
-                    expectValue = true;
-                } else if (c == uchar(stack.last() ? ']' : '}')) {
-                    stack.removeLast();
-                } else {
-                    return result;
-                }
             }
         }
 
@@ -95,23 +66,61 @@ namespace {
             return m_p < m_end;
         }
 
+        // Where a value is due: a container opens, or a scalar is read.
+        bool value()
+        {
+            if (!space())
+                return false;
+            if (*m_p == '[' || *m_p == '{')
+                return open();
+            if (!scalar())
+                return false;
+            m_expectValue = false;
+            return true;
+        }
+
         // At '[' or '{': enters the container; an empty one is closed at once.
-        bool open(QVarLengthArray<bool, 64> &stack, bool &expectValue)
+        bool open()
         {
             const bool array = *m_p++ == '[';
-            if (stack.size() >= kNestingLimit)
+            if (m_stack.size() >= kNestingLimit)
                 return false;
-            stack.append(array);
+            m_stack.append(array);
             if (!space())
                 return false;
             if (uchar(*m_p) == uchar(array ? ']' : '}')) {
                 ++m_p;
-                stack.removeLast();
-                expectValue = false;
+                m_stack.removeLast();
+                m_expectValue = false;
                 return true;
             }
-            expectValue = true;
+            m_expectValue = true;
             return array || key();
+        }
+
+        // After a value inside a container: a comma and the next member's start, or the
+        // container's end.
+        bool afterValue()
+        {
+            if (!space())
+                return false;
+            const uchar c = *m_p++;
+            if (c == ',') {
+                if (!space())
+                    return false;
+                if (m_stack.last()) {
+                    if (*m_p == ']')
+                        return false; // a comma before the end
+                } else if (!key()) {
+                    return false;
+                }
+                m_expectValue = true;
+                return true;
+            }
+            if (c != uchar(m_stack.last() ? ']' : '}'))
+                return false;
+            m_stack.removeLast();
+            return true;
         }
 
         // A member's name and the colon after it.
@@ -247,6 +256,8 @@ namespace {
         const uchar *m_p;
         const uchar *m_end;
         qsizetype m_cut = -1;
+        QVarLengthArray<bool, 64> m_stack; // the open containers, innermost last; true: array
+        bool m_expectValue = true;
     };
 
 } // namespace

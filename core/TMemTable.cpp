@@ -234,17 +234,17 @@ qsizetype TMemTable::LoadFromJson(const QString &text, qsizetype maxRows)
     return LoadFromJson(text.toUtf8(), maxRows);
 }
 
-qsizetype TMemTable::LoadFromJson(const QByteArray &utf8, qsizetype maxRows)
+namespace {
+
+// The answer's array, checked; with a cap, the whole text is checked first without building
+// anything, and only the kept elements are then parsed, from the same bytes closed after the
+// last of them. `elements` is the number of elements of the whole answer, or -1 without a cap.
+QJsonArray parseAnswer(const QByteArray &utf8, qsizetype maxRows, qsizetype &elements)
 {
-    if (!m_active)
-        throw ZnError(QStringLiteral("Tabela %1 fechada.").arg(m_name));
     if (utf8.isEmpty())
         throw ZnError(zn4::msg::invalidBody());
-
-    // With a cap, the whole text is checked first without building anything; only the kept
-    // elements are then parsed, from the same bytes closed after the last of them.
     QByteArray kept = utf8;
-    qsizetype elements = -1;
+    elements = -1;
     if (maxRows > 0) {
         const zn4::json::ArrayScan scan = zn4::json::scanArray(utf8, maxRows);
         if (scan.verdict == zn4::json::ArrayScan::Invalid)
@@ -261,85 +261,118 @@ qsizetype TMemTable::LoadFromJson(const QByteArray &utf8, qsizetype maxRows)
         throw ZnError(zn4::msg::invalidBody());
     if (!doc.isArray())
         throw ZnError(zn4::msg::arrayExpected());
+    return doc.array();
+}
 
-    // The keys are the field names in lower case, worked out once per load. Field names are
-    // plain ASCII, so the look-ups compare Latin-1 keys and build no string per record.
+// Where each field sits in a record. The keys are the field names in lower case, worked out
+// once per load; field names are plain ASCII, so the look-ups compare Latin-1 keys and build
+// no string per record. The records of an answer usually carry the same keys, and an
+// object's keys come sorted, so the positions worked out for one record are reused while the
+// next records have exactly the same keys (checked key by key).
+class RecordLayout
+{
+public:
+    explicit RecordLayout(const QList<TField> &fields)
+        : m_position(fields.size(), -1)
+    {
+        m_keys.reserve(fields.size());
+        for (const TField &field : fields) {
+            const QString lower = field.name.toLower();
+            bool isLatin1 = true;
+            for (const QChar c : lower)
+                isLatin1 = isLatin1 && c.unicode() < 0x80;
+            m_keys.append({ isLatin1 ? lower.toLatin1() : QByteArray(), lower, isLatin1 });
+        }
+    }
+
+    // The position of each field in object (-1: absent).
+    const QList<qsizetype> &positionsIn(const QJsonObject &object)
+    {
+        const QCborMap record = QCborMap::fromJsonObject(object); // shares the object's data
+        if (sameKeys(record))
+            return m_position;
+        m_layoutKeys.clear();
+        for (auto it = record.constBegin(), end = record.constEnd(); it != end; ++it)
+            m_layoutKeys.append(QCborValue(it.key()));
+        for (qsizetype f = 0; f < m_keys.size(); ++f) {
+            const Key &key = m_keys.at(f);
+            const auto it
+                = key.isLatin1 ? object.constFind(QLatin1StringView(key.latin1)) : object.constFind(key.text);
+            m_position[f] = it == object.constEnd() ? -1 : it - object.constBegin();
+        }
+        return m_position;
+    }
+
+private:
+    bool sameKeys(const QCborMap &record) const
+    {
+        if (record.size() != m_layoutKeys.size())
+            return false;
+        qsizetype k = 0;
+        for (auto it = record.constBegin(), end = record.constEnd(); it != end; ++it, ++k)
+            if (!(it.key() == m_layoutKeys.at(k)))
+                return false;
+        return true;
+    }
+
     struct Key
     {
         QByteArray latin1;
         QString text;
         bool isLatin1;
     };
-    QList<Key> keys;
-    keys.reserve(m_fields.size());
-    for (const TField &field : std::as_const(m_fields)) {
-        const QString lower = field.name.toLower();
-        bool isLatin1 = true;
-        for (const QChar c : lower)
-            isLatin1 = isLatin1 && c.unicode() < 0x80;
-        keys.append({ isLatin1 ? lower.toLatin1() : QByteArray(), lower, isLatin1 });
-    }
-
+    QList<Key> m_keys;
     // The keys of the record the positions were worked out for, held as CBOR values that
     // point into the parsed document: comparing them builds no string.
-    QList<QCborValue> layoutKeys;
-    QList<qsizetype> position(m_fields.size(), -1);
+    QList<QCborValue> m_layoutKeys;
+    QList<qsizetype> m_position;
+};
 
-    const QJsonArray array = doc.array();
+// One cell from a JSON value: null stays null, a text or a number is converted to the field's
+// kind, anything else is refused.
+QVariant cellOf(const TField &field, QJsonValueConstRef value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return {};
+    case QJsonValue::String:
+        return convertText(field, value.toString());
+    case QJsonValue::Double:
+        // Numbers keep the variant's integer/float distinction of the parser.
+        return TMemTable::convert(field, value.toVariant());
+    case QJsonValue::Bool:
+        conversionError(field, value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+    case QJsonValue::Array:
+        conversionError(field, QStringLiteral("array"));
+    case QJsonValue::Object:
+        conversionError(field, QStringLiteral("object"));
+    }
+    return {};
+}
+
+} // namespace
+
+qsizetype TMemTable::LoadFromJson(const QByteArray &utf8, qsizetype maxRows)
+{
+    if (!m_active)
+        throw ZnError(QStringLiteral("Tabela %1 fechada.").arg(m_name));
+    qsizetype elements = -1;
+    const QJsonArray array = parseAnswer(utf8, maxRows, elements);
+    RecordLayout layout(m_fields);
     m_rows.reserve(m_rows.size() + array.size());
     qsizetype index = 0;
     for (const QJsonValue element : array) {
         if (!element.isObject())
             throw ZnError(QStringLiteral("Registro %1 inválido: objeto JSON esperado.").arg(index + 1));
         const QJsonObject object = element.toObject();
-        // The records of an answer usually carry the same keys, and an object's keys come
-        // sorted, so where each field sits is worked out for the first record and reused
-        // while the next records have exactly the same keys (checked key by key).
-        const QCborMap record = QCborMap::fromJsonObject(object); // shares the object's data
-        bool sameLayout = record.size() == layoutKeys.size();
-        if (sameLayout) {
-            qsizetype k = 0;
-            for (auto it = record.constBegin(), end = record.constEnd(); it != end && sameLayout; ++it, ++k)
-                sameLayout = it.key() == layoutKeys.at(k);
-        }
-        if (!sameLayout) {
-            layoutKeys.clear();
-            for (auto it = record.constBegin(), end = record.constEnd(); it != end; ++it)
-                layoutKeys.append(QCborValue(it.key()));
-            for (qsizetype f = 0; f < m_fields.size(); ++f) {
-                const Key &key = keys.at(f);
-                const auto it = key.isLatin1 ? object.constFind(QLatin1StringView(key.latin1))
-                                             : object.constFind(key.text);
-                position[f] = it == object.constEnd() ? -1 : it - object.constBegin();
-            }
-        }
+        const QList<qsizetype> &position = layout.positionsIn(object);
         const auto begin = object.constBegin();
         QVariantList row(m_fields.size()); // null cells; the fields present are filled in
         QVariant *cells = row.data();
-        for (qsizetype f = 0; f < m_fields.size(); ++f) {
-            const TField &field = m_fields.at(f);
-            if (position.at(f) < 0)
-                continue;
-            const QJsonValueConstRef value = *(begin + position.at(f));
-            switch (value.type()) {
-            case QJsonValue::Null:
-            case QJsonValue::Undefined:
-                break;
-            case QJsonValue::String:
-                cells[f] = convertText(field, value.toString());
-                break;
-            case QJsonValue::Double:
-                // Numbers keep the variant's integer/float distinction of the parser.
-                cells[f] = convert(field, value.toVariant());
-                break;
-            case QJsonValue::Bool:
-                conversionError(field, value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
-            case QJsonValue::Array:
-                conversionError(field, QStringLiteral("array"));
-            case QJsonValue::Object:
-                conversionError(field, QStringLiteral("object"));
-            }
-        }
+        for (qsizetype f = 0; f < m_fields.size(); ++f)
+            if (position.at(f) >= 0)
+                cells[f] = cellOf(m_fields.at(f), *(begin + position.at(f)));
         m_rows.append(std::move(row));
         m_cursor = int(m_rows.size()) - 1;
         ++index;

@@ -23,23 +23,9 @@ void messageFilter(QtMsgType type, const QMessageLogContext &context, const QStr
     g_defaultHandler(type, context, message);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The command line's options, read into the server's; false (with a message) on a bad value.
+bool readOptions(const QGuiApplication &app, zn4dev::ServerOptions &options, int &port)
 {
-    // Stop cleanly on Ctrl+C / kill: the signals are taken by one thread that stops the server.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
-    // The pictures are drawn with QtGui, which needs an application object but no display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    g_defaultHandler = qInstallMessageHandler(messageFilter);
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("zn4-devserver"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Development API server of ZN4 Tributação: answers the program's API and serves the image store\n"
@@ -70,18 +56,17 @@ int main(int argc, char *argv[])
     parser.process(app);
 
     bool ok = false;
-    const int port = parser.value(portOpt).toInt(&ok);
+    port = parser.value(portOpt).toInt(&ok);
     if (!ok || port < 0 || port > 65535) {
         std::fprintf(stderr, "zn4-devserver: invalid port '%s'\n", qPrintable(parser.value(portOpt)));
-        return 2;
+        return false;
     }
     const int delayMs = parser.value(delayOpt).toInt(&ok);
     if (!ok || delayMs < 0 || delayMs > 60000) {
         std::fprintf(
             stderr, "zn4-devserver: invalid answer delay '%s'\n", qPrintable(parser.value(delayOpt)));
-        return 2;
+        return false;
     }
-    zn4dev::ServerOptions options;
     options.answerDelay = std::chrono::milliseconds(delayMs);
     options.dbPath = QDir::current().absoluteFilePath(parser.value(dbOpt));
     options.outboxDir = QDir::current().absoluteFilePath(parser.value(outboxOpt));
@@ -89,6 +74,30 @@ int main(int argc, char *argv[])
         options.imagesDir = QDir::current().absoluteFilePath(parser.value(imagesOpt));
     options.versionAnswer = parser.value(versionOpt);
     options.logRequests = !parser.isSet(quietOpt);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Stop cleanly on Ctrl+C / kill: the signals are taken by one thread that stops the server.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // The pictures are drawn with QtGui, which needs an application object but no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_defaultHandler = qInstallMessageHandler(messageFilter);
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zn4-devserver"));
+
+    zn4dev::ServerOptions options;
+    int port = 0;
+    if (!readOptions(app, options, port))
+        return 2;
 
     try {
         zn4dev::DevServer server(options);

@@ -1,8 +1,10 @@
 #include "TAnimations.h"
 
 #include <QAbstractAnimation>
+#include <QApplication>
 #include <QList>
 #include <QPointer>
+#include <QStyle>
 
 namespace {
 bool g_enabled = true;
@@ -10,6 +12,16 @@ QList<QPointer<QAbstractAnimation>> &tracked()
 {
     static QList<QPointer<QAbstractAnimation>> list;
     return list;
+}
+
+// Read at every start: the user may change the setting while the program runs.
+bool desktopAllows()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return true;
+    const QStyle *style = QApplication::style();
+    return style->styleHint(QStyle::SH_Widget_Animate) != 0
+        && style->styleHint(QStyle::SH_Widget_Animation_Duration) > 0;
 }
 } // namespace
 
@@ -33,7 +45,7 @@ void TAnimations::setEnabled(bool on)
 
 bool TAnimations::enabled()
 {
-    return g_enabled;
+    return g_enabled && desktopAllows();
 }
 
 void TAnimations::finish(QAbstractAnimation *anim)
@@ -57,7 +69,7 @@ void TAnimations::start(QAbstractAnimation *anim)
     list.removeIf([](const QPointer<QAbstractAnimation> &a) {
         return !a || a->state() == QAbstractAnimation::Stopped;
     });
-    if (g_enabled) {
+    if (enabled()) {
         anim->start();
         list.append(anim);
         return;

@@ -36,6 +36,15 @@ TFancyDialog::~TFancyDialog()
 {
     // The controls stay on the screen; a box left up by a dialog that no
     // longer exists could never be closed, so take it down.
+    stopAnimations();
+    if (Fundo)
+        Fundo->hide();
+    if (Layout)
+        Layout->hide();
+}
+
+void TFancyDialog::stopAnimations()
+{
     for (QAbstractAnimation *a : { static_cast<QAbstractAnimation *>(AnimacaoArco.data()),
              static_cast<QAbstractAnimation *>(AnimacaoFundo.data()),
              static_cast<QAbstractAnimation *>(m_veilIn.data()),
@@ -44,10 +53,6 @@ TFancyDialog::~TFancyDialog()
              static_cast<QAbstractAnimation *>(m_bar2.data()) })
         if (a)
             a->stop();
-    if (Fundo)
-        Fundo->hide();
-    if (Layout)
-        Layout->hide();
 }
 
 void TFancyDialog::build()
@@ -364,18 +369,42 @@ void TFancyDialog::Show(TIconDialog icon, const QString &titulo, const QString &
     ++m_generation;
     // A new message replaces whatever is up, opening or closing: the earlier
     // message's callbacks never run.
-    for (QAbstractAnimation *a : { static_cast<QAbstractAnimation *>(AnimacaoArco.data()),
-             static_cast<QAbstractAnimation *>(AnimacaoFundo.data()),
-             static_cast<QAbstractAnimation *>(m_veilIn.data()),
-             static_cast<QAbstractAnimation *>(m_boxIn.data()),
-             static_cast<QAbstractAnimation *>(m_bar1.data()),
-             static_cast<QAbstractAnimation *>(m_bar2.data()) })
-        a->stop();
+    stopAnimations();
     m_pending = {};
     m_state = State::Open;
     m_markStarted = false;
+    showKind(icon);
 
-    // 1-3: reset the mark, colour by kind
+    // 4: veil and box layer, transparent and visible, above the screen's controls
+    Fundo->setOpacity(0);
+    Layout->setOpacity(0);
+    Fundo->show();
+    Fundo->raise();
+    Layout->show();
+    Layout->raise();
+
+    showTexts(titulo, mensagem, TextoBtn1, TextoBtn2);
+
+    // 8: callbacks
+    CallBack1 = std::move(CallBackBtn1);
+    CallBack2 = std::move(CallBackBtn2);
+
+    // 12: box to the front of its layer; keyboard to its first button
+    RectMsg->raise();
+    // A box that was closing gave the keyboard back at its press: it is taken again, and
+    // given back to whoever has it now. A box that is open keeps what it took first.
+    m_trap->capture(!RectBtn1->isHidden() ? RectBtn1.data() : RectBtn2.data());
+
+    // 13: no on-screen keyboard over the message
+    if (QInputMethod *im = QGuiApplication::inputMethod())
+        im->hide();
+
+    startOpening();
+}
+
+// 1-3: the mark reset, the ring and the mark in the colour of the kind
+void TFancyDialog::showKind(TIconDialog icon)
+{
     RectIcon1->setShapeWidth(0);
     RectIcon2->setShapeWidth(0);
     LabelIcon->clear();
@@ -386,16 +415,12 @@ void TFancyDialog::Show(TIconDialog icon, const QString &titulo, const QString &
     if (icon == TIconDialog::Warning || icon == TIconDialog::Info || icon == TIconDialog::Question)
         LabelIcon->setTextColor(c);
     Ficon = icon;
+}
 
-    // 4: veil and box layer, transparent and visible, above the screen's controls
-    Fundo->setOpacity(0);
-    Layout->setOpacity(0);
-    Fundo->show();
-    Fundo->raise();
-    Layout->show();
-    Layout->raise();
-
-    // 5-7: texts and buttons
+// 5-7: texts and buttons
+void TFancyDialog::showTexts(
+    const QString &titulo, const QString &mensagem, const QString &TextoBtn1, const QString &TextoBtn2)
+{
     QString t1 = TextoBtn1;
     if (t1.isEmpty() && TextoBtn2.isEmpty())
         t1 = QStringLiteral("OK"); // never leave a box that cannot be closed
@@ -413,22 +438,12 @@ void TFancyDialog::Show(TIconDialog icon, const QString &titulo, const QString &
     RectBtn1->setOpacity(1.0);
     RectBtn2->setOpacity(1.0);
     layoutButtons();
+}
 
-    // 8: callbacks
-    CallBack1 = std::move(CallBackBtn1);
-    CallBack2 = std::move(CallBackBtn2);
-
-    // 12: box to the front of its layer; keyboard to its first button
-    RectMsg->raise();
-    // A box that was closing gave the keyboard back at its press: it is taken again, and
-    // given back to whoever has it now. A box that is open keeps what it took first.
-    m_trap->capture(!RectBtn1->isHidden() ? RectBtn1.data() : RectBtn2.data());
-
-    // 13: no on-screen keyboard over the message
-    if (QInputMethod *im = QGuiApplication::inputMethod())
-        im->hide();
-
-    // 9-11: ring, veil, box
+// 9-11: ring, veil, box. With animations off each ends inside play(), and its handlers may
+// already have put up another message: then this one starts nothing more.
+void TFancyDialog::startOpening()
+{
     const int gen = m_generation;
     Arco->setEndAngle(0);
     AnimacaoArco->setup(

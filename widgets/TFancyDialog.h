@@ -74,6 +74,11 @@ protected:
 private:
     enum class State { Hidden, Open, Closing };
     void build();
+    void stopAnimations();
+    void showKind(TIconDialog icon);
+    void showTexts(
+        const QString &titulo, const QString &mensagem, const QString &TextoBtn1, const QString &TextoBtn2);
+    void startOpening();
     void buildVeil(QWidget *frm);
     void buildRing();
     void buildTexts();

@@ -41,14 +41,9 @@ QPushButton *Cria_Botao_Copia(const QString &nome, QWidget *parent)
         nome, QStringLiteral("Copia Prod."), QStringLiteral(":/assets/common/copiar.svg"), parent);
 }
 
-TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
-    : QWidget(parent)
+// The band on top: the copy button, the title and the invoice-type button.
+QWidget *TPainelProduto::criaCabecalho()
 {
-    setObjectName(QStringLiteral("Lyt_central"));
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 8);
-    col->setSpacing(0);
-
     auto *cabecalho = new QWidget(this);
     cabecalho->setObjectName(QStringLiteral("Rct_cab_produto"));
     cabecalho->setFixedHeight(Theme::PanelHeaderHeight);
@@ -70,7 +65,17 @@ TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
     lc->addWidget(Rct_copia1);
     lc->addWidget(Lbl_tit_nota, 1);
     lc->addWidget(Rct_nota);
-    col->addWidget(cabecalho);
+    return cabecalho;
+}
+
+TPainelProduto::TPainelProduto(int alturaFoto, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Lyt_central"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 8);
+    col->setSpacing(0);
+    col->addWidget(criaCabecalho());
 
     col->addSpacing(10);
     Img_produto = new TFoto(this);

@@ -42,6 +42,9 @@ public:
     QLabel *Lbl_cst_ent_sai;
     QLabel *Lbl_receita;
     QLabel *Lbl_pis_cof;
+
+private:
+    QWidget *criaCabecalho();
 };
 
 // A dark-blue panel-header button with an icon and a white caption.

@@ -168,6 +168,7 @@ struct DevServer::Impl
     void login(const QStringList &args, httplib::Response &res);
     void getAccount(const QStringList &args, httplib::Response &res);
     void saveAccount(const std::string &body, httplib::Response &res);
+    void createAccount(Account a, httplib::Response &res);
     void product(const QStringList &args, httplib::Response &res);
     void catalogue(const QStringList &args, httplib::Response &res);
     void image(const QStringList &seg, httplib::Response &res);
@@ -447,74 +448,82 @@ void DevServer::Impl::getAccount(const QStringList &args, httplib::Response &res
     sendJson(res, QJsonArray { o });
 }
 
+namespace {
+
+    // The account form's fields from a request body, each trimmed and within its size, the
+    // e-mail lower case and well formed; on a fault, the answer's text (status 400).
+    QString readAccountFields(const std::string &body, QHash<QString, QString> &fields)
+    {
+        QJsonParseError error {};
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(body), &error);
+        if (error.error != QJsonParseError::NoError)
+            return QStringLiteral("ERRO(400) JSON inválido: %1 (posição %2).")
+                .arg(error.errorString())
+                .arg(error.offset);
+        if (!doc.isObject())
+            return QStringLiteral("ERRO(400) JSON inválido: esperado um objeto com os dados do usuário.");
+        const QJsonObject o = doc.object();
+        struct Limit
+        {
+            const char *key;
+            int size;
+        };
+        static const Limit limits[]
+            = { { "email", 100 }, { "usuario", 40 }, { "licenca", 11 }, { "senha", 20 }, { "celular", 20 },
+                  { "empresa", 60 }, { "ramo", 30 }, { "regime", 20 }, { "origem", 20 }, { "cep", 10 } };
+        for (const Limit &l : limits) {
+            const QJsonValue value = o.value(QLatin1String(l.key));
+            if (!value.isUndefined() && !value.isNull() && !value.isString())
+                return QStringLiteral("ERRO(400) Campo \"%1\" deve ser texto.").arg(QLatin1String(l.key));
+            const QString text = value.toString().trimmed();
+            if (text.size() > l.size)
+                return QStringLiteral("ERRO(400) Campo \"%1\" com mais de %2 caracteres.")
+                    .arg(QLatin1String(l.key))
+                    .arg(l.size);
+            fields.insert(QLatin1String(l.key), text);
+        }
+        const QString email = fields.value(QStringLiteral("email")).toLower();
+        if (email.isEmpty())
+            return QStringLiteral("ERRO(400) E-mail não informado.");
+        if (!isEmailAddress(email))
+            return QStringLiteral("ERRO(400) E-mail inválido.");
+        fields.insert(QStringLiteral("email"), email);
+        return {};
+    }
+
+    // The account the form describes (no password, no device code yet).
+    Account accountFrom(const QHash<QString, QString> &v)
+    {
+        Account a;
+        a.email = v.value(QStringLiteral("email"));
+        a.usuario = v.value(QStringLiteral("usuario"));
+        a.empresa = v.value(QStringLiteral("empresa"));
+        a.ramo = v.value(QStringLiteral("ramo"));
+        a.regime = v.value(QStringLiteral("regime"));
+        a.origem = v.value(QStringLiteral("origem"));
+        a.celular = v.value(QStringLiteral("celular"));
+        a.cep = v.value(QStringLiteral("cep"));
+        return a;
+    }
+
+} // namespace
+
 void DevServer::Impl::saveAccount(const std::string &body, httplib::Response &res)
 {
-    QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(body), &error);
-    if (error.error != QJsonParseError::NoError) {
-        sendText(res, 400,
-            QStringLiteral("ERRO(400) JSON inválido: %1 (posição %2).")
-                .arg(error.errorString())
-                .arg(error.offset));
-        return;
-    }
-    if (!doc.isObject()) {
-        sendText(
-            res, 400, QStringLiteral("ERRO(400) JSON inválido: esperado um objeto com os dados do usuário."));
-        return;
-    }
-    const QJsonObject o = doc.object();
-    struct Limit
-    {
-        const char *key;
-        int size;
-    };
-    static const Limit limits[]
-        = { { "email", 100 }, { "usuario", 40 }, { "licenca", 11 }, { "senha", 20 }, { "celular", 20 },
-              { "empresa", 60 }, { "ramo", 30 }, { "regime", 20 }, { "origem", 20 }, { "cep", 10 } };
     QHash<QString, QString> v;
-    for (const Limit &l : limits) {
-        const QJsonValue value = o.value(QLatin1String(l.key));
-        if (!value.isUndefined() && !value.isNull() && !value.isString()) {
-            sendText(
-                res, 400, QStringLiteral("ERRO(400) Campo \"%1\" deve ser texto.").arg(QLatin1String(l.key)));
-            return;
-        }
-        const QString text = value.toString().trimmed();
-        if (text.size() > l.size) {
-            sendText(res, 400,
-                QStringLiteral("ERRO(400) Campo \"%1\" com mais de %2 caracteres.")
-                    .arg(QLatin1String(l.key))
-                    .arg(l.size));
-            return;
-        }
-        v.insert(QLatin1String(l.key), text);
-    }
-    const QString email = v.value(QStringLiteral("email")).toLower();
-    if (email.isEmpty()) {
-        sendText(res, 400, QStringLiteral("ERRO(400) E-mail não informado."));
+    if (const QString fault = readAccountFields(body, v); !fault.isEmpty()) {
+        sendText(res, 400, fault);
         return;
     }
-    if (!isEmailAddress(email)) {
-        sendText(res, 400, QStringLiteral("ERRO(400) E-mail inválido."));
-        return;
-    }
-    Account a;
-    a.email = email;
-    a.usuario = v.value(QStringLiteral("usuario"));
-    a.empresa = v.value(QStringLiteral("empresa"));
-    a.ramo = v.value(QStringLiteral("ramo"));
-    a.regime = v.value(QStringLiteral("regime"));
-    a.origem = v.value(QStringLiteral("origem"));
-    a.celular = v.value(QStringLiteral("celular"));
-    a.cep = v.value(QStringLiteral("cep"));
+    Account a = accountFrom(v);
     qint64 device = 0;
-    if (parseDevice(v.value(QStringLiteral("licenca")), &device))
+    const bool deviceSent = parseDevice(v.value(QStringLiteral("licenca")), &device);
+    if (deviceSent)
         a.aparelho = device;
     const QString password = v.value(QStringLiteral("senha"));
 
-    if (const auto existing = store->account(email)) {
-        if (!parseDevice(v.value(QStringLiteral("licenca")), &device))
+    if (const auto existing = store->account(a.email)) {
+        if (!deviceSent)
             a.aparelho = existing->aparelho; // no device code sent: keep the one on record
         const bool changePassword = !password.isEmpty();
         if (changePassword)
@@ -523,8 +532,13 @@ void DevServer::Impl::saveAccount(const std::string &body, httplib::Response &re
         sendText(res, 200, QStringLiteral("Usuário atualizado com sucesso."));
         return;
     }
-    // A new account always gets a password of the server's, sent by e-mail; the form has no
-    // password row when it creates an account.
+    createAccount(a, res);
+}
+
+// A new account always gets a password of the server's, sent by e-mail; the form has no
+// password row when it creates an account.
+void DevServer::Impl::createAccount(Account a, httplib::Response &res)
+{
     a.codigo = generatePassword();
     a.programa = QStringLiteral("ZN4 Tributação");
     a.propaganda = 1;

@@ -319,15 +319,16 @@ void Store::createSchema()
         .exec();
 }
 
-void Store::loadSeed(bool includeAccounts)
-{
-    const QString &dir = m_seedDir;
+namespace {
 
-    const SeedTable cfops = readSeedTable(
-        dir, QStringLiteral("cfop.csv"), { QStringLiteral("cfop"), QStringLiteral("descricao") });
-    QSet<QString> cfopCodes;
+    // The seed's tables, one loader each, in the order their cross-references need: each
+    // returns the keys the later ones check against.
+    QSet<QString> loadCfops(sqlite3 *db, const QString &dir)
     {
-        Statement ins(m_db, "INSERT INTO cfops VALUES(?1, ?2)");
+        const SeedTable cfops = readSeedTable(
+            dir, QStringLiteral("cfop.csv"), { QStringLiteral("cfop"), QStringLiteral("descricao") });
+        QSet<QString> cfopCodes;
+        Statement ins(db, "INSERT INTO cfops VALUES(?1, ?2)");
         for (qsizetype i = 0; i < cfops.rows.size(); ++i) {
             const QString code = cfops.at(i, "cfop");
             if (code.size() != 4 || !isAllDigits(code))
@@ -336,25 +337,28 @@ void Store::loadSeed(bool includeAccounts)
             ins.reset();
             cfopCodes.insert(code);
         }
+        return cfopCodes;
     }
 
-    const SeedTable csosn
-        = readSeedTable(dir, QStringLiteral("csosn.csv"), { QStringLiteral("cst"), QStringLiteral("csosn") });
+    void loadCsosn(sqlite3 *db, const QString &dir)
     {
-        Statement ins(m_db, "INSERT INTO csosn VALUES(?1, ?2)");
+        const SeedTable csosn = readSeedTable(
+            dir, QStringLiteral("csosn.csv"), { QStringLiteral("cst"), QStringLiteral("csosn") });
+        Statement ins(db, "INSERT INTO csosn VALUES(?1, ?2)");
         for (qsizetype i = 0; i < csosn.rows.size(); ++i) {
             ins.bind(1, csosn.at(i, "cst")).bind(2, csosn.at(i, "csosn")).exec();
             ins.reset();
         }
     }
 
-    const QStringList profileHeader = QStringLiteral(
-        "perfil;classe;icms;aliq_icms;cst;reducao;aliq_pis;aliq_cofins;cst_sai;cst_ent;nat_rec;desc_pis_cof")
-                                          .split(QLatin1Char(';'));
-    const SeedTable profiles = readSeedTable(dir, QStringLiteral("perfis.csv"), profileHeader);
-    QSet<QString> profileNames;
+    QSet<QString> loadProfiles(sqlite3 *db, const QString &dir)
     {
-        Statement ins(m_db, "INSERT INTO perfis VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+        const QStringList profileHeader = QStringLiteral("perfil;classe;icms;aliq_icms;cst;reducao;aliq_pis;"
+                                                         "aliq_cofins;cst_sai;cst_ent;nat_rec;desc_pis_cof")
+                                              .split(QLatin1Char(';'));
+        const SeedTable profiles = readSeedTable(dir, QStringLiteral("perfis.csv"), profileHeader);
+        QSet<QString> profileNames;
+        Statement ins(db, "INSERT INTO perfis VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
         for (qsizetype i = 0; i < profiles.rows.size(); ++i) {
             bool ok = false;
             const double aliq = profiles.at(i, "aliq_icms").toDouble(&ok);
@@ -375,13 +379,15 @@ void Store::loadSeed(bool includeAccounts)
             ins.reset();
             profileNames.insert(profiles.at(i, "perfil"));
         }
+        return profileNames;
     }
 
-    const SeedTable adverts = readSeedTable(dir, QStringLiteral("propagandas.csv"),
-        QStringLiteral("nome;tempo;titulo;texto;cor").split(QLatin1Char(';')));
-    QSet<QString> advertNames;
+    QSet<QString> loadAdverts(sqlite3 *db, const QString &dir)
     {
-        Statement ins(m_db, "INSERT INTO propagandas VALUES(?1, ?2, ?3, ?4, ?5)");
+        const SeedTable adverts = readSeedTable(dir, QStringLiteral("propagandas.csv"),
+            QStringLiteral("nome;tempo;titulo;texto;cor").split(QLatin1Char(';')));
+        QSet<QString> advertNames;
+        Statement ins(db, "INSERT INTO propagandas VALUES(?1, ?2, ?3, ?4, ?5)");
         for (qsizetype i = 0; i < adverts.rows.size(); ++i) {
             bool ok = false;
             const int tempo = adverts.at(i, "tempo").toInt(&ok);
@@ -393,52 +399,65 @@ void Store::loadSeed(bool includeAccounts)
             ins.reset();
             advertNames.insert(adverts.at(i, "nome"));
         }
+        return advertNames;
     }
 
-    const QStringList productHeader
-        = QStringLiteral("barras;produto;grupo;ncm;cest;perfil;propria;foto;icone;cor;propaganda")
-              .split(QLatin1Char(';'));
-    const SeedTable products = readSeedTable(dir, QStringLiteral("produtos.csv"), productHeader);
+    // Throws on a product row whose barcode, group, profile or advertisement is wrong.
+    void checkProduct(const SeedTable &products, qsizetype i, QSet<QString> &keys,
+        const QSet<QString> &profileNames, const QSet<QString> &advertNames)
     {
+        const int line = products.lines.at(i);
+        const QString barras = products.at(i, "barras");
+        if (!isValidGtin(barras))
+            seedError(products.file, line, QStringLiteral("barcode %1 has a wrong check digit").arg(barras));
+        if (keys.contains(barcodeKey(barras)))
+            seedError(products.file, line, QStringLiteral("barcode %1 appears twice").arg(barras));
+        keys.insert(barcodeKey(barras));
+        const QString grupo = products.at(i, "grupo");
+        if (!grupo.isEmpty() && grupo != QLatin1String("A") && grupo != QLatin1String("H")
+            && grupo != QLatin1String("P"))
+            seedError(products.file, line, QStringLiteral("grupo must be A, H, P or empty"));
+        if (!profileNames.contains(products.at(i, "perfil")))
+            seedError(products.file, line, QStringLiteral("unknown perfil %1").arg(products.at(i, "perfil")));
+        const QString ad = products.at(i, "propaganda");
+        if (!ad.isEmpty() && !advertNames.contains(ad))
+            seedError(products.file, line, QStringLiteral("unknown advertisement %1").arg(ad));
+    }
+
+    void loadProducts(
+        sqlite3 *db, const QString &dir, const QSet<QString> &profileNames, const QSet<QString> &advertNames)
+    {
+        const QStringList productHeader
+            = QStringLiteral("barras;produto;grupo;ncm;cest;perfil;propria;foto;icone;cor;propaganda")
+                  .split(QLatin1Char(';'));
+        const SeedTable products = readSeedTable(dir, QStringLiteral("produtos.csv"), productHeader);
         Statement ins(
-            m_db, "INSERT INTO produtos VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+            db, "INSERT INTO produtos VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
         QSet<QString> keys;
         for (qsizetype i = 0; i < products.rows.size(); ++i) {
-            const int line = products.lines.at(i);
+            checkProduct(products, i, keys, profileNames, advertNames);
             const QString barras = products.at(i, "barras");
-            if (!isValidGtin(barras))
-                seedError(
-                    products.file, line, QStringLiteral("barcode %1 has a wrong check digit").arg(barras));
-            if (keys.contains(barcodeKey(barras)))
-                seedError(products.file, line, QStringLiteral("barcode %1 appears twice").arg(barras));
-            keys.insert(barcodeKey(barras));
-            const QString grupo = products.at(i, "grupo");
-            if (!grupo.isEmpty() && grupo != QLatin1String("A") && grupo != QLatin1String("H")
-                && grupo != QLatin1String("P"))
-                seedError(products.file, line, QStringLiteral("grupo must be A, H, P or empty"));
-            if (!profileNames.contains(products.at(i, "perfil")))
-                seedError(
-                    products.file, line, QStringLiteral("unknown perfil %1").arg(products.at(i, "perfil")));
-            const QString ad = products.at(i, "propaganda");
-            if (!ad.isEmpty() && !advertNames.contains(ad))
-                seedError(products.file, line, QStringLiteral("unknown advertisement %1").arg(ad));
             const QString produto = products.at(i, "produto");
             ins.bind(1, barras).bind(2, barcodeKey(barras)).bind(3, produto).bind(4, foldForSearch(produto));
-            ins.bind(5, grupo).bind(6, products.at(i, "ncm")).bind(7, products.at(i, "cest"));
+            ins.bind(5, products.at(i, "grupo"))
+                .bind(6, products.at(i, "ncm"))
+                .bind(7, products.at(i, "cest"));
             ins.bind(8, products.at(i, "perfil"));
             ins.bind(9, qint64(products.at(i, "propria") == QLatin1String("1")));
             ins.bind(10, qint64(products.at(i, "foto") != QLatin1String("0")));
-            ins.bind(11, products.at(i, "icone")).bind(12, products.at(i, "cor")).bind(13, ad);
+            ins.bind(11, products.at(i, "icone")).bind(12, products.at(i, "cor"));
+            ins.bind(13, products.at(i, "propaganda"));
             ins.exec();
             ins.reset();
         }
     }
 
-    const QStringList typeHeader
-        = QStringLiteral("direcao;regime;cliente;finalidade;nome").split(QLatin1Char(';'));
-    const SeedTable types = readSeedTable(dir, QStringLiteral("tipos_nota.csv"), typeHeader);
+    void loadNoteTypes(sqlite3 *db, const QString &dir)
     {
-        Statement ins(m_db, "INSERT INTO tipos_nota VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
+        const QStringList typeHeader
+            = QStringLiteral("direcao;regime;cliente;finalidade;nome").split(QLatin1Char(';'));
+        const SeedTable types = readSeedTable(dir, QStringLiteral("tipos_nota.csv"), typeHeader);
+        Statement ins(db, "INSERT INTO tipos_nota VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
         for (qsizetype i = 0; i < types.rows.size(); ++i) {
             ins.bind(1, qint64(i));
             int col = 2;
@@ -449,13 +468,14 @@ void Store::loadSeed(bool includeAccounts)
         }
     }
 
-    const QStringList ruleHeader = QStringLiteral(
-        "direcao;regime;cliente;finalidade;classe;cfop;cfop_propria;cst;aliq;reducao;icms_nota")
-                                       .split(QLatin1Char(';'));
-    const SeedTable rules = readSeedTable(dir, QStringLiteral("regras_nota.csv"), ruleHeader);
+    void loadNoteRules(sqlite3 *db, const QString &dir, const QSet<QString> &cfopCodes)
     {
+        const QStringList ruleHeader = QStringLiteral(
+            "direcao;regime;cliente;finalidade;classe;cfop;cfop_propria;cst;aliq;reducao;icms_nota")
+                                           .split(QLatin1Char(';'));
+        const SeedTable rules = readSeedTable(dir, QStringLiteral("regras_nota.csv"), ruleHeader);
         Statement ins(
-            m_db, "INSERT INTO regras_nota VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+            db, "INSERT INTO regras_nota VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
         for (qsizetype i = 0; i < rules.rows.size(); ++i) {
             for (const char *c : { "cfop", "cfop_propria" }) {
                 const QString code = rules.at(i, c);
@@ -473,32 +493,48 @@ void Store::loadSeed(bool includeAccounts)
     }
 
     // Seed accounts: all of them in a new database; only the missing ones when the seed changes
-    const QJsonDocument doc = QJsonDocument::fromJson(readSeedFile(dir, QStringLiteral("contas.json")));
-    if (!doc.isArray())
-        seedError(QStringLiteral("contas.json"), 1, QStringLiteral("must hold a JSON array"));
-    Statement ins(m_db,
-        includeAccounts
-            ? "INSERT INTO usuarios VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)"
-            : "INSERT OR IGNORE INTO usuarios "
-              "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)");
-    for (const QJsonValue v : doc.array()) {
-        const QJsonObject o = v.toObject();
-        ins.bind(1, o.value(QLatin1String("email")).toString().trimmed().toLower());
-        ins.bind(2, o.value(QLatin1String("usuario")).toString());
-        ins.bind(3, o.value(QLatin1String("senha")).toString());
-        ins.bind(4, o.value(QLatin1String("programa")).toString(QStringLiteral("ZN4 Tributação")));
-        ins.bind(5, qint64(o.value(QLatin1String("aparelho")).toInteger()));
-        int col = 6;
-        for (const char *k : { "empresa", "ramo", "regime", "origem", "celular", "cep" })
-            ins.bind(col++, o.value(QLatin1String(k)).toString());
-        ins.bind(12, qint64(o.value(QLatin1String("propaganda")).toInteger()));
-        ins.bind(13, o.value(QLatin1String("permissoes")).toString(QStringLiteral("01=N")));
-        ins.bind(14, o.value(QLatin1String("foto1")).toString());
-        ins.bind(15, o.value(QLatin1String("foto2")).toString());
-        ins.bind(16, now());
-        ins.exec();
-        ins.reset();
+    void loadAccounts(sqlite3 *db, const QString &dir, bool includeAccounts)
+    {
+        const QJsonDocument doc = QJsonDocument::fromJson(readSeedFile(dir, QStringLiteral("contas.json")));
+        if (!doc.isArray())
+            seedError(QStringLiteral("contas.json"), 1, QStringLiteral("must hold a JSON array"));
+        Statement ins(db,
+            includeAccounts
+                ? "INSERT INTO usuarios VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)"
+                : "INSERT OR IGNORE INTO usuarios "
+                  "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?16)");
+        for (const QJsonValue v : doc.array()) {
+            const QJsonObject o = v.toObject();
+            ins.bind(1, o.value(QLatin1String("email")).toString().trimmed().toLower());
+            ins.bind(2, o.value(QLatin1String("usuario")).toString());
+            ins.bind(3, o.value(QLatin1String("senha")).toString());
+            ins.bind(4, o.value(QLatin1String("programa")).toString(QStringLiteral("ZN4 Tributação")));
+            ins.bind(5, qint64(o.value(QLatin1String("aparelho")).toInteger()));
+            int col = 6;
+            for (const char *k : { "empresa", "ramo", "regime", "origem", "celular", "cep" })
+                ins.bind(col++, o.value(QLatin1String(k)).toString());
+            ins.bind(12, qint64(o.value(QLatin1String("propaganda")).toInteger()));
+            ins.bind(13, o.value(QLatin1String("permissoes")).toString(QStringLiteral("01=N")));
+            ins.bind(14, o.value(QLatin1String("foto1")).toString());
+            ins.bind(15, o.value(QLatin1String("foto2")).toString());
+            ins.bind(16, now());
+            ins.exec();
+            ins.reset();
+        }
     }
+
+} // namespace
+
+void Store::loadSeed(bool includeAccounts)
+{
+    const QSet<QString> cfopCodes = loadCfops(m_db, m_seedDir);
+    loadCsosn(m_db, m_seedDir);
+    const QSet<QString> profileNames = loadProfiles(m_db, m_seedDir);
+    const QSet<QString> advertNames = loadAdverts(m_db, m_seedDir);
+    loadProducts(m_db, m_seedDir, profileNames, advertNames);
+    loadNoteTypes(m_db, m_seedDir);
+    loadNoteRules(m_db, m_seedDir, cfopCodes);
+    loadAccounts(m_db, m_seedDir, includeAccounts);
 }
 
 void Store::loadMemoryTables()

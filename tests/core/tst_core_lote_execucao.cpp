@@ -61,7 +61,7 @@ public:
     {
         m_proc = std::make_unique<QProcess>();
         m_proc->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        QObject::connect(m_proc.get(), &QProcess::readyReadStandardError,
+        QObject::connect(m_proc.get(), &QProcess::readyReadStandardError, m_proc.get(),
             [this] { m_log += QString::fromUtf8(m_proc->readAllStandardError()); });
         const qsizetype de = m_log.size();
         m_proc->start(QStringLiteral(ZN4_DEVSERVER_BIN),

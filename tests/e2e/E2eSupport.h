@@ -62,7 +62,7 @@ public:
                 QStringLiteral("TSAN_OPTIONS"), QStringLiteral("report_bugs=0 halt_on_error=0 exitcode=0"));
             m_proc->setProcessEnvironment(env);
         }
-        QObject::connect(m_proc.get(), &QProcess::readyReadStandardError,
+        QObject::connect(m_proc.get(), &QProcess::readyReadStandardError, m_proc.get(),
             [this] { m_log += QString::fromUtf8(m_proc->readAllStandardError()); });
         QStringList args { QStringLiteral("--port"), QString::number(m_port), QStringLiteral("--db"),
             m_dir + QStringLiteral("/devserver.sqlite"), QStringLiteral("--outbox"), outbox() };

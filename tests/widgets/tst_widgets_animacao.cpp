@@ -1,6 +1,7 @@
 // The contract every animated widget keeps: show and hide animate, isAnimating()
 // tells whether a transition is under way, animationFinished() reports the end
-// of a transition, and the animation switch makes everything end at once.
+// of a transition, and the animation switch, or a desktop that asks for no
+// motion, makes everything end at once.
 //
 // "Exactly once" means: every transition that completes emits the signal once,
 // when the widget is at rest (isAnimating() already false, the widget already in
@@ -22,7 +23,9 @@
 
 #include <QAbstractAnimation>
 #include <QAnimationDriver>
+#include <QApplication>
 #include <QBasicTimer>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimerEvent>
@@ -68,7 +71,31 @@ private:
     qint64 m_now = 0;
 };
 
+// A desktop that asks for no motion through one of the style's hints.
+class NoMotionStyle : public QProxyStyle
+{
+public:
+    explicit NoMotionStyle(QStyle::StyleHint off)
+        : QProxyStyle(QStringLiteral("Fusion"))
+        , m_off(off)
+    {
+    }
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+        QStyleHintReturn *returnData) const override
+    {
+        if (hint == m_off)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QStyle::StyleHint m_off;
+};
+
 enum class Kind { ActionSheet, Combobox, FancyDialog, SlideStack, Loading };
+// Animations on; off by the switch; off by the desktop's style hint, or by its animation
+// duration of 0.
+enum class Motion { On, SwitchOff, DesktopAnimateOff, DesktopDurationZero };
 
 // What the test needs of one widget, in the same terms for all of them.
 struct Contract
@@ -246,12 +273,17 @@ private:
 } // namespace
 
 Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Motion)
 
 class TestAnimacao : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { m_clock.install(); }
+    void initTestCase()
+    {
+        m_clock.install();
+        m_styleName = QApplication::style()->name();
+    }
     void init()
     {
         falhaEmAviso();
@@ -261,6 +293,7 @@ private slots:
     {
         TLoading::Hide();
         TAnimations::setEnabled(true);
+        QApplication::setStyle(m_styleName);
     }
 
     void contract_data();
@@ -268,6 +301,7 @@ private slots:
 
 private:
     SteadyAnimationClock m_clock;
+    QString m_styleName;
 };
 
 void TestAnimacao::contract_data()
@@ -276,7 +310,7 @@ void TestAnimacao::contract_data()
     QTest::addColumn<bool>("startShown"); // reached and settled before counting
     QTest::addColumn<QString>("calls"); // S = show, H = hide, in order
     QTest::addColumn<bool>("midway"); // interrupt a few frames in, not at once
-    QTest::addColumn<bool>("animated"); // the animation switch
+    QTest::addColumn<Motion>("motion");
 
     const struct
     {
@@ -292,16 +326,20 @@ void TestAnimacao::contract_data()
         bool startShown;
         const char *calls;
         bool midway;
-        bool animated;
+        Motion motion;
     } scenarios[] = {
-        { "show", false, "S", false, true },
-        { "hide", true, "H", false, true },
-        { "hide during show, at once", false, "SH", false, true },
-        { "hide during show, midway", false, "SH", true, true },
-        { "show during hide, at once", true, "HS", false, true },
-        { "show during hide, midway", true, "HS", true, true },
-        { "show, animations off", false, "S", false, false },
-        { "hide, animations off", true, "H", false, false },
+        { "show", false, "S", false, Motion::On },
+        { "hide", true, "H", false, Motion::On },
+        { "hide during show, at once", false, "SH", false, Motion::On },
+        { "hide during show, midway", false, "SH", true, Motion::On },
+        { "show during hide, at once", true, "HS", false, Motion::On },
+        { "show during hide, midway", true, "HS", true, Motion::On },
+        { "show, animations off", false, "S", false, Motion::SwitchOff },
+        { "hide, animations off", true, "H", false, Motion::SwitchOff },
+        { "show, desktop without animations", false, "S", false, Motion::DesktopAnimateOff },
+        { "hide, desktop without animations", true, "H", false, Motion::DesktopAnimateOff },
+        { "show, desktop animation speed instant", false, "S", false, Motion::DesktopDurationZero },
+        { "hide, desktop animation speed instant", true, "H", false, Motion::DesktopDurationZero },
     };
     for (const auto &k : kinds)
         for (const auto &s : scenarios) {
@@ -309,7 +347,7 @@ void TestAnimacao::contract_data()
             if (!k.hideAnimates && QByteArray(s.calls) == "HS")
                 continue;
             QTest::addRow("%s: %s", k.name, s.name)
-                << k.kind << s.startShown << QString::fromLatin1(s.calls) << s.midway << s.animated;
+                << k.kind << s.startShown << QString::fromLatin1(s.calls) << s.midway << s.motion;
         }
 }
 
@@ -319,7 +357,7 @@ void TestAnimacao::contract()
     QFETCH(bool, startShown);
     QFETCH(QString, calls);
     QFETCH(bool, midway);
-    QFETCH(bool, animated);
+    QFETCH(Motion, motion);
 
     WidgetTestHost h;
     Contract w = contractFor(kind, h);
@@ -330,7 +368,11 @@ void TestAnimacao::contract()
         QTRY_VERIFY(!w.isAnimating());
         QVERIFY(w.isShown());
     }
-    TAnimations::setEnabled(animated);
+    TAnimations::setEnabled(motion != Motion::SwitchOff);
+    if (motion == Motion::DesktopAnimateOff)
+        QApplication::setStyle(new NoMotionStyle(QStyle::SH_Widget_Animate));
+    else if (motion == Motion::DesktopDurationZero)
+        QApplication::setStyle(new NoMotionStyle(QStyle::SH_Widget_Animation_Duration));
 
     QSignalSpy finished(w.emitter, SIGNAL(animationFinished()));
     QVERIFY(finished.isValid());
@@ -352,8 +394,8 @@ void TestAnimacao::contract()
             w.hide();
     }
     const bool endShown = calls.endsWith(QLatin1Char('S'));
-    if (!animated) {
-        // with the switch off the transition has ended before the call returns
+    if (motion != Motion::On) {
+        // with animations off the transition has ended before the call returns
         QCOMPARE(finished.count(), 1);
         QVERIFY(!w.isAnimating());
     }

@@ -38,34 +38,34 @@ struct Janela
         if (tipo == QLatin1String("QPushButton")) {
             auto *b = new QPushButton(QStringLiteral("Copia Prod."), &window);
             b->setStyleSheet(Theme::flatButtonStyle(Theme::BrandDark, Theme::Brand, Theme::BrandLight, 6));
-            QObject::connect(b, &QPushButton::clicked, [this] { ++cliques; });
+            QObject::connect(b, &QPushButton::clicked, b, [this] { ++cliques; });
             controle = b;
         } else if (tipo == QLatin1String("QToolButton")) {
             auto *b = new QToolButton(&window);
             b->setText(QStringLiteral("Voltar"));
             b->setStyleSheet(Theme::headerButtonStyle(8));
-            QObject::connect(b, &QToolButton::clicked, [this] { ++cliques; });
+            QObject::connect(b, &QToolButton::clicked, b, [this] { ++cliques; });
             controle = b;
         } else if (tipo == QLatin1String("QCheckBox")) {
             auto *b = new QCheckBox(QStringLiteral("Mantenha-me Conectado"), &window);
-            QObject::connect(b, &QCheckBox::clicked, [this] { ++cliques; });
+            QObject::connect(b, &QCheckBox::clicked, b, [this] { ++cliques; });
             controle = b;
         } else if (tipo == QLatin1String("TRectangle")) {
             auto *r = new TRectangle(&window);
             r->setFillColor(QColor::fromRgba(Theme::Band));
             r->setKeyboardActivation(true);
-            QObject::connect(r, &TShape::clicked, [this] { ++cliques; });
+            QObject::connect(r, &TShape::clicked, r, [this] { ++cliques; });
             controle = r;
         } else if (tipo == QLatin1String("TLabel")) {
             auto *l = new TLabel(QStringLiteral("Entrada"), &window);
             l->setHitTest(true);
             l->setKeyboardActivation(true);
-            QObject::connect(l, &TLabel::clicked, [this] { ++cliques; });
+            QObject::connect(l, &TLabel::clicked, l, [this] { ++cliques; });
             controle = l;
         } else {
             auto *l = new TClickLabel(QStringLiteral("Criar minha conta"), &window);
             l->setFocusPolicy(Qt::StrongFocus);
-            QObject::connect(l, &TClickLabel::clicked, [this] { ++cliques; });
+            QObject::connect(l, &TClickLabel::clicked, l, [this] { ++cliques; });
             controle = l;
         }
         controle->setMinimumHeight(40);

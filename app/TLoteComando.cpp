@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace TLoteComando {
@@ -227,168 +228,211 @@ TExecucaoLote::Opcoes opcoesPadrao()
     return o;
 }
 
+namespace {
+
+    // The message on standard error, and the exit code that goes with it.
+    int termina(QTextStream &erro, const QString &mensagem, int codigo)
+    {
+        erro << mensagem;
+        erro.flush();
+        return codigo;
+    }
+
+    // The arguments, the help and the result's file, checked before anything is read: an exit
+    // code when the command ends here.
+    std::optional<int> confereArgumentos(
+        const QStringList &argumentos, Argumentos &a, QTextStream &saida, QTextStream &erro)
+    {
+        const QString recusa = interpreta(argumentos, a);
+        if (!recusa.isEmpty())
+            return termina(erro, recusa, EntradaRuim);
+        if (a.ajuda) {
+            saida << ajuda();
+            saida.flush();
+            return Ok;
+        }
+        const QString recusaDestino = recusaSaida(a);
+        if (!recusaDestino.isEmpty())
+            return termina(erro, recusaDestino, EntradaRuim);
+        return std::nullopt;
+    }
+
+    // The remembered e-mail is who asks; the list is read only when someone can ask.
+    std::optional<int> confereUsuario(TFDM &fdm, QTextStream &erro)
+    {
+        QString email;
+        try {
+            email = fdm.Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
+        } catch (const ZnError &e) {
+            // Whether anyone is signed in is unknown then: the file's trouble is the whole answer.
+            return termina(erro, e.message() + QLatin1Char('\n'), ConfiguracoesIlegiveis);
+        }
+        if (email.trimmed().isEmpty())
+            return termina(erro,
+                QStringLiteral("Nenhum usuário conectado: abra o programa e entre com seu e-mail e senha.\n"),
+                SemUsuario);
+        return std::nullopt;
+    }
+
+    // Reads and checks the list (a file, or standard input for "-"), and says what was found.
+    std::optional<int> verificaLista(TConsultaEmLote &consulta, const Argumentos &a, QTextStream &erro)
+    {
+        bool verificada = false;
+        QString erroLista;
+        QObject::connect(&consulta, &TConsultaEmLote::verificada, &consulta, [&](const QString &e) {
+            verificada = true;
+            erroLista = e;
+        });
+        if (a.entrada == QLatin1String("-")) {
+            QFile in;
+            if (!in.open(stdin, QIODevice::ReadOnly))
+                return termina(erro, QStringLiteral("Não foi possível ler a entrada padrão.\n"), EntradaRuim);
+            // One byte more than the cap tells a list that is too long from one that fits.
+            const QByteArray bytes = in.read(TLeitorLista::kTamanhoMaximo + 1);
+            if (bytes.size() > TLeitorLista::kTamanhoMaximo)
+                return termina(erro,
+                    QStringLiteral("Entrada padrão: lista grande demais (mais de 64 MiB); divida-a em listas "
+                                   "menores.\n"),
+                    EntradaRuim);
+            consulta.verificaBytes(bytes);
+        } else {
+            consulta.verificaArquivo(a.entrada);
+        }
+        esperaAte([&] { return verificada; });
+        if (!erroLista.isEmpty())
+            return termina(
+                erro, a.entrada + QStringLiteral(": ") + erroLista + QLatin1Char('\n'), EntradaRuim);
+        mostraVerificacao(consulta, a.entrada, erro);
+        if (consulta.loteVerificado()->linhas().isEmpty())
+            return termina(erro, a.entrada + QStringLiteral(": a lista não tem nenhum código de barras.\n"),
+                EntradaRuim);
+        return std::nullopt;
+    }
+
+    // Runs the lookups, printing the progress at most once a second; gives why the run paused
+    // itself, empty when it ran to its end.
+    QString consultaTudo(TConsultaEmLote &consulta, QTextStream &erro)
+    {
+        QElapsedTimer ultimo;
+        ultimo.start();
+        int feitosMostrados = -1;
+        QObject::connect(
+            &consulta, &TConsultaEmLote::progressoMudou, &consulta, [&](const TProgressoLote &p) {
+                if (p.feitos != feitosMostrados && (ultimo.elapsed() >= 1000 || p.feitos == p.total)) {
+                    feitosMostrados = p.feitos;
+                    ultimo.restart();
+                    erro << linhaDeProgresso(p) << '\n';
+                    erro.flush();
+                }
+            });
+        bool terminou = false;
+        QObject::connect(&consulta, &TConsultaEmLote::terminou, &consulta, [&] { terminou = true; });
+        // No one is there to say "continue" to a run that paused itself: it ends here, and the
+        // work file keeps what was answered for the next command.
+        QString parouPorque;
+        QObject::connect(&consulta, &TConsultaEmLote::situacaoMudou, &consulta, [&] {
+            const TExecucaoLote *e = consulta.execucao();
+            if (parouPorque.isEmpty() && e && e->estado() == TExecucaoLote::Pausado
+                && !e->motivoPausa().isEmpty()) {
+                parouPorque = e->motivoPausa();
+                consulta.cancela();
+            }
+        });
+        consulta.inicia();
+        esperaAte([&] { return terminou; });
+        return parouPorque;
+    }
+
+    // What came from an earlier run of the same list, and the work file's trouble.
+    void mostraRetomada(const TConsultaEmLote &consulta, QTextStream &erro)
+    {
+        const TRetomadaLote retomada = consulta.retomada();
+        if (retomada.respondidas > 0) {
+            const QString idade
+                = TConsultaEmLote::avisoIdade(retomada.maisAntiga, QDateTime::currentDateTimeUtc());
+            erro << retomada.respondidas << " respostas vieram de uma execução anterior desta lista"
+                 << (idade.isEmpty() ? QString() : QStringLiteral(" (") + idade + QLatin1Char(')')) << ".\n";
+        }
+        const QString erroDiario = consulta.execucao()->erroDiario();
+        if (!erroDiario.isEmpty())
+            erro << "Aviso: " << erroDiario << '\n';
+    }
+
+    // Writes the result's file; the failure's message when it could not be written.
+    QString exportaResultado(TConsultaEmLote &consulta, const QString &saida)
+    {
+        bool exportada = false;
+        QString falhaGravar;
+        QObject::connect(
+            &consulta, &TConsultaEmLote::exportada, &consulta, [&](const QString &, const QString &e) {
+                exportada = true;
+                falhaGravar = e;
+            });
+        consulta.exporta(saida);
+        esperaAte([&] { return exportada; });
+        return falhaGravar;
+    }
+
+    // The summary by line, the failures and what to do next; the command's exit code.
+    int mostraResumo(const TExecucaoLote &execucao, const QString &saida, qint64 ms,
+        const QString &parouPorque, QTextStream &erro)
+    {
+        const TResumoLote r = execucao.lote().resumo();
+        erro << "Resultado em " << saida << " (" << TConsultaEmLote::duracao(ms)
+             << "), por linha: " << r.encontradas << " encontradas, " << r.naoEncontradas
+             << " não encontradas, " << r.comFalha << " com falha, " << r.invalidas << " inválidas, "
+             << r.divergentes << " com divergências.\n";
+        const QString reforma = TConsultaEmLote::resumoReforma(r);
+        if (!reforma.isEmpty())
+            erro << reforma << ".\n";
+        erro << TConsultaEmLote::versaoTabelas() << '\n';
+        if (r.comFalha == 0 && parouPorque.isEmpty()) {
+            erro.flush();
+            return Ok;
+        }
+        listaFalhas(execucao.lote(), erro);
+        if (!parouPorque.isEmpty()) {
+            const TProgressoLote p = execucao.progresso();
+            erro << "A consulta parou: " << parouPorque << ". Faltam " << p.total - p.feitos << " de "
+                 << p.total << " códigos; ";
+            if (!execucao.caminhoDiario().isEmpty())
+                erro << "o arquivo de trabalho " << execucao.caminhoDiario()
+                     << " guarda as respostas recebidas: ";
+            erro << "repita o comando mais tarde para continuar.\n";
+        } else {
+            erro << "Repita o comando para tentar de novo só os que falharam.\n";
+        }
+        erro.flush();
+        return ComFalhas;
+    }
+
+} // namespace
+
 int executa(const QStringList &argumentos, TFDM &fdm, QTextStream &saida, QTextStream &erro,
     const TExecucaoLote::Opcoes &opcoes)
 {
     Argumentos a;
-    const QString recusa = interpreta(argumentos, a);
-    if (!recusa.isEmpty()) {
-        erro << recusa;
-        erro.flush();
-        return EntradaRuim;
-    }
-    if (a.ajuda) {
-        saida << ajuda();
-        saida.flush();
-        return Ok;
-    }
-    const QString recusaDestino = recusaSaida(a);
-    if (!recusaDestino.isEmpty()) {
-        erro << recusaDestino;
-        erro.flush();
-        return EntradaRuim;
-    }
-
-    // The remembered e-mail is who asks; the list is read only when someone can ask.
-    QString email;
-    try {
-        email = fdm.Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
-    } catch (const ZnError &e) {
-        // Whether anyone is signed in is unknown then: the file's trouble is the whole answer.
-        erro << e.message() << '\n';
-        erro.flush();
-        return ConfiguracoesIlegiveis;
-    }
-    if (email.trimmed().isEmpty()) {
-        erro << "Nenhum usuário conectado: abra o programa e entre com seu e-mail e senha.\n";
-        erro.flush();
-        return SemUsuario;
-    }
+    if (const std::optional<int> fim = confereArgumentos(argumentos, a, saida, erro))
+        return *fim;
+    if (const std::optional<int> fim = confereUsuario(fdm, erro))
+        return *fim;
 
     TConsultaEmLote consulta(&fdm);
     TExecucaoLote::Opcoes o = opcoes;
     o.simultaneas = a.simultaneas;
     consulta.setOpcoes(o);
     consulta.setNota(a.nota);
+    if (const std::optional<int> fim = verificaLista(consulta, a, erro))
+        return *fim;
 
-    bool verificada = false;
-    QString erroLista;
-    QObject::connect(&consulta, &TConsultaEmLote::verificada, &consulta, [&](const QString &e) {
-        verificada = true;
-        erroLista = e;
-    });
-    if (a.entrada == QLatin1String("-")) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) {
-            erro << "Não foi possível ler a entrada padrão.\n";
-            erro.flush();
-            return EntradaRuim;
-        }
-        // One byte more than the cap tells a list that is too long from one that fits.
-        const QByteArray bytes = in.read(TLeitorLista::kTamanhoMaximo + 1);
-        if (bytes.size() > TLeitorLista::kTamanhoMaximo) {
-            erro << "Entrada padrão: lista grande demais (mais de 64 MiB); divida-a em listas menores.\n";
-            erro.flush();
-            return EntradaRuim;
-        }
-        consulta.verificaBytes(bytes);
-    } else {
-        consulta.verificaArquivo(a.entrada);
-    }
-    esperaAte([&] { return verificada; });
-    if (!erroLista.isEmpty()) {
-        erro << a.entrada << ": " << erroLista << '\n';
-        erro.flush();
-        return EntradaRuim;
-    }
-    mostraVerificacao(consulta, a.entrada, erro);
-    if (consulta.loteVerificado()->linhas().isEmpty()) {
-        erro << a.entrada << ": a lista não tem nenhum código de barras.\n";
-        erro.flush();
-        return EntradaRuim;
-    }
-
-    QElapsedTimer ultimo;
-    ultimo.start();
-    int feitosMostrados = -1;
-    QObject::connect(&consulta, &TConsultaEmLote::progressoMudou, &consulta, [&](const TProgressoLote &p) {
-        if (p.feitos != feitosMostrados && (ultimo.elapsed() >= 1000 || p.feitos == p.total)) {
-            feitosMostrados = p.feitos;
-            ultimo.restart();
-            erro << linhaDeProgresso(p) << '\n';
-            erro.flush();
-        }
-    });
-    bool terminou = false;
-    QObject::connect(&consulta, &TConsultaEmLote::terminou, &consulta, [&] { terminou = true; });
-    // No one is there to say "continue" to a run that paused itself: it ends here, and the
-    // work file keeps what was answered for the next command.
-    QString parouPorque;
-    QObject::connect(&consulta, &TConsultaEmLote::situacaoMudou, &consulta, [&] {
-        const TExecucaoLote *e = consulta.execucao();
-        if (parouPorque.isEmpty() && e && e->estado() == TExecucaoLote::Pausado
-            && !e->motivoPausa().isEmpty()) {
-            parouPorque = e->motivoPausa();
-            consulta.cancela();
-        }
-    });
     QElapsedTimer tempo;
     tempo.start();
-    consulta.inicia();
-    esperaAte([&] { return terminou; });
-
-    const TExecucaoLote &execucao = *consulta.execucao();
-    const TRetomadaLote retomada = consulta.retomada();
-    if (retomada.respondidas > 0) {
-        const QString idade
-            = TConsultaEmLote::avisoIdade(retomada.maisAntiga, QDateTime::currentDateTimeUtc());
-        erro << retomada.respondidas << " respostas vieram de uma execução anterior desta lista"
-             << (idade.isEmpty() ? QString() : QStringLiteral(" (") + idade + QLatin1Char(')')) << ".\n";
-    }
-    if (!execucao.erroDiario().isEmpty())
-        erro << "Aviso: " << execucao.erroDiario() << '\n';
-
-    bool exportada = false;
-    QString falhaGravar;
-    QObject::connect(
-        &consulta, &TConsultaEmLote::exportada, &consulta, [&](const QString &, const QString &e) {
-            exportada = true;
-            falhaGravar = e;
-        });
-    consulta.exporta(a.saida);
-    esperaAte([&] { return exportada; });
-    if (!falhaGravar.isEmpty()) {
-        erro << falhaGravar << '\n';
-        erro.flush();
-        return EntradaRuim;
-    }
-    const TResumoLote r = execucao.lote().resumo();
-    erro << "Resultado em " << a.saida << " (" << TConsultaEmLote::duracao(tempo.elapsed())
-         << "), por linha: " << r.encontradas << " encontradas, " << r.naoEncontradas << " não encontradas, "
-         << r.comFalha << " com falha, " << r.invalidas << " inválidas, " << r.divergentes
-         << " com divergências.\n";
-    const QString reforma = TConsultaEmLote::resumoReforma(r);
-    if (!reforma.isEmpty())
-        erro << reforma << ".\n";
-    erro << TConsultaEmLote::versaoTabelas() << '\n';
-    if (r.comFalha == 0 && parouPorque.isEmpty()) {
-        erro.flush();
-        return Ok;
-    }
-    listaFalhas(execucao.lote(), erro);
-    if (!parouPorque.isEmpty()) {
-        const TProgressoLote p = execucao.progresso();
-        erro << "A consulta parou: " << parouPorque << ". Faltam " << p.total - p.feitos << " de " << p.total
-             << " códigos; ";
-        if (!execucao.caminhoDiario().isEmpty())
-            erro << "o arquivo de trabalho " << execucao.caminhoDiario()
-                 << " guarda as respostas recebidas: ";
-        erro << "repita o comando mais tarde para continuar.\n";
-    } else {
-        erro << "Repita o comando para tentar de novo só os que falharam.\n";
-    }
-    erro.flush();
-    return ComFalhas;
+    const QString parouPorque = consultaTudo(consulta, erro);
+    mostraRetomada(consulta, erro);
+    const QString falhaGravar = exportaResultado(consulta, a.saida);
+    if (!falhaGravar.isEmpty())
+        return termina(erro, falhaGravar + QLatin1Char('\n'), EntradaRuim);
+    return mostraResumo(*consulta.execucao(), a.saida, tempo.elapsed(), parouPorque, erro);
 }
 
 int main(int argc, char **argv)

@@ -588,6 +588,116 @@ struct Utf8
     QByteArray bytes;
 };
 
+// The result's one sheet: the window's colours (the header on the band, differing cells on
+// the same amber), texts kept as texts, numbers as numbers, column widths from the first rows,
+// the header frozen and filtered. The first failure of the library is kept for the end.
+class FolhaXlsx
+{
+public:
+    FolhaXlsx(const zn4::XlsxLibrary &x, lxw_workbook *livro, const TLote &lote)
+        : m_x(x)
+        , m_lote(lote)
+        , m_folha(x.workbook_add_worksheet(livro, "Consulta em lote"))
+        , m_cabecalho(formato(livro, "@"))
+        , m_texto(formato(livro, "@"))
+        , m_inteiro(formato(livro, "0"))
+        , m_decimal(formato(livro, "0.00"))
+        , m_diverge(formato(livro, "@"))
+        , m_colunas(TExportaLote::colunas(lote))
+    {
+        x.format_set_bold(m_cabecalho); // the list's own column names are texts too
+        x.format_set_bg_color(m_cabecalho, 0xE8F1F4);
+        x.format_set_bg_color(m_diverge, 0xFDEBD3);
+        x.format_set_font_color(m_diverge, 0x9C4A00);
+    }
+
+    void cabecalho()
+    {
+        m_largura.resize(m_colunas.size());
+        m_numerica.resize(m_colunas.size());
+        for (int c = 0; c < m_colunas.size(); ++c) {
+            m_numerica[c] = TExportaLote::colunaNumerica(m_lote, c);
+            confere(m_x.worksheet_write_string(
+                m_folha, 0, lxw_col_t(c), Utf8(m_colunas.at(c)).c_str(), m_cabecalho));
+            m_largura[c] = m_colunas.at(c).size() + 3; // room for the filter's arrow
+        }
+    }
+
+    void linha(int i)
+    {
+        const QStringList celulas = celulasDe(m_lote, i, &m_reforma);
+        for (int c = 0; c < celulas.size(); ++c) {
+            const QString &t = celulas.at(c);
+            if (i < 300)
+                m_largura[c] = qMax(m_largura[c], t.size() + 1);
+            celula(lxw_row_t(i + 1), c, t, TExportaLote::difere(m_lote, i, c));
+        }
+    }
+
+    lxw_error termina()
+    {
+        for (int c = 0; c < m_colunas.size(); ++c)
+            confere(m_x.worksheet_set_column(
+                m_folha, lxw_col_t(c), lxw_col_t(c), double(qMin<qsizetype>(m_largura[c], 50)), nullptr));
+        m_x.worksheet_freeze_panes(m_folha, 1, 0);
+        confere(m_x.worksheet_autofilter(
+            m_folha, 0, 0, lxw_row_t(m_lote.linhas().size()), lxw_col_t(m_colunas.size() - 1)));
+        return m_erro;
+    }
+
+private:
+    static constexpr int kColLinha = 0; // the line number, an integer; the other numbers have two decimals
+
+    lxw_format *formato(lxw_workbook *livro, const char *numero) const
+    {
+        lxw_format *f = m_x.workbook_add_format(livro);
+        m_x.format_set_num_format(f, numero);
+        return f;
+    }
+
+    void confere(lxw_error e)
+    {
+        if (m_erro == LXW_NO_ERROR)
+            m_erro = e;
+    }
+
+    void celula(lxw_row_t linha, int c, const QString &t, bool marcada)
+    {
+        const lxw_col_t col = lxw_col_t(c);
+        if (t.isEmpty()) {
+            if (marcada)
+                confere(m_x.worksheet_write_blank(m_folha, linha, col, m_diverge));
+            return;
+        }
+        if (!marcada && m_numerica.at(c)) {
+            bool ok = false;
+            const double v = c == kColLinha ? double(t.toLongLong(&ok)) : m_local.toDouble(t, &ok);
+            if (ok) {
+                confere(m_x.worksheet_write_number(
+                    m_folha, linha, col, v, c == kColLinha ? m_inteiro : m_decimal));
+                return;
+            }
+        }
+        confere(
+            m_x.worksheet_write_string(m_folha, linha, col, Utf8(t).c_str(), marcada ? m_diverge : m_texto));
+    }
+
+    const zn4::XlsxLibrary &m_x;
+    const TLote &m_lote;
+    lxw_worksheet *m_folha;
+    lxw_format *m_cabecalho;
+    lxw_format *m_texto;
+    lxw_format *m_inteiro;
+    lxw_format *m_decimal;
+    lxw_format *m_diverge;
+    const QStringList m_colunas;
+    QList<qsizetype> m_largura;
+    QList<bool> m_numerica;
+    const QLocale m_local;
+    ReformaFormatada m_reforma;
+    lxw_error m_erro = LXW_NO_ERROR;
+};
+
 } // namespace
 
 QByteArray TExportaLote::xlsx(const TLote &lote)
@@ -605,71 +715,11 @@ QByteArray TExportaLote::xlsx(const TLote &lote)
     lxw_workbook *livro = x.workbook_new(QFile::encodeName(caminho).constData());
     if (!livro)
         throw ZnError(QStringLiteral("Não foi possível criar a planilha."));
-    lxw_worksheet *folha = x.workbook_add_worksheet(livro, "Consulta em lote");
-
-    // The window's colours: the header on the band, differing cells on the same amber.
-    lxw_format *cabecalho = x.workbook_add_format(livro);
-    x.format_set_bold(cabecalho);
-    x.format_set_bg_color(cabecalho, 0xE8F1F4);
-    x.format_set_num_format(cabecalho, "@"); // the list's own column names are texts too
-    lxw_format *texto = x.workbook_add_format(livro);
-    x.format_set_num_format(texto, "@");
-    lxw_format *inteiro = x.workbook_add_format(livro);
-    x.format_set_num_format(inteiro, "0");
-    lxw_format *decimal = x.workbook_add_format(livro);
-    x.format_set_num_format(decimal, "0.00");
-    lxw_format *diverge = x.workbook_add_format(livro);
-    x.format_set_num_format(diverge, "@");
-    x.format_set_bg_color(diverge, 0xFDEBD3);
-    x.format_set_font_color(diverge, 0x9C4A00);
-
-    lxw_error erro = LXW_NO_ERROR;
-    const auto confere = [&erro](lxw_error e) {
-        if (erro == LXW_NO_ERROR)
-            erro = e;
-    };
-    const QStringList cab = colunas(lote);
-    QList<qsizetype> largura(cab.size());
-    QList<bool> numerica(cab.size());
-    for (int c = 0; c < cab.size(); ++c) {
-        numerica[c] = colunaNumerica(lote, c);
-        confere(x.worksheet_write_string(folha, 0, lxw_col_t(c), Utf8(cab.at(c)).c_str(), cabecalho));
-        largura[c] = cab.at(c).size() + 3; // room for the filter's arrow
-    }
-    const QLocale local;
-    const int colLinha = 0; // the line number, an integer; the other numbers have two decimals
-    ReformaFormatada reforma;
-    for (int i = 0; i < lote.linhas().size(); ++i) {
-        const lxw_row_t linha = lxw_row_t(i + 1);
-        const QStringList celulas = celulasDe(lote, i, &reforma);
-        for (int c = 0; c < celulas.size(); ++c) {
-            const QString &t = celulas.at(c);
-            const lxw_col_t col = lxw_col_t(c);
-            if (i < 300)
-                largura[c] = qMax(largura[c], t.size() + 1);
-            const bool marcada = difere(lote, i, c);
-            if (t.isEmpty()) {
-                if (marcada)
-                    confere(x.worksheet_write_blank(folha, linha, col, diverge));
-                continue;
-            }
-            if (!marcada && numerica.at(c)) {
-                bool ok = false;
-                const double v = c == colLinha ? double(t.toLongLong(&ok)) : local.toDouble(t, &ok);
-                if (ok) {
-                    confere(
-                        x.worksheet_write_number(folha, linha, col, v, c == colLinha ? inteiro : decimal));
-                    continue;
-                }
-            }
-            confere(x.worksheet_write_string(folha, linha, col, Utf8(t).c_str(), marcada ? diverge : texto));
-        }
-    }
-    for (int c = 0; c < cab.size(); ++c)
-        confere(x.worksheet_set_column(
-            folha, lxw_col_t(c), lxw_col_t(c), double(qMin<qsizetype>(largura[c], 50)), nullptr));
-    x.worksheet_freeze_panes(folha, 1, 0);
-    confere(x.worksheet_autofilter(folha, 0, 0, lxw_row_t(lote.linhas().size()), lxw_col_t(cab.size() - 1)));
+    FolhaXlsx folha(x, livro, lote);
+    folha.cabecalho();
+    for (int i = 0; i < lote.linhas().size(); ++i)
+        folha.linha(i);
+    lxw_error erro = folha.termina();
     const lxw_error fim = x.workbook_close(livro); // frees the workbook whatever happened
     if (erro == LXW_NO_ERROR)
         erro = fim;

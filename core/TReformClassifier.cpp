@@ -87,15 +87,19 @@ TReformClassification TReformClassifier::classify(const QString &ncm) const
     result.ncm = digits;
     result.valid = true;
 
-    // What the index says about each item whose codes meet this NCM.
-    struct ItemState
-    {
-        int item = 0;
-        bool covered = false;
-        bool excluded = false;
-        QVarLengthArray<int, 2> kindExclusions;
-    };
-    QVarLengthArray<ItemState, 8> states;
+    QStringList kindChecks;
+    const AnnexItems byAnnex = coveringByAnnex(itemStates(digits), result, kindChecks);
+    applyAnnexes(byAnnex, digits, result);
+    if (!result.treatment.conditions.isEmpty())
+        result.checks.append(
+            QStringLiteral("Confira: %1.").arg(result.treatment.conditions.join(QStringLiteral(" ou "))));
+    result.checks += kindChecks;
+    return result;
+}
+
+TReformClassifier::ItemStates TReformClassifier::itemStates(const QString &digits) const
+{
+    ItemStates states;
     quint32 value = 0;
     for (int length = 1; length <= kNcmLength; ++length) {
         value = value * 10 + quint32(digits.at(length - 1).digitValue());
@@ -117,10 +121,15 @@ TReformClassification TReformClassifier::classify(const QString &ncm) const
                 state->kindExclusions.append(entry.exclusion);
         }
     }
+    return states;
+}
 
-    // The covering items, by annex, and the kind exclusions met on the way.
-    QVarLengthArray<std::pair<int, QList<int>>, 4> byAnnex;
-    QStringList kindChecks;
+// The covering items, by annex in priority order; the selective tax's item goes to `result`
+// and the kind exclusions met on the way to `kindChecks`.
+TReformClassifier::AnnexItems TReformClassifier::coveringByAnnex(
+    const ItemStates &states, TReformClassification &result, QStringList &kindChecks) const
+{
+    AnnexItems byAnnex;
     for (const ItemState &state : states) {
         if (!state.covered || state.excluded)
             continue;
@@ -145,9 +154,14 @@ TReformClassification TReformClassifier::classify(const QString &ncm) const
     std::stable_sort(byAnnex.begin(), byAnnex.end(), [this](const auto &a, const auto &b) {
         return m_data.annexes.at(a.first).priority < m_data.annexes.at(b.first).priority;
     });
+    return byAnnex;
+}
 
-    // The first annex applies; when it sets a condition, the next ones are what applies
-    // otherwise, down to one that sets none.
+// The first annex applies; when it sets a condition, the next ones are what applies
+// otherwise, down to one that sets none, and the general rule when every one sets one.
+void TReformClassifier::applyAnnexes(
+    const AnnexItems &byAnnex, const QString &digits, TReformClassification &result) const
+{
     bool decided = false;
     for (const auto &[annex, items] : byAnnex) {
         TReformTreatment treatment = treatmentOf(annex, items, digits);
@@ -163,12 +177,6 @@ TReformClassification TReformClassifier::classify(const QString &ncm) const
         result.treatment = m_generalRule;
     else if (!decided)
         result.alternatives.append(m_generalRule);
-
-    if (!result.treatment.conditions.isEmpty())
-        result.checks.append(
-            QStringLiteral("Confira: %1.").arg(result.treatment.conditions.join(QStringLiteral(" ou "))));
-    result.checks += kindChecks;
-    return result;
 }
 
 TReformTreatment TReformClassifier::treatmentOf(int annex, const QList<int> &items, const QString &ncm) const

@@ -12,6 +12,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <utility>
 
 class TReformClassifier
 {
@@ -47,7 +51,23 @@ private:
     static constexpr int kCovers = -1;
     static constexpr int kExcluded = -2;
 
+    // What the index says about each item whose codes meet an NCM.
+    struct ItemState
+    {
+        int item = 0;
+        bool covered = false;
+        bool excluded = false;
+        QVarLengthArray<int, 2> kindExclusions;
+    };
+    using ItemStates = QVarLengthArray<ItemState, 8>;
+    // The covering items of one annex.
+    using AnnexItems = QVarLengthArray<std::pair<int, QList<int>>, 4>;
+
     void addToIndex(const QString &prefix, Entry entry);
+    ItemStates itemStates(const QString &digits) const;
+    AnnexItems coveringByAnnex(
+        const ItemStates &states, TReformClassification &result, QStringList &kindChecks) const;
+    void applyAnnexes(const AnnexItems &byAnnex, const QString &digits, TReformClassification &result) const;
     TReformTreatment treatmentOf(int annex, const QList<int> &items, const QString &ncm) const;
     QString kindCheck(int item, int kindExclusion) const;
 

@@ -247,15 +247,20 @@ private slots:
                     return k;
             return TConsultaLote();
         };
+        // The server's thread counted under the lock; read the counts the same way.
+        const QHash<QString, int> vezesContadas = [&] {
+            std::lock_guard l(m);
+            return vezes;
+        }();
         QCOMPARE(consulta(volta).situacao, TSituacaoLote::Encontrado);
         QCOMPARE(consulta(volta).dados().produto, QStringLiteral("P ") + volta);
         QCOMPARE(consulta(volta).dados().aliqIcms, QStringLiteral("18,00"));
-        QCOMPARE(vezes.value(volta), 3);
+        QCOMPARE(vezesContadas.value(volta), 3);
         QCOMPARE(consulta(recusa).situacao, TSituacaoLote::Falha);
         QCOMPARE(consulta(recusa).erro(), QStringLiteral("ERRO(404) Produto bloqueado."));
-        QCOMPARE(vezes.value(recusa), 1);
+        QCOMPARE(vezesContadas.value(recusa), 1);
         QCOMPARE(consulta(nunca).situacao, TSituacaoLote::Falha);
-        QCOMPARE(vezes.value(nunca), 4); // the first attempt and 3 more
+        QCOMPARE(vezesContadas.value(nunca), 4); // the first attempt and 3 more
         QCOMPARE(consulta(semReg).situacao, TSituacaoLote::NaoEncontrado);
         const TProgressoLote p = ex.progresso();
         QCOMPARE(p.feitos, p.total);

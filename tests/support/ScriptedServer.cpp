@@ -188,8 +188,9 @@ void ScriptedServer::setProbeStatus(int status)
 
 QList<ScriptedServer::Request> ScriptedServer::requests() const
 {
-    QMutexLocker lock(&d->mutex);
-    return d->requests;
+    // A list of its own, copied under the lock: a shared one would be detached on the test's
+    // thread while the server's thread appends to it.
+    return requestsTo(QString());
 }
 
 QList<ScriptedServer::Request> ScriptedServer::requestsTo(const QString &pathPrefix) const

@@ -58,6 +58,23 @@ public:
     }
 };
 
+// A catalogue list as the page shows it: model, delegate and view in a 400 × 490 window.
+struct ListaCatalogo
+{
+    ListaCatalogo()
+    {
+        host.resize(400, 490);
+        list.setGeometry(0, 0, 400, 490);
+        list.setModel(&model);
+        list.setItemDelegate(&delegate);
+    }
+
+    QWidget host;
+    TCatalogModel model;
+    TCatalogDelegate delegate;
+    TCatalogListView list { &host };
+};
+
 } // namespace
 
 class tst_CatalogoFotos : public QObject
@@ -161,14 +178,10 @@ void tst_CatalogoFotos::thumbnailsAreBoundedAndComeBack()
 
 void tst_CatalogoFotos::listDecodesPhotosAheadOfThePaint()
 {
-    QWidget host;
-    host.resize(400, 490);
-    TCatalogModel model;
-    TCatalogDelegate delegate;
-    TCatalogListView list(&host);
-    list.setGeometry(0, 0, 400, 490);
-    list.setModel(&model);
-    list.setItemDelegate(&delegate);
+    ListaCatalogo lista;
+    QWidget &host = lista.host;
+    TCatalogModel &model = lista.model;
+    TCatalogListView &list = lista.list;
     const int n = 4 * zn4::catalog::kThumbCacheRows;
     QList<quint64> ids;
     for (int i = 0; i < n; ++i)
@@ -261,19 +274,12 @@ void tst_CatalogoFotos::copiedPictureShowsWhatTheSourceShows()
     QCOMPARE(alvo->grab().toImage(), referencia.grab().toImage());
 }
 
-QTEST_MAIN(tst_CatalogoFotos)
-#include "tst_catalogo_fotos.moc"
-
 void tst_CatalogoFotos::photoArrivingRepaintsItsBoxOnly()
 {
-    QWidget host;
-    host.resize(400, 490);
-    TCatalogModel model;
-    TCatalogDelegate delegate;
-    TCatalogListView list(&host);
-    list.setGeometry(0, 0, 400, 490);
-    list.setModel(&model);
-    list.setItemDelegate(&delegate);
+    ListaCatalogo lista;
+    QWidget &host = lista.host;
+    TCatalogModel &model = lista.model;
+    TCatalogListView &list = lista.list;
     QList<quint64> ids;
     for (int i = 0; i < 3; ++i) {
         TCatalogItem it;
@@ -314,3 +320,6 @@ void tst_CatalogoFotos::photoArrivingRepaintsItsBoxOnly()
             colours.insert(title.pixel(x, y));
     QVERIFY(colours.size() > 1);
 }
+
+QTEST_MAIN(tst_CatalogoFotos)
+#include "tst_catalogo_fotos.moc"

@@ -554,6 +554,12 @@ QStringList TExportaLote::coluna(const TLote &lote, int coluna)
     return textos;
 }
 
+bool TExportaLote::colunaDaLista(const TLote &lote, int coluna)
+{
+    const Campo campo = colunaDe(lote, coluna).campo;
+    return campo == Campo::Linha || campo == Campo::Codigo || campo == Campo::Outra || ehDaLista(campo);
+}
+
 QByteArray TExportaLote::csv(const TLote &lote)
 {
     // Written as UTF-8 from the start: a long list's results are held once, not as UTF-16

@@ -32,7 +32,7 @@ void TModeloLote::setLote(const TLote *lote)
         if (m_colunaOrdem >= m_colunas.size())
             m_colunaOrdem = -1;
     }
-    m_ordens->mudou(m_lote, m_numerica, m_colunaOrdem);
+    m_ordens->mudou(m_lote, m_colunaOrdem);
     if (m_lote && m_colunaOrdem >= 0)
         reordena(); // no persistent index survives a reset: nothing to move
     endResetModel();
@@ -86,9 +86,10 @@ void TModeloLote::linhasMudaram(const QList<int> &linhas)
 {
     if (!m_lote || m_colunas.isEmpty())
         return;
-    m_ordens->mudou(m_lote, m_numerica, m_colunaOrdem);
-    // Sorted, the rows take their new places at once (a run's answers come in batches).
-    if (m_colunaOrdem >= 0)
+    m_ordens->respostasMudaram(m_colunaOrdem);
+    // Sorted, the rows take their new places at once (a run's answers come in batches); by
+    // one of the list's own columns, whose order the answers never change, they stay.
+    if (m_colunaOrdem >= 0 && !m_ordens->ordem(m_colunaOrdem))
         sort(m_colunaOrdem, m_sentido);
     // One notice for the whole span: a filtered view checks its rows once per notice.
     const int total = rowCount();

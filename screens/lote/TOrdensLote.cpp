@@ -13,12 +13,39 @@ TOrdensLote::TOrdensLote(QObject *parent)
     connect(&m_espera, &QTimer::timeout, this, &TOrdensLote::preparaProxima);
 }
 
-void TOrdensLote::mudou(const TLote *lote, const QList<bool> &numerica, int primeira)
+void TOrdensLote::mudou(const TLote *lote, int primeira)
 {
-    ++m_versao;
-    m_prontas.clear();
     m_lote = lote;
-    m_numerica = lote ? numerica : QList<bool>();
+    m_colunas.clear();
+    m_prontas.clear();
+    if (m_lote) {
+        m_colunas.resize(TExportaLote::colunas(*m_lote).size());
+        for (int c = 0; c < m_colunas.size(); ++c) {
+            m_colunas[c].numerica = TExportaLote::colunaNumerica(*m_lote, c);
+            m_colunas[c].daLista = TExportaLote::colunaDaLista(*m_lote, c);
+            descarta(m_colunas[c], c);
+        }
+    }
+    agenda(primeira);
+}
+
+void TOrdensLote::respostasMudaram(int primeira)
+{
+    for (int c = 0; c < m_colunas.size(); ++c) {
+        if (!m_colunas.at(c).daLista)
+            descarta(m_colunas[c], c);
+    }
+    agenda(primeira);
+}
+
+void TOrdensLote::descarta(Coluna &coluna, int indice)
+{
+    coluna.versao = ++m_versoes;
+    m_prontas.remove(indice);
+}
+
+void TOrdensLote::agenda(int primeira)
+{
     m_primeira = primeira;
     m_espera.stop();
     if (m_lote && m_espera.interval() == 0)
@@ -35,7 +62,7 @@ std::optional<QList<int>> TOrdensLote::ordem(int coluna) const
 
 void TOrdensLote::guarda(int coluna, const QList<int> &ordem)
 {
-    if (m_lote && coluna >= 0 && coluna < m_numerica.size())
+    if (coluna >= 0 && coluna < m_colunas.size())
         m_prontas.insert(coluna, ordem);
 }
 
@@ -46,9 +73,9 @@ bool TOrdensLote::prontas() const
 
 int TOrdensLote::proximaColuna() const
 {
-    if (m_primeira >= 0 && m_primeira < m_numerica.size() && !m_prontas.contains(m_primeira))
+    if (m_primeira >= 0 && m_primeira < m_colunas.size() && !m_prontas.contains(m_primeira))
         return m_primeira;
-    for (int c = 0; c < m_numerica.size(); ++c) {
+    for (int c = 0; c < m_colunas.size(); ++c) {
         if (!m_prontas.contains(c))
             return c;
     }
@@ -67,15 +94,16 @@ void TOrdensLote::preparaProxima()
         return;
     }
     m_emPreparo = coluna;
-    const quint64 versao = m_versao;
+    const quint64 versao = m_colunas.at(coluna).versao;
     zn4::runTask(
         this,
-        [textos = TExportaLote::coluna(*m_lote, coluna), numerica = m_numerica.at(coluna)] {
+        [textos = TExportaLote::coluna(*m_lote, coluna), numerica = m_colunas.at(coluna).numerica] {
             return TLoteOrdem::crescente(textos, numerica);
         },
         [this, coluna, versao](zn4::TaskResult<QList<int>> feita) {
             m_emPreparo = -1;
-            const bool atual = versao == m_versao; // else made for older data: dropped
+            // Made for older data (a version no column has now): dropped.
+            const bool atual = coluna < m_colunas.size() && m_colunas.at(coluna).versao == versao;
             if (atual && !feita.ok)
                 return; // the columns left are ordered on the spot when clicked
             if (atual)

@@ -3,9 +3,10 @@
 // changing, so that a click on a header only applies one (collating 100,000 distinct texts
 // takes half a second; applying their order, a millisecond).
 //
-// Every order belongs to one version of the data: a change drops them all, and an order a
-// worker brings back for older data is dropped too. The worker gets a copy of the column's
-// texts, made here on the UI thread; it never reads the batch or the table.
+// Every order belongs to one version of its column's data: a change drops the orders of the
+// columns it touches (new answers leave the list's own columns alone), and an order a worker
+// brings back for older data is dropped too. The worker gets a copy of the column's texts,
+// made here on the UI thread; it never reads the batch or the table.
 
 #include <QHash>
 #include <QList>
@@ -27,11 +28,11 @@ public:
 
     explicit TOrdensLote(QObject *parent = nullptr);
 
-    // The data shown changed (another batch, new results): the orders made so far are dropped,
-    // and new ones are made, column `primeira` first, once the data has been still for
-    // `espera` ms (0: the first one starts now). `lote` must stay valid until the next call
-    // (nullptr: nothing to make).
-    void mudou(const TLote *lote, const QList<bool> &numerica, int primeira);
+    // Another batch shown (nullptr: none): every order is dropped. `lote` must stay valid
+    // until the next call.
+    void mudou(const TLote *lote, int primeira);
+    // The batch's answers changed: the orders of the columns that show them are dropped.
+    void respostasMudaram(int primeira);
     // The ascending order (the list's lines) by `coluna` for the current data, when made.
     std::optional<QList<int>> ordem(int coluna) const;
     // An order made on the spot for the current data, kept for the next click.
@@ -40,6 +41,8 @@ public:
     bool prontas() const;
     // The column a worker is ordering now; -1 when none.
     int emPreparo() const { return m_emPreparo; }
+    // The orders missing are made once the data has been still for `ms` (0: the first one
+    // starts at the change).
     void setEspera(int ms) { m_espera.setInterval(ms); }
 
 signals:
@@ -47,14 +50,23 @@ signals:
     void ficaramProntas();
 
 private:
+    struct Coluna
+    {
+        bool numerica = false;
+        bool daLista = false; // answers never change it
+        quint64 versao = 0;
+    };
+
+    void descarta(Coluna &coluna, int indice);
+    void agenda(int primeira);
     void preparaProxima();
     int proximaColuna() const;
 
     const TLote *m_lote = nullptr;
-    QList<bool> m_numerica; // per column: its cells are numbers
+    QList<Coluna> m_colunas;
+    quint64 m_versoes = 0; // the last version given to a column's data
     int m_primeira = -1;
-    quint64 m_versao = 0; // the data's version, one more at each change
-    QHash<int, QList<int>> m_prontas; // column -> its ascending order, for m_versao
+    QHash<int, QList<int>> m_prontas; // column -> its ascending order, for its version
     int m_emPreparo = -1;
     QTimer m_espera;
 };

@@ -57,14 +57,6 @@ int indiceDe(const TLote &lote, const char *nome)
     return int(TExportaLote::colunas(lote).indexOf(QString::fromUtf8(nome)));
 }
 
-QList<bool> numericas(const TLote &lote)
-{
-    QList<bool> n;
-    for (int c = 0; c < TExportaLote::colunas(lote).size(); ++c)
-        n << TExportaLote::colunaNumerica(lote, c);
-    return n;
-}
-
 // The lines by a text column as the table must show them, worked out here two cells at a
 // time: the language's collation, equal texts in the list's order; descending reversed.
 QList<int> esperada(const TLote &lote, int coluna, Qt::SortOrder sentido = Qt::AscendingOrder)
@@ -122,32 +114,40 @@ private slots:
         modelo.setLote(nullptr);
     }
 
-    // An order a worker was making when new results arrived is dropped when it comes back;
-    // the next one is made from the new data.
+    // An order a worker was making when new answers arrived is dropped when it comes back;
+    // the next one is made from the new data. The list's own columns keep their orders
+    // through new answers, the answers' columns do not.
     void ordemDeDadosAntigosDescartada()
     {
         const auto lote = loteSemRespostas();
         responde(*lote, 0, kLinhas / 2);
         const int produto = indiceDe(*lote, "Produto");
+        const int descricao = indiceDe(*lote, "Descrição na lista");
         const QList<int> antes = esperada(*lote, produto);
         TOrdensLote ordens;
         ordens.setEspera(0);
-        ordens.mudou(lote.get(), numericas(*lote), produto);
+        ordens.mudou(lote.get(), produto);
         QCOMPARE(ordens.emPreparo(), produto); // on its way, from the texts of the first half answered
 
         ordens.setEspera(60000); // nothing new made while the old order comes back
         responde(*lote, kLinhas / 2, kLinhas);
         QVERIFY(esperada(*lote, produto) != antes); // the fixture changes this column's order
-        ordens.mudou(lote.get(), numericas(*lote), produto);
+        ordens.respostasMudaram(produto);
         QTRY_COMPARE(ordens.emPreparo(), -1);
         QVERIFY(!ordens.ordem(produto).has_value());
         QVERIFY(!ordens.prontas());
 
         ordens.setEspera(0);
-        ordens.mudou(lote.get(), numericas(*lote), produto);
+        ordens.respostasMudaram(produto);
         QTRY_VERIFY(ordens.prontas());
-        QCOMPARE(*ordens.ordem(produto), esperada(*lote, produto));
-        ordens.mudou(nullptr, {}, -1);
+        QVERIFY(ordens.ordem(produto) == esperada(*lote, produto));
+
+        ordens.setEspera(60000);
+        ordens.respostasMudaram(-1);
+        QVERIFY(ordens.ordem(descricao) == esperada(*lote, descricao));
+        QVERIFY(!ordens.ordem(produto).has_value());
+        ordens.mudou(nullptr, -1);
+        QVERIFY(!ordens.ordem(descricao).has_value());
     }
 
     // Sorted while a run's results keep arriving, each round while the orders of the one
@@ -158,6 +158,7 @@ private slots:
         const auto lote = loteSemRespostas();
         const int produto = indiceDe(*lote, "Produto");
         const int situacao = indiceDe(*lote, "Situação");
+        const int descricao = indiceDe(*lote, "Descrição na lista");
         TModeloLote modelo;
         modelo.ordens()->setEspera(0);
         modelo.setLote(lote.get());
@@ -171,6 +172,8 @@ private slots:
             QTRY_VERIFY(modelo.ordens()->prontas());
             modelo.sort(situacao, Qt::AscendingOrder);
             QCOMPARE(naTela(modelo), esperada(*lote, situacao));
+            modelo.sort(descricao, Qt::AscendingOrder);
+            QCOMPARE(naTela(modelo), esperada(*lote, descricao));
             modelo.sort(produto, Qt::DescendingOrder);
             QCOMPARE(naTela(modelo), esperada(*lote, produto, Qt::DescendingOrder));
         }

@@ -100,14 +100,14 @@ void TOrdensLote::preparaProxima()
         [textos = TExportaLote::coluna(*m_lote, coluna), numerica = m_colunas.at(coluna).numerica] {
             return TLoteOrdem::crescente(textos, numerica);
         },
-        [this, coluna, versao](zn4::TaskResult<QList<int>> feita) {
+        [this, coluna, versao](const zn4::TaskResult<QList<int>> &feita) {
             m_emPreparo = -1;
             // Made for older data (a version no column has now): dropped.
             const bool atual = coluna < m_colunas.size() && m_colunas.at(coluna).versao == versao;
             if (atual && !feita.ok)
                 return; // the columns left are ordered on the spot when clicked
             if (atual)
-                m_prontas.insert(coluna, std::move(feita.value));
+                m_prontas.insert(coluna, feita.value); // shared, not copied
             preparaProxima();
         });
 }

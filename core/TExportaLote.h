@@ -20,6 +20,8 @@ public:
     // time and sorts by one column, and neither needs whole rows.
     static QString celula(const TLote &lote, int linha, int coluna);
     static QStringList coluna(const TLote &lote, int coluna);
+    // The same for lines [de, ate) alone: a long list's column made a piece at a time.
+    static QStringList coluna(const TLote &lote, int coluna, int de, int ate);
     // Cells of codes (barcode, NCM, CEST, CST, CFOP, ...) whose leading zeros must survive.
     static bool colunaDeCodigo(const TLote &lote, int coluna);
     // Cells that hold a number: the line number and the rates and reductions shown with two

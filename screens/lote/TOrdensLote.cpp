@@ -5,6 +5,8 @@
 #include "TLoteOrdem.h"
 #include "Tasks.h"
 
+#include <utility>
+
 TOrdensLote::TOrdensLote(QObject *parent)
     : QObject(parent)
 {
@@ -82,8 +84,8 @@ int TOrdensLote::proximaColuna() const
     return -1;
 }
 
-// One column at a time: the other core stays free for the UI, and each column's texts are
-// made in a slice of their own between the user's events.
+// One column at a time: the other core stays free for the UI, and the column's texts are
+// made a piece at a time between the user's events.
 void TOrdensLote::preparaProxima()
 {
     if (!m_lote || m_emPreparo >= 0 || m_espera.isActive())
@@ -94,13 +96,33 @@ void TOrdensLote::preparaProxima()
         return;
     }
     m_emPreparo = coluna;
-    const quint64 versao = m_colunas.at(coluna).versao;
+    m_versaoEmPreparo = m_colunas.at(coluna).versao;
+    m_textos.clear();
+    continuaTextos();
+}
+
+void TOrdensLote::continuaTextos()
+{
+    const int coluna = m_emPreparo;
+    if (!m_lote || coluna >= m_colunas.size() || m_colunas.at(coluna).versao != m_versaoEmPreparo) {
+        m_emPreparo = -1; // the data changed meanwhile: its order is made again
+        m_textos.clear();
+        preparaProxima();
+        return;
+    }
+    const int total = int(m_lote->linhas().size());
+    const int feitos = int(m_textos.size());
+    m_textos += TExportaLote::coluna(*m_lote, coluna, feitos, qMin(total, feitos + kLinhasPorVez));
+    if (m_textos.size() < total) {
+        QTimer::singleShot(0, this, &TOrdensLote::continuaTextos);
+        return;
+    }
     zn4::runTask(
         this,
-        [textos = TExportaLote::coluna(*m_lote, coluna), numerica = m_colunas.at(coluna).numerica] {
+        [textos = std::exchange(m_textos, {}), numerica = m_colunas.at(coluna).numerica] {
             return TLoteOrdem::crescente(textos, numerica);
         },
-        [this, coluna, versao](const zn4::TaskResult<QList<int>> &feita) {
+        [this, coluna, versao = m_versaoEmPreparo](const zn4::TaskResult<QList<int>> &feita) {
             m_emPreparo = -1;
             // Made for older data (a version no column has now): dropped.
             const bool atual = coluna < m_colunas.size() && m_colunas.at(coluna).versao == versao;

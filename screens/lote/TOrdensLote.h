@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <optional>
@@ -25,6 +26,9 @@ public:
     // How long the data must stay still before the orders are made: a run's new rows come
     // every 100 ms, and orders made between them would be stale before they were used.
     static constexpr int kEsperaPadrao = 400;
+    // A column's texts are made this many lines at a time, each piece between the user's
+    // events (about 2 ms of the UI thread), however long the list.
+    static constexpr int kLinhasPorVez = 20000;
 
     explicit TOrdensLote(QObject *parent = nullptr);
 
@@ -39,7 +43,7 @@ public:
     void guarda(int coluna, const QList<int> &ordem);
     // Every column's order for the current data is made.
     bool prontas() const;
-    // The column a worker is ordering now; -1 when none.
+    // The column whose order is being made now (its texts, then a worker); -1 when none.
     int emPreparo() const { return m_emPreparo; }
     // The orders missing are made once the data has been still for `ms` (0: the first one
     // starts at the change).
@@ -60,6 +64,7 @@ private:
     void descarta(Coluna &coluna, int indice);
     void agenda(int primeira);
     void preparaProxima();
+    void continuaTextos();
     int proximaColuna() const;
 
     const TLote *m_lote = nullptr;
@@ -68,5 +73,7 @@ private:
     int m_primeira = -1;
     QHash<int, QList<int>> m_prontas; // column -> its ascending order, for its version
     int m_emPreparo = -1;
+    quint64 m_versaoEmPreparo = 0;
+    QStringList m_textos; // the column in preparation, made so far
     QTimer m_espera;
 };

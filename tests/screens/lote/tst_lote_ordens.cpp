@@ -25,11 +25,11 @@ const char *const kNomes[] = { "Óleo de soja", "ovo branco", "Açúcar", "acuca
     "agua tônica", "Zebu", "éclair", "Ovo", "Pão", "pão de queijo", "Café" };
 constexpr int kNomesN = int(std::size(kNomes));
 
-// A list of kLinhas codes with the shop's descriptions (accents, case, repeats), none answered.
-std::unique_ptr<TLote> loteSemRespostas()
+// A list of codes with the shop's descriptions (accents, case, repeats), none answered.
+std::unique_ptr<TLote> loteSemRespostas(int linhas = kLinhas)
 {
     QByteArray b("ean;descricao\n");
-    for (int i = 0; i < kLinhas; ++i) {
+    for (int i = 0; i < linhas; ++i) {
         const QString corpo = QStringLiteral("7891%1").arg((i * 37) % 1000, 8, 10, QLatin1Char('0'));
         b += (corpo + QString::number(TGtin::digitoVerificador(corpo))).toLatin1() + ';'
             + QByteArray(kNomes[(i * 5) % kNomesN]) + '\n';
@@ -178,6 +178,21 @@ private slots:
             QCOMPARE(naTela(modelo), esperada(*lote, produto, Qt::DescendingOrder));
         }
         modelo.setLote(nullptr);
+    }
+
+    // A list longer than a piece of texts: each column made in pieces gives the whole order.
+    void listaLongaEmPedacos()
+    {
+        const auto lote = loteSemRespostas(2 * TOrdensLote::kLinhasPorVez + 7);
+        TOrdensLote ordens;
+        ordens.setEspera(0);
+        ordens.mudou(lote.get(), -1);
+        QTRY_VERIFY_WITH_TIMEOUT(ordens.prontas(), 60000);
+        for (const char *nome : { "Código de barras", "Descrição na lista" }) {
+            const int c = indiceDe(*lote, nome);
+            QVERIFY2(ordens.ordem(c) == esperada(*lote, c), nome);
+        }
+        ordens.mudou(nullptr, -1);
     }
 
     // A table that goes while a worker orders one of its columns is never called back.

@@ -91,10 +91,8 @@ void TOrdensLote::preparaProxima()
     if (!m_lote || m_emPreparo >= 0 || m_espera.isActive())
         return;
     const int coluna = proximaColuna();
-    if (coluna < 0) {
-        emit ficaramProntas();
+    if (coluna < 0)
         return;
-    }
     m_emPreparo = coluna;
     m_versaoEmPreparo = m_colunas.at(coluna).versao;
     m_textos.clear();

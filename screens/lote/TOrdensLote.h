@@ -49,10 +49,6 @@ public:
     // starts at the change).
     void setEspera(int ms) { m_espera.setInterval(ms); }
 
-signals:
-    // Every column's order for the current data is made.
-    void ficaramProntas();
-
 private:
     struct Coluna
     {

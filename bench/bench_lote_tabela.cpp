@@ -20,6 +20,8 @@
 #include "TPrograma.h"
 #include "common/TTipoNota.h"
 #include "lote/TFrm_lote.h"
+#include "lote/TModeloLote.h"
+#include "lote/TOrdensLote.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,6 +32,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace zn4bench;
 
@@ -147,6 +150,30 @@ int main(int argc, char **argv)
             120000)) {
         std::fprintf(stderr, "the run did not end\n");
         return 1;
+    }
+    // The table's orders by each column are made on a worker once the results stop changing,
+    // before the user's first click (there is a summary to read and a header to find first):
+    // the time from the run's end to the last one made, the processor time of the whole
+    // process meanwhile (the UI thread's share of it making each column's texts), and the
+    // longest the UI thread was kept from its events then (the gap between two ticks of a
+    // 5 ms timer).
+    {
+        const double t0 = nowMs(), cpu0 = processCpuMs(), ui0 = threadCpuMs();
+        double tique = t0, maiorIntervalo = 0;
+        QTimer pulso;
+        QObject::connect(&pulso, &QTimer::timeout, [&] {
+            maiorIntervalo = qMax(maiorIntervalo, nowMs() - tique);
+            tique = nowMs();
+        });
+        pulso.start(5);
+        if (!espera([&] { return janela->modelo()->ordens()->prontas(); }, 120000)) {
+            std::fprintf(stderr, "the table's orders were not made\n");
+            return 1;
+        }
+        result("lote_tabela_orders_wall_ms", nowMs() - t0);
+        result("lote_tabela_orders_cpu_ms", processCpuMs() - cpu0);
+        result("lote_tabela_orders_ui_cpu_ms", threadCpuMs() - ui0);
+        result("lote_tabela_orders_ui_gap_max_ms", maiorIntervalo);
     }
     espera([] { return false; }, 500); // the summary and the columns' widths settled
     auto *tabela = janela->findChild<QTableView *>(QStringLiteral("Tbl_lote_resultado"));

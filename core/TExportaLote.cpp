@@ -545,13 +545,24 @@ QString TExportaLote::celula(const TLote &lote, int linha, int coluna)
 
 QStringList TExportaLote::coluna(const TLote &lote, int coluna)
 {
+    return TExportaLote::coluna(lote, coluna, 0, int(lote.linhas().size()));
+}
+
+QStringList TExportaLote::coluna(const TLote &lote, int coluna, int de, int ate)
+{
     const Coluna qual = colunaDe(lote, coluna);
     ReformaFormatada reforma;
     QStringList textos;
-    textos.reserve(lote.linhas().size());
-    for (int i = 0; i < lote.linhas().size(); ++i)
+    textos.reserve(qMax(0, ate - de));
+    for (int i = de; i < ate; ++i)
         textos.append(LinhaResultado(lote, i, &reforma).valor(qual));
     return textos;
+}
+
+bool TExportaLote::colunaDaLista(const TLote &lote, int coluna)
+{
+    const Campo campo = colunaDe(lote, coluna).campo;
+    return campo == Campo::Linha || campo == Campo::Codigo || campo == Campo::Outra || ehDaLista(campo);
 }
 
 QByteArray TExportaLote::csv(const TLote &lote)

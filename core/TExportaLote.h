@@ -20,11 +20,16 @@ public:
     // time and sorts by one column, and neither needs whole rows.
     static QString celula(const TLote &lote, int linha, int coluna);
     static QStringList coluna(const TLote &lote, int coluna);
+    // The same for lines [de, ate) alone: a long list's column made a piece at a time.
+    static QStringList coluna(const TLote &lote, int coluna, int de, int ate);
     // Cells of codes (barcode, NCM, CEST, CST, CFOP, ...) whose leading zeros must survive.
     static bool colunaDeCodigo(const TLote &lote, int coluna);
     // Cells that hold a number: the line number and the rates and reductions shown with two
     // decimals. A spreadsheet gets them as numbers; a table sorts them as numbers.
     static bool colunaNumerica(const TLote &lote, int coluna);
+    // Cells of the list alone (its line number, its code, the shop's own values): a run's
+    // answers never change them.
+    static bool colunaDaLista(const TLote &lote, int coluna);
     // True on a cell of line `linha` that shows a field differing from the list's value: the
     // answer's cell and the list's own (the CST on the invoice block's CST, or the product's
     // when the block has none).

@@ -3,6 +3,7 @@
 #include "TExportaLote.h"
 #include "TLote.h"
 #include "TLoteOrdem.h"
+#include "TOrdensLote.h"
 #include "Theme.h"
 
 #include <QColor>
@@ -11,6 +12,7 @@
 
 TModeloLote::TModeloLote(QObject *parent)
     : QAbstractTableModel(parent)
+    , m_ordens(new TOrdensLote(this))
 {
 }
 
@@ -29,9 +31,10 @@ void TModeloLote::setLote(const TLote *lote)
         m_colSituacao = int(m_colunas.indexOf(QStringLiteral("Situação")));
         if (m_colunaOrdem >= m_colunas.size())
             m_colunaOrdem = -1;
-        if (m_colunaOrdem >= 0)
-            reordena(); // no persistent index survives a reset: nothing to move
     }
+    m_ordens->mudou(m_lote, m_colunaOrdem);
+    if (m_lote && m_colunaOrdem >= 0)
+        reordena(); // no persistent index survives a reset: nothing to move
     endResetModel();
 }
 
@@ -65,8 +68,13 @@ void TModeloLote::reordena()
     m_linhaNaTela.clear();
     if (m_colunaOrdem < 0 || m_colunaOrdem >= m_colunas.size())
         return;
-    m_ordem
-        = TLoteOrdem::crescente(TExportaLote::coluna(*m_lote, m_colunaOrdem), m_numerica.at(m_colunaOrdem));
+    if (const auto pronta = m_ordens->ordem(m_colunaOrdem)) {
+        m_ordem = *pronta;
+    } else {
+        m_ordem = TLoteOrdem::crescente(
+            TExportaLote::coluna(*m_lote, m_colunaOrdem), m_numerica.at(m_colunaOrdem));
+        m_ordens->guarda(m_colunaOrdem, m_ordem);
+    }
     if (m_sentido == Qt::DescendingOrder)
         std::reverse(m_ordem.begin(), m_ordem.end());
     m_linhaNaTela.resize(m_ordem.size());
@@ -78,8 +86,10 @@ void TModeloLote::linhasMudaram(const QList<int> &linhas)
 {
     if (!m_lote || m_colunas.isEmpty())
         return;
-    // Sorted, the rows take their new places at once (a run's answers come in batches).
-    if (m_colunaOrdem >= 0)
+    m_ordens->respostasMudaram(m_colunaOrdem);
+    // Sorted, the rows take their new places at once (a run's answers come in batches); by
+    // one of the list's own columns, whose order the answers never change, they stay.
+    if (m_colunaOrdem >= 0 && !m_ordens->ordem(m_colunaOrdem))
         sort(m_colunaOrdem, m_sentido);
     // One notice for the whole span: a filtered view checks its rows once per notice.
     const int total = rowCount();

@@ -2,13 +2,15 @@
 // The rows of a batch lookup for a table view: one row per line of the list, the columns of
 // the export (the shop's own cells included), the cells that differ from the shop's values
 // marked. Sorted by a column, the rows follow that column's order (TLoteOrdem), kept while
-// results arrive; a cell's text is made when asked, so a long list costs no copy of its texts.
+// results arrive; the orders are made ahead on a worker (TOrdensLote), so a click on a header
+// only applies one. A cell's text is made when asked, so a long list costs no copy of its texts.
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
 
 class TLote;
+class TOrdensLote;
 
 class TModeloLote : public QAbstractTableModel
 {
@@ -32,6 +34,8 @@ public:
 
     // By a column (-1: the list's order); descending is the ascending order reversed.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The columns' orders made ahead for the data shown.
+    TOrdensLote *ordens() const { return m_ordens; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -44,6 +48,7 @@ private:
     void reordena();
 
     const TLote *m_lote = nullptr;
+    TOrdensLote *m_ordens;
     QStringList m_colunas;
     QList<bool> m_numerica; // per column: its cells are numbers
     int m_colSituacao = -1;

@@ -9,20 +9,29 @@
 
 namespace {
 
-// The widest run of a paragraph that a line may not break: the paragraph laid out in lines
-// of no width, one run a line, as a text document breaks it (shaped whole, so the kerning
-// across a hyphen counts as it does there; a line does not count the spaces that end it).
-qreal pedacoMaisLargo(const QString &paragrafo, const QFont &fonte)
+struct Medida
 {
-    QTextLayout layout(paragrafo, fonte);
-    layout.beginLayout();
-    qreal maior = 0;
-    for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
-        linha.setLineWidth(0);
-        maior = qMax(maior, linha.naturalTextWidth());
+    qreal largura = 0; // of the widest line, without the spaces that end it
+    qreal altura = 0; // of all the lines
+};
+
+// The text laid out as a label's text document lays it out, in lines `largura` pixels wide:
+// a paragraph a line ("\n"), each paragraph shaped whole (the kerning across a hyphen where a
+// line breaks counts as it does there), each line as tall as the document makes it.
+Medida mede(const QString &texto, const QFont &fonte, qreal largura)
+{
+    Medida m;
+    for (const QString &paragrafo : texto.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragrafo, fonte);
+        layout.beginLayout();
+        for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
+            linha.setLineWidth(largura);
+            m.largura = qMax(m.largura, linha.naturalTextWidth());
+            m.altura += linha.height();
+        }
+        layout.endLayout();
     }
-    layout.endLayout();
-    return maior;
+    return m;
 }
 
 } // namespace
@@ -53,8 +62,22 @@ int TRotuloQuebrado::heightForWidth(int largura) const
         }
     }
     m_respostas[1] = std::move(m_respostas[0]);
-    m_respostas[0] = { largura, atual, QLabel::heightForWidth(largura) };
+    m_respostas[0] = { largura, atual, alturaPara(atual, largura) };
     return m_respostas[0].altura;
+}
+
+int TRotuloQuebrado::alturaPara(const QString &texto, int largura) const
+{
+    // An empty label is one empty line, not as tall as a full one: QLabel's own answer.
+    if (texto.isEmpty())
+        return QLabel::heightForWidth(largura);
+    ensurePolished();
+    const Folga f = folga();
+    if (minimumWidth() > 0)
+        largura = qMax(largura, minimumWidth());
+    const qreal linhas = qMax(largura - f.horizontal, 0);
+    const int altura = int(std::ceil(mede(texto, font(), linhas).altura)) + f.vertical;
+    return qMax(altura, minimumHeight());
 }
 
 QSize TRotuloQuebrado::minimumSizeHint() const
@@ -68,7 +91,7 @@ QSize TRotuloQuebrado::sizeHint() const
 }
 
 // The room QLabel adds around its text: margin, indent and contents margins.
-QSize TRotuloQuebrado::comMargens(QSizeF texto) const
+TRotuloQuebrado::Folga TRotuloQuebrado::folga() const
 {
     int horizontal = 2 * margin();
     int vertical = horizontal;
@@ -83,8 +106,14 @@ QSize TRotuloQuebrado::comMargens(QSizeF texto) const
             vertical += recuo;
     }
     const QMargins m = contentsMargins();
-    const QSize tamanho(int(std::ceil(texto.width())) + horizontal + m.left() + m.right(),
-        int(std::ceil(texto.height())) + vertical + m.top() + m.bottom());
+    return { horizontal + m.left() + m.right(), vertical + m.top() + m.bottom() };
+}
+
+QSize TRotuloQuebrado::comFolga(QSizeF texto) const
+{
+    const Folga f = folga();
+    const QSize tamanho(
+        int(std::ceil(texto.width())) + f.horizontal, int(std::ceil(texto.height())) + f.vertical);
     return tamanho.expandedTo(minimumSize());
 }
 
@@ -96,32 +125,20 @@ const TRotuloQuebrado::Dicas &TRotuloQuebrado::dicas() const
     m_dicas.validas = true;
     m_dicas.texto = atual;
     if (atual.isEmpty()) {
-        // QLabel's own answers, cheap for no text (an empty line is not as tall as a full one).
         m_dicas.minima = QLabel::minimumSizeHint();
         m_dicas.ideal = QLabel::sizeHint();
         return m_dicas;
     }
     ensurePolished();
-    const QFontMetricsF fm(font());
-    // Each line as tall as the document makes it: the font's height, rounded up.
-    const qreal linha = std::ceil(fm.height());
-    const QStringList paragrafos = atual.split(QLatin1Char('\n'));
-    qreal pedaco = 0;
-    qreal umaLinha = 0;
-    QList<qreal> larguras;
-    for (const QString &p : paragrafos) {
-        pedaco = qMax(pedaco, pedacoMaisLargo(p, font()));
-        larguras.append(fm.horizontalAdvance(p));
-        umaLinha = qMax(umaLinha, larguras.constLast());
-    }
-    // However wide, each paragraph takes a line of its own.
-    m_dicas.minima = comMargens(QSizeF(pedaco, paragrafos.size() * linha));
+    // Lines of no width: one unbreakable run a line. Lines of no end: a paragraph a line.
+    const Medida estreita = mede(atual, font(), 0);
+    const Medida larga = mede(atual, font(), QWIDGETSIZE_MAX);
+    m_dicas.minima = comFolga(QSizeF(estreita.largura, larga.altura));
     // At most 80 characters a line, as a text document sizes itself; the lines estimated.
-    const qreal ideal = qMin(umaLinha, 80 * fm.horizontalAdvance(QLatin1Char('x')));
-    qreal linhas = 0;
-    for (const qreal l : std::as_const(larguras))
-        linhas += ideal > 0 ? qMax(1.0, std::ceil(l / ideal)) : 1;
-    m_dicas.ideal = comMargens(QSizeF(ideal, linhas * linha));
+    const qreal linha = larga.altura / (atual.count(QLatin1Char('\n')) + 1);
+    const qreal ideal = qMin(larga.largura, 80 * QFontMetricsF(font()).horizontalAdvance(QLatin1Char('x')));
+    const qreal linhas = ideal > 0 ? qMax(1.0, std::ceil(larga.largura / ideal)) : 1;
+    m_dicas.ideal = comFolga(QSizeF(ideal, qMax(larga.altura, linhas * linha)));
     return m_dicas;
 }
 

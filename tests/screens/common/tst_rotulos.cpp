@@ -170,6 +170,8 @@ private slots:
                 QVERIFY2(nosso == deles, qPrintable(diz));
             };
             iguais(rotulo->minimumSizeHint(), referencia->minimumSizeHint(), 0);
+            for (int largura = 20; largura <= 420; largura += 23)
+                iguais(rotulo->heightForWidth(largura), referencia->heightForWidth(largura), largura);
             // The window's width, with and without the scroll bar, and rows so narrow that
             // the longest word no longer fits.
             for (const int largura : { 400, 386, 250, 200, 170, 150 })

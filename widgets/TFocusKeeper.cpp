@@ -146,6 +146,7 @@ void TFocusKeeper::selectAll(QLineEdit *field)
     if (scanOpen() && m_scanField == field)
         return;
     field->selectAll();
+    m_caretClicked = nullptr;
 }
 
 void TFocusKeeper::returnHome()
@@ -173,8 +174,10 @@ void TFocusKeeper::deliver(QLineEdit *field, QKeyEvent *ke)
     // A whole scan typed where a click left the caret, in the middle or at the end of the
     // old code: the scan is the code. Fewer digits, or digits typed at a person's pace, are
     // an edit of the code and stay as typed.
-    if (isEnterKey(ke) && scanOpen() && m_scanField == field && m_scanDigits.size() >= kScanMinDigits
-        && field->text() != m_scanDigits)
+    // Only after a click: without one the text was selected (the scan replaced it as typed),
+    // and a scan whose first digits came late (a loaded machine) keeps them.
+    if (isEnterKey(ke) && scanOpen() && m_scanField == field && m_caretClicked == field
+        && m_scanDigits.size() >= kScanMinDigits && field->text() != m_scanDigits)
         field->setText(m_scanDigits);
     QKeyEvent copy(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(), ke->count());
     const QPointer<QLineEdit> alvo = field;
@@ -184,6 +187,7 @@ void TFocusKeeper::deliver(QLineEdit *field, QKeyEvent *ke)
     if (isEnterKey(ke)) {
         // The scan is whole: the next one replaces it.
         m_scanField = nullptr;
+        m_caretClicked = nullptr;
         m_lastDigit.invalidate();
         if (alvo)
             alvo->selectAll();
@@ -337,8 +341,10 @@ bool TFocusKeeper::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::MouseButtonPress:
         if (watched->isWidgetType() && inWindow(static_cast<QWidget *>(watched))) {
+            auto *w = static_cast<QWidget *>(watched);
             m_userTab = false;
             m_scanField = nullptr;
+            m_caretClicked = isHomeField(w) ? static_cast<QLineEdit *>(w) : nullptr;
         }
         break;
     case QEvent::MouseButtonRelease: {

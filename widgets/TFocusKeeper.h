@@ -88,6 +88,9 @@ private:
     std::function<void()> m_bringUpScanHome;
     QList<std::function<bool()>> m_closers;
 
+    // The field a click last put the caret into (inside its code, not selected), until the
+    // text is selected again or a scan ends.
+    QPointer<QLineEdit> m_caretClicked;
     QPointer<QLineEdit> m_scanField; // the field the digits of the scan being typed went to
     QString m_scanDigits; // those digits
     QElapsedTimer m_lastDigit;

@@ -23,7 +23,7 @@ namespace {
 
 // Places the ring and the text when the screen changes size, and swallows the
 // keys that reach the text label (which holds the focus while the overlay is
-// up), so nothing typed reaches the screen below.
+// up), so nothing typed reaches the screen below, and the label's own focus events.
 class LoadingKeeper : public QObject
 {
 public:
@@ -72,6 +72,11 @@ protected:
             case QEvent::KeyPress:
             case QEvent::KeyRelease:
                 event->accept();
+                return true;
+            // The text only holds the keyboard: a label taking the focus would build a text
+            // document for a caret it never shows (most of what putting the overlay up costs).
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
                 return true;
             default:
                 break;

@@ -4,11 +4,23 @@
 
 #include <QEvent>
 #include <QKeyEvent>
-#include <QWidget>
+#include <QLineEdit>
+
+namespace {
+
+bool isPlainDigit(const QKeyEvent *ke)
+{
+    return ke->key() >= Qt::Key_0 && ke->key() <= Qt::Key_9
+        && (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && ke->text().size() == 1
+        && ke->text().at(0).unicode() == ke->key();
+}
+
+} // namespace
 
 TRepaintPacer::TRepaintPacer(QWidget *field)
     : QObject(field)
     , m_field(field)
+    , m_edit(qobject_cast<QLineEdit *>(field))
 {
     m_release.setSingleShot(true);
     m_release.setInterval(Theme::DisplayFrame);
@@ -21,13 +33,23 @@ bool TRepaintPacer::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_field)
         return false;
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The edit would take the digit as text: no shortcut is looked for.
+        if (inBurst() && insertsDigits() && isPlainDigit(static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            return true;
+        }
+        break;
     case QEvent::KeyPress: {
-        const auto *ke = static_cast<QKeyEvent *>(event);
+        auto *ke = static_cast<QKeyEvent *>(event);
         // Enter ends a scan: the whole code is painted in the pass that shows what Enter does.
-        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
             release();
-        else if (m_lastKey.isValid() && m_lastKey.elapsed() < Theme::DisplayFrame)
+        } else if (inBurst()) {
             hold();
+            m_lastKey.restart();
+            return insertDigit(ke);
+        }
         m_lastKey.restart();
         break;
     }
@@ -39,6 +61,27 @@ bool TRepaintPacer::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return false;
+}
+
+bool TRepaintPacer::inBurst() const
+{
+    return m_lastKey.isValid() && m_lastKey.elapsed() < Theme::DisplayFrame;
+}
+
+bool TRepaintPacer::insertsDigits() const
+{
+    return m_edit && !m_edit->isReadOnly();
+}
+
+// Inserts a burst's digit as the edit would (over the selection, within the maximum length and
+// the validator); false for any other key, which the edit handles.
+bool TRepaintPacer::insertDigit(QKeyEvent *event)
+{
+    if (!insertsDigits() || !isPlainDigit(event))
+        return false;
+    m_edit->insert(event->text());
+    event->accept();
+    return true;
 }
 
 void TRepaintPacer::hold()

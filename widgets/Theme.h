@@ -420,10 +420,12 @@ inline QString inkStyle(QRgb colour)
     return QStringLiteral("color: %1;").arg(css(colour));
 }
 
-// The edit of a search bar, drawn straight on the bar's field: no background of its own.
-inline QString searchEditStyle(QRgb ink)
+// The edit of a search bar, painted in the fill of the bar's field (`fill`, opaque) so that a
+// key typed repaints the edit alone, not the field's rounded border under it.
+inline QString searchEditStyle(QRgb ink, QRgb fill)
 {
-    return rule(QStringLiteral("QLineEdit"), QStringLiteral("background: transparent; ") + inkStyle(ink));
+    return rule(
+        QStringLiteral("QLineEdit"), QStringLiteral("background: %1; ").arg(css(fill)) + inkStyle(ink));
 }
 
 // The rounded field of a search bar (`selector` names it), around its icons, edit and button.

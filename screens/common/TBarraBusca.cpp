@@ -44,7 +44,8 @@ TBarraBusca::TBarraBusca(
     m_edit->setAccessibleName(nomeAcessivel);
     m_edit->setFont(Theme::font(Theme::FontSearch));
     m_edit->setFrame(false);
-    m_edit->setStyleSheet(Theme::searchEditStyle(Theme::BrandDark));
+    m_edit->setStyleSheet(Theme::searchEditStyle(Theme::BrandDark, Theme::White));
+    m_edit->setAttribute(Qt::WA_OpaquePaintEvent); // its style fills all of it
     // A scan types its digits a few milliseconds apart: the field shows them a frame at a time.
     new TRepaintPacer(m_edit);
 

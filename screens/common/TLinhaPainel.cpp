@@ -51,8 +51,10 @@ void TLinhaPainel::alinhaTitulos(const QList<TLinhaPainel *> &linhas)
 
 void TLinhaPainel::paintEvent(QPaintEvent *)
 {
+    // The separator, filled as a one-pixel rectangle (ends included): a stroked line costs
+    // many times more to draw, and each row is painted whenever the panel is.
     QPainter p(this);
-    p.setPen(QPen(QColor::fromRgba(Theme::PanelSeparator), 1));
-    p.drawLine(
-        QPointF(Theme::PanelRowSide, height() - 0.5), QPointF(width() - Theme::PanelRowSide, height() - 0.5));
+    const int y = height() - 1;
+    p.fillRect(QRect(QPoint(Theme::PanelRowSide, y), QPoint(width() - Theme::PanelRowSide, y)),
+        QColor::fromRgba(Theme::PanelSeparator));
 }

@@ -136,6 +136,10 @@ private slots:
         QCOMPARE(text->geometry(), QRect(50, 330, 300, 70));
         QVERIFY(text->hasFocus());
         QCOMPARE(text->focusPolicy(), Qt::NoFocus);
+        // Holding the keyboard builds no text document behind the label (it shows no caret).
+        for (const QObject *parte : text->findChildren<QObject *>())
+            QVERIFY2(qstrcmp(parte->metaObject()->className(), "QWidgetTextControl") != 0,
+                "the overlay's text built a text control on taking the focus");
         TLoading::ChangeText(QStringLiteral("Gravando Usuário"));
         QCOMPARE(text->text(), QStringLiteral("Gravando Usuário"));
         TLoading::Hide();

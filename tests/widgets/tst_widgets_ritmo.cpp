@@ -7,24 +7,32 @@
 #include "Theme.h"
 
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
 
-// Remembers the text of each of its paints.
+// Remembers the text of each of its paints, and counts the keys its own handling got.
 class CampoContado : public QLineEdit
 {
 public:
     using QLineEdit::QLineEdit;
     QStringList pintados;
+    int teclasTratadas = 0;
 
 protected:
     void paintEvent(QPaintEvent *e) override
     {
         pintados.append(text());
         QLineEdit::paintEvent(e);
+    }
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        ++teclasTratadas;
+        QLineEdit::keyPressEvent(e);
     }
 };
 
@@ -128,6 +136,64 @@ private slots:
         // Painted in the next pass, without waiting for the frame's timer.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         QCOMPARE(j.campo->pintados.value(j.campo->pintados.size() - 1), kCodigo);
+    }
+    // A burst's digits after the first go straight into the text, not through the edit's
+    // key handling (which matches each key against every standard shortcut).
+    void digitosDaRajadaSemOTratamentoDoCampo()
+    {
+        Janela j;
+        j.digita(kCodigo, 0);
+        QCOMPARE(j.campo->text(), kCodigo);
+        QVERIFY2(j.campo->teclasTratadas <= 3, qPrintable(QString::number(j.campo->teclasTratadas)));
+    }
+
+    // ... and end as the edit's own handling would: over the selection, within the maximum
+    // length and the validator, nothing in a read-only edit, a digit shortcut not fired.
+    void rajadaTerminaComoOCampoFaria_data()
+    {
+        QTest::addColumn<QString>("preparo");
+        QTest::newRow("replaces the selection") << QStringLiteral("selecao");
+        QTest::newRow("maximum length") << QStringLiteral("maximo");
+        QTest::newRow("validator") << QStringLiteral("validador");
+        QTest::newRow("read-only") << QStringLiteral("leitura");
+        QTest::newRow("a shortcut on a digit") << QStringLiteral("atalho");
+    }
+    void rajadaTerminaComoOCampoFaria()
+    {
+        QFETCH(QString, preparo);
+        struct Fim
+        {
+            QString texto;
+            int cursor;
+            int atalhos;
+            bool solto;
+        };
+        const auto digitaCom = [&](int intervalo) {
+            Janela j;
+            int atalhos = 0;
+            j.campo->setText(QStringLiteral("999"));
+            if (preparo == QLatin1String("selecao"))
+                j.campo->setSelection(1, 2);
+            else if (preparo == QLatin1String("maximo"))
+                j.campo->setMaxLength(8);
+            else if (preparo == QLatin1String("validador"))
+                j.campo->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]{0,6}")), j.campo));
+            else if (preparo == QLatin1String("leitura"))
+                j.campo->setReadOnly(true);
+            else
+                QObject::connect(new QShortcut(QKeySequence(Qt::Key_5), &j.window), &QShortcut::activated,
+                    &j.window, [&atalhos] { ++atalhos; });
+            j.digita(kCodigo, intervalo);
+            const bool solto = QTest::qWaitFor([&j] { return !j.ritmo->holding(); });
+            return Fim { j.campo->text(), j.campo->cursorPosition(), atalhos, solto };
+        };
+        const Fim rapido = digitaCom(0);
+        const Fim pessoa = digitaCom(Theme::DisplayFrame * 3); // every key through the edit
+        QCOMPARE(rapido.texto, pessoa.texto);
+        QCOMPARE(rapido.cursor, pessoa.cursor);
+        QCOMPARE(rapido.atalhos, pessoa.atalhos);
+        QVERIFY(rapido.solto && pessoa.solto);
     }
 };
 

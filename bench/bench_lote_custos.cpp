@@ -7,10 +7,10 @@
 //    in a fresh process (this program with --lista): the process's peak;
 //  - the IBS/CBS classification: every NCM of the official table classified, and a batch of
 //    100,000 found codes (the development server's records in turn) answered and exported
-//    to its CSV file: its processor time, and the share of its memory that the reform's
-//    columns take; the share of the instructions is counted by callgrind over one pass of
-//    20,000 such codes as the program makes it (every answer recorded, the file written once):
-//    the reform's are the classifications (once per NCM) and the reform's cells of the export.
+//    to its CSV file: its processor time, and the share of its instructions and memory that
+//    the reform's columns take. The instructions are counted by callgrind over one pass as
+//    the program makes it (every answer recorded, the file written once): the reform's are
+//    the classifications (once per NCM) and the reform's cells of the export.
 // Usage: bench_lote_custos <zn4-tributacao> <zn4-devserver> <barcodes file> <NCM table> [rounds]
 //        bench_lote_custos --lista <file>
 //        bench_lote_custos --passada <records.json> <codes> <result.csv>
@@ -348,9 +348,7 @@ int reforma(
     result("reforma_lote_heap_kb", memoria / 1024);
     result("reforma_lote_heap_reform_kb", memoriaReforma / 1024);
     result("reforma_lote_heap_growth", memoriaReforma / (memoria - memoriaReforma));
-    // Under callgrind a pass runs about 100 times slower: 20,000 codes. A line costs the same
-    // instructions in any batch; the classifications, once per NCM, weigh a little more.
-    return reformaEmInstrucoes(registros, 20000, pasta);
+    return reformaEmInstrucoes(registros, n, pasta);
 }
 
 } // namespace

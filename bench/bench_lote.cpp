@@ -1,8 +1,8 @@
 // The batch lookup against the development server, through its window, in one process:
 //  - one lookup's round trip: the batch's own operation for a code once the server has
-//    answered (TFDM::ConsultaProdutoSemSonda: settings read, GET, table load; the batch
-//    probes the connection only before its first lookup and after a failure) run for every
-//    code of the list one after another;
+//    answered (TFDM::ConsultaProdutoDoLote: GET on the thread's kept connection, table load;
+//    the batch reads the e-mail once per run and probes the connection only before its first
+//    lookup and after a failure) run for every code of the list one after another;
 //  - the same list run by the batch window (shown offscreen) at 2 at a time, from
 //    "Consultar" to the end of the run, against (codes × round trip ÷ 2); both in pairs;
 //  - the UI thread while the window shows the run: a precise 10 ms timer on it, the longest
@@ -145,6 +145,7 @@ int main(int argc, char **argv)
         // One lookup's round trip: every code once, one after another (after a warm-up).
         int achados = 0;
         double sequencial = 0, cpuSeq = 0, cpuSeqServidor = 0;
+        TEmailDaExecucao email; // a pass is one run
         for (int i = -20; i < codigos.size(); ++i) {
             const QString &c = codigos.at(i < 0 ? -i : i);
             if (i == 0) {
@@ -153,8 +154,7 @@ int main(int argc, char **argv)
             }
             const double t = nowMs();
             try {
-                const auto tabela = i == -20 ? fdm->WebConsultaProduto(c, nota, QStringLiteral("B"))
-                                             : fdm->ConsultaProdutoSemSonda(c, nota, QStringLiteral("B"));
+                const auto tabela = fdm->ConsultaProdutoDoLote(email, c, nota, i == -20);
                 if (!tabela) {
                     std::fprintf(stderr, "the probe refused\n");
                     return 1;

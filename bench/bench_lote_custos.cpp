@@ -6,10 +6,14 @@
 //  - a list of 1,000,000 codes read and checked as the window and the command line do it,
 //    in a fresh process (this program with --lista): the process's peak;
 //  - the IBS/CBS classification: every NCM of the official table classified, and a batch of
-//    100,000 found codes (the development server's records in turn) answered and exported,
-//    with the share of its processor time and memory that the reform's columns take.
+//    100,000 found codes (the development server's records in turn) answered and exported
+//    to its CSV file: its processor time, and the share of its instructions and memory that
+//    the reform's columns take. The instructions are counted by callgrind over one pass as
+//    the program makes it (every answer recorded, the file written once): the reform's are
+//    the classifications (once per NCM) and the reform's cells of the export.
 // Usage: bench_lote_custos <zn4-tributacao> <zn4-devserver> <barcodes file> <NCM table> [rounds]
 //        bench_lote_custos --lista <file>
+//        bench_lote_custos --passada <records.json> <codes> <result.csv>
 
 #include "BenchUtil.h"
 #include "DevServer.h"
@@ -28,6 +32,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -170,6 +177,104 @@ int lista(const QString &arquivo)
     return 0;
 }
 
+// A checked list of `n` distinct codes, none answered yet.
+TLote loteDe(int n)
+{
+    return TLote(TLeitorLista::lerBytes("ean\n" + codigosPara({}, n).join(QLatin1Char('\n')).toLatin1()),
+        zn4::nota::codigoPadrao());
+}
+
+// What the program does with a batch's answers: recorded (each NCM classified once), then
+// written out. Out of line, for callgrind to count them by name.
+Q_NEVER_INLINE void registraTodos(TLote &lote, const QList<QJsonObject> &registros)
+{
+    for (int c = 0; c < lote.consultas().size(); ++c)
+        lote.registra(c, TSituacaoLote::Encontrado, registros.at(c % registros.size()), QString(), 1);
+}
+
+Q_NEVER_INLINE QString exportaTudo(const TLote &lote, const QString &saida)
+{
+    return TExportaLote::exporta(saida, lote);
+}
+
+// One pass, in a process of its own under callgrind (see reformaEmInstrucoes).
+int passada(const QString &arquivoRegistros, int n, const QString &saida)
+{
+    QFile f(arquivoRegistros);
+    if (!f.open(QIODevice::ReadOnly))
+        return 2;
+    QList<QJsonObject> registros;
+    for (const QJsonValue &v : QJsonDocument::fromJson(f.readAll()).array())
+        registros << v.toObject();
+    if (registros.isEmpty())
+        return 2;
+    TLote lote = loteDe(n);
+    registraTodos(lote, registros);
+    return exportaTudo(lote, saida).isEmpty() ? 0 : 1;
+}
+
+// The inclusive instructions of the functions whose name holds one of `nomes`, and the total.
+QHash<QString, double> instrucoes(const QString &saidaCallgrind, const QStringList &nomes)
+{
+    QProcess anota;
+    anota.start(QStringLiteral("callgrind_annotate"),
+        { QStringLiteral("--inclusive=yes"), QStringLiteral("--threshold=100"), saidaCallgrind });
+    anota.waitForFinished(300000);
+    QHash<QString, double> ir;
+    const QStringList linhas = QString::fromUtf8(anota.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString &linha : linhas) {
+        const QString t = linha.trimmed();
+        const double valor = t.section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(',')).toDouble();
+        if (t.contains(QLatin1String("PROGRAM TOTALS")))
+            ir[QStringLiteral("total")] = valor;
+        for (const QString &nome : nomes) {
+            if (t.contains(nome) && !ir.contains(nome))
+                ir[nome] = valor;
+        }
+    }
+    return ir;
+}
+
+// The reform's share of a batch's instructions, one pass as the program makes it.
+int reformaEmInstrucoes(const QList<QJsonObject> &registros, int n, QTemporaryDir &pasta)
+{
+    const QString arquivo = pasta.filePath(QStringLiteral("registros.json"));
+    QJsonArray todos;
+    for (const QJsonObject &o : registros)
+        todos.append(o);
+    if (!grava(arquivo, QJsonDocument(todos).toJson(QJsonDocument::Compact)))
+        return 2;
+    const QString saida = pasta.filePath(QStringLiteral("callgrind.out"));
+    QProcess vg;
+    vg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    vg.start(QStringLiteral("valgrind"),
+        { QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
+            QStringLiteral("--toggle-collect=*registraTodos*"),
+            QStringLiteral("--toggle-collect=*exportaTudo*"), QStringLiteral("--callgrind-out-file=") + saida,
+            QCoreApplication::applicationFilePath(), QStringLiteral("--passada"), arquivo, QString::number(n),
+            pasta.filePath(QStringLiteral("passada.csv")) });
+    if (!vg.waitForFinished(1800000) || vg.exitCode() != 0) {
+        std::fprintf(stderr, "the pass under callgrind failed\n");
+        return 1;
+    }
+    const QString classifica = QStringLiteral("TReformClassifier::classify");
+    const QString celulas = QStringLiteral("csvDaReforma");
+    const QHash<QString, double> ir = instrucoes(saida, { classifica, celulas });
+    const double total = ir.value(QStringLiteral("total")),
+                 reforma = ir.value(classifica) + ir.value(celulas);
+    if (total <= 0 || !ir.contains(classifica) || !ir.contains(celulas)) {
+        std::fprintf(stderr, "callgrind's counts were not found\n");
+        return 1;
+    }
+    std::printf("# one pass of %d found codes under callgrind: %.1f M instructions; classifications %.2f M, "
+                "the reform's cells of the export %.2f M\n",
+        n, total / 1e6, ir.value(classifica) / 1e6, ir.value(celulas) / 1e6);
+    result("reforma_lote_ir_m", total / 1e6);
+    result("reforma_lote_reform_ir_m", reforma / 1e6);
+    result("reforma_lote_growth", reforma / (total - reforma));
+    return 0;
+}
+
 size_t heapEmUso()
 {
     const struct mallinfo2 m = mallinfo2();
@@ -210,60 +315,40 @@ int reforma(
             registros << TLote::registroDe(*t);
     }
     const int n = 100000;
-    const TListaLida lida
-        = TLeitorLista::lerBytes("ean\n" + codigosPara({}, n).join(QLatin1Char('\n')).toLatin1());
-    QList<double> total, daReforma, crescimento;
+    QList<double> total;
     double memoria = 0, memoriaReforma = 0;
     for (int vez = 0; vez < 3; ++vez) {
-        TLote lote(lida, zn4::nota::codigoPadrao());
+        TLote lote = loteDe(n);
         const size_t h0 = heapEmUso();
         const double c0 = threadCpuMs();
-        for (int c = 0; c < n; ++c)
-            lote.registra(c, TSituacaoLote::Encontrado, registros.at(c % registros.size()), QString(), 1);
-        const QByteArray csv = TExportaLote::csv(lote);
-        const double t = threadCpuMs() - c0;
+        registraTodos(lote, registros);
+        const double registrado = threadCpuMs();
         memoria = double(heapEmUso() - h0);
-        // The same batch's reform part on its own: each answer's classification as the batch
-        // makes it (once per NCM, then shared) and the reform's cells of the export.
-        const double r0 = threadCpuMs();
-        TRespostaLote::Classificacoes feitas;
-        for (int c = 0; c < n; ++c) {
-            const QString ncm = lote.consultas().at(c).dados().ncm;
-            auto &cl = feitas[ncm];
-            if (!cl)
-                cl = std::make_shared<const TReformClassification>(classificador.classify(ncm));
-        }
-        const QStringList cab = TExportaLote::colunas(lote);
-        const int primeira = int(cab.indexOf(QStringLiteral("Anexo (LC 214)")));
-        const int ultima = int(cab.indexOf(QStringLiteral("Imposto Seletivo")));
-        for (int col = primeira; col <= ultima; ++col) {
-            if (cab.at(col) != QLatin1String("cClassTrib na lista"))
-                TExportaLote::coluna(lote, col);
-        }
-        const double r = threadCpuMs() - r0;
+        if (!exportaTudo(lote, pasta.filePath(QStringLiteral("reforma.csv"))).isEmpty())
+            return 1;
+        const double t = threadCpuMs() - c0;
         // What the batch's classifications hold: the same ones made again, heap before and after.
+        QSet<QString> ncms;
+        for (const TConsultaLote &c : lote.consultas())
+            ncms.insert(c.dados().ncm);
         const size_t m0 = heapEmUso();
         {
             TRespostaLote::Classificacoes outras;
-            for (auto it = feitas.cbegin(); it != feitas.cend(); ++it)
-                outras.insert(it.key(),
-                    std::make_shared<const TReformClassification>(classificador.classify(it.key())));
+            for (const QString &ncm : std::as_const(ncms))
+                outras.insert(
+                    ncm, std::make_shared<const TReformClassification>(classificador.classify(ncm)));
             memoriaReforma = double(heapEmUso() - m0);
         }
         total << t;
-        daReforma << r;
-        crescimento << r / (t - r);
-        std::printf("# batch of %d found codes: %.0f ms answered and exported, of which the reform %.0f ms; "
-                    "%d NCMs; heap %.1f MiB (%zu bytes of CSV)\n",
-            n, t, r, int(feitas.size()), memoria / 1048576, size_t(csv.size()));
+        std::printf("# batch of %d found codes: %.0f ms answered (%.0f) and exported to its file; %d NCMs; "
+                    "heap %.1f MiB\n",
+            n, t, registrado - c0, int(ncms.size()), memoria / 1048576);
     }
     result("reforma_lote_ms", median(total));
-    result("reforma_lote_reform_ms", median(daReforma));
-    result("reforma_lote_growth", median(crescimento));
     result("reforma_lote_heap_kb", memoria / 1024);
     result("reforma_lote_heap_reform_kb", memoriaReforma / 1024);
     result("reforma_lote_heap_growth", memoriaReforma / (memoria - memoriaReforma));
-    return 0;
+    return reformaEmInstrucoes(registros, n, pasta);
 }
 
 } // namespace
@@ -275,6 +360,8 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     if (argc == 3 && QByteArray(argv[1]) == "--lista")
         return lista(QString::fromLocal8Bit(argv[2]));
+    if (argc == 5 && QByteArray(argv[1]) == "--passada")
+        return passada(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
     if (argc < 5) {
         std::fprintf(stderr,
             "usage: %s <zn4-tributacao> <zn4-devserver> <barcodes file> <NCM table> [rounds]\n", argv[0]);

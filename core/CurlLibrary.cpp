@@ -31,6 +31,7 @@ namespace {
             && library.take(curl.easy_init, "curl_easy_init")
             && library.take(curl.easy_cleanup, "curl_easy_cleanup")
             && library.take(curl.easy_setopt, "curl_easy_setopt")
+            && library.take(curl.easy_reset, "curl_easy_reset")
             && library.take(curl.easy_strerror, "curl_easy_strerror")
             && library.take(curl.slist_append, "curl_slist_append")
             && library.take(curl.slist_free_all, "curl_slist_free_all")

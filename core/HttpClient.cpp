@@ -120,7 +120,6 @@ namespace {
         QElapsedTimer idle;
         curl_off_t lastDown = -1;
         curl_off_t lastUp = -1;
-        QList<curl_socket_t> sockets; // open connections of this transfer
         quint64 lastSocketBytes = 0;
         bool timedOut = false;
         bool cancelled = false;
@@ -128,13 +127,51 @@ namespace {
         bool cancelRequested() const { return request->cancel.cancelled() || task.cancelled(); }
     };
 
-    // Bytes received so far on the transfer's sockets, headers and bytes of a header line still
-    // incomplete included (libcurl reports only body bytes, and headers by whole lines).
-    quint64 socketBytes(const Transfer &t)
+    // The calling thread's libcurl handles, kept from one request to the next: the multi handle
+    // holds the connection cache, so consecutive requests to one server share a connection,
+    // and its wake-up socket pair is made once per thread, not once per request. Every
+    // request starts from the easy handle's defaults (`Lease`): no option outlives its request.
+    // Freed when the thread ends.
+    class ThreadHandles
+    {
+    public:
+        ThreadHandles(const ThreadHandles &) = delete;
+        ThreadHandles &operator=(const ThreadHandles &) = delete;
+        ~ThreadHandles()
+        {
+            // The cache's connections close here, through onSocketClose: `sockets` is still alive.
+            if (multi)
+                curl.multi_cleanup(multi);
+            if (easy)
+                curl.easy_cleanup(easy);
+        }
+
+        static ThreadHandles &ofThisThread()
+        {
+            thread_local ThreadHandles handles;
+            if (!handles.easy || !handles.multi)
+                throw TransportError("curl_easy_init failed");
+            return handles;
+        }
+
+        const CurlLibrary &curl = CurlLibrary::get();
+        CURL *easy = curl.easy_init();
+        CURLM *multi = curl.multi_init();
+        // The connections of the cache, whichever request opened them: a request that reuses
+        // one watches its bytes as much as one that opens it.
+        QList<curl_socket_t> sockets;
+
+    private:
+        ThreadHandles() = default;
+    };
+
+    // Bytes received so far on the thread's connections, headers and bytes of a header line
+    // still incomplete included (libcurl reports only body bytes, and headers by whole lines).
+    quint64 socketBytes(const ThreadHandles &handles)
     {
         quint64 sum = 0;
 #if defined(__linux__)
-        for (const curl_socket_t fd : t.sockets) {
+        for (const curl_socket_t fd : handles.sockets) {
             tcp_info info {};
             socklen_t len = sizeof info;
             if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0
@@ -143,21 +180,24 @@ namespace {
                 sum += info.tcpi_bytes_received;
         }
 #else
-        Q_UNUSED(t)
+        Q_UNUSED(handles)
 #endif
         return sum;
     }
 
+    // A connection keeps the close callback and its pointer it was opened with, and may be
+    // closed during a later request or when the thread ends: the pointer is the thread's
+    // handles, never a request's.
     int onSocketOpened(void *user, curl_socket_t fd, curlsocktype purpose)
     {
         if (purpose == CURLSOCKTYPE_IPCXN)
-            static_cast<Transfer *>(user)->sockets.append(fd);
+            static_cast<ThreadHandles *>(user)->sockets.append(fd);
         return CURL_SOCKOPT_OK;
     }
 
     int onSocketClose(void *user, curl_socket_t fd)
     {
-        static_cast<Transfer *>(user)->sockets.removeAll(fd);
+        static_cast<ThreadHandles *>(user)->sockets.removeAll(fd);
         return ::close(fd);
     }
 
@@ -221,10 +261,6 @@ namespace {
         return 0;
     }
 
-    struct CurlDeleter
-    {
-        void operator()(CURL *c) const { CurlLibrary::get().easy_cleanup(c); }
-    };
     struct SlistDeleter
     {
         void operator()(curl_slist *l) const { CurlLibrary::get().slist_free_all(l); }
@@ -363,24 +399,23 @@ namespace {
     // Bumped by abortAllTransfers; a transfer gives up when it no longer matches its start value.
     std::atomic<unsigned> abortGeneration { 0 };
 
-    struct MultiDeleter
-    {
-        void operator()(CURLM *m) const { CurlLibrary::get().multi_cleanup(m); }
-    };
-
     // Drives the transfer in short steps so the idle time-out, the deadline and the cancel are
     // checked every 50 ms (an easy perform only reports progress about once a second). Leaving
-    // the loop early removes the handle and closes its connection at once.
-    CURLcode run(const CurlLibrary &curl, CURL *c, Transfer &t)
+    // the loop early removes the handle and closes its connection at once; a transfer that
+    // ends leaves its connection in the thread's cache for the next request.
+    CURLcode run(ThreadHandles &handles, Transfer &t)
     {
+        const CurlLibrary &curl = handles.curl;
+        CURL *c = handles.easy;
+        CURLM *multi = handles.multi;
         const unsigned generation = abortGeneration.load(std::memory_order_relaxed);
-        std::unique_ptr<CURLM, MultiDeleter> multi(curl.multi_init());
-        if (!multi || curl.multi_add_handle(multi.get(), c) != CURLM_OK)
+        if (curl.multi_add_handle(multi, c) != CURLM_OK)
             return CURLE_OUT_OF_MEMORY;
+        t.lastSocketBytes = socketBytes(handles);
         CURLcode result = CURLE_OK;
         int running = 1;
         while (running) {
-            if (curl.multi_perform(multi.get(), &running) != CURLM_OK) {
+            if (curl.multi_perform(multi, &running) != CURLM_OK) {
                 result = CURLE_RECV_ERROR;
                 break;
             }
@@ -391,7 +426,7 @@ namespace {
                 result = CURLE_ABORTED_BY_CALLBACK;
                 break;
             }
-            const quint64 received = socketBytes(t);
+            const quint64 received = socketBytes(handles);
             if (received != t.lastSocketBytes) {
                 t.lastSocketBytes = received;
                 t.idle.restart();
@@ -402,16 +437,16 @@ namespace {
                 result = CURLE_OPERATION_TIMEDOUT;
                 break;
             }
-            curl.multi_poll(multi.get(), nullptr, 0, 50, nullptr);
+            curl.multi_poll(multi, nullptr, 0, 50, nullptr);
         }
         if (running == 0) {
             int left = 0;
-            while (CURLMsg *msg = curl.multi_info_read(multi.get(), &left)) {
+            while (CURLMsg *msg = curl.multi_info_read(multi, &left)) {
                 if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
                     result = msg->data.result;
             }
         }
-        curl.multi_remove_handle(multi.get(), c);
+        curl.multi_remove_handle(multi, c);
         return result;
     }
 
@@ -426,9 +461,11 @@ namespace {
 
     // The transfer's options: where, how (method, body, credentials), its limits, and the
     // callbacks that fill t. headers and errbuf must outlive the transfer.
-    void configure(const CurlLibrary &curl, CURL *c, const Request &request, Transfer &t,
-        const QByteArray &url, curl_slist *headers, char *errbuf)
+    void configure(ThreadHandles &handles, const Request &request, Transfer &t, const QByteArray &url,
+        curl_slist *headers, char *errbuf)
     {
+        const CurlLibrary &curl = handles.curl;
+        CURL *c = handles.easy;
         curl.easy_setopt(c, CURLOPT_URL, url.constData());
         curl.easy_setopt(c, CURLOPT_PATH_AS_IS, 1L); // ".." in a parameter is data, not a step back
         curl.easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
@@ -451,9 +488,9 @@ namespace {
         curl.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &onProgress);
         curl.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
         curl.easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, &onSocketOpened);
-        curl.easy_setopt(c, CURLOPT_SOCKOPTDATA, &t);
+        curl.easy_setopt(c, CURLOPT_SOCKOPTDATA, &handles);
         curl.easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &onSocketClose);
-        curl.easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &t);
+        curl.easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &handles);
         if (request.basicAuth) {
             curl.easy_setopt(c, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
             curl.easy_setopt(c, CURLOPT_USERNAME, request.user.constData());
@@ -501,13 +538,32 @@ namespace {
 
 } // namespace
 
+namespace {
+
+    // The thread's easy handle for one request: back to its defaults when the request ends,
+    // however it ends, so that nothing of it (credentials, headers, limits, pointers to its
+    // buffers) reaches the next one. The connection cache is not an option and stays.
+    class Lease
+    {
+    public:
+        explicit Lease(ThreadHandles &handles)
+            : m_handles(handles)
+        {
+        }
+        ~Lease() { m_handles.curl.easy_reset(m_handles.easy); }
+        Lease(const Lease &) = delete;
+        Lease &operator=(const Lease &) = delete;
+
+    private:
+        ThreadHandles &m_handles;
+    };
+
+} // namespace
+
 Response perform(const Request &request)
 {
-    const CurlLibrary &curl = CurlLibrary::get();
-    std::unique_ptr<CURL, CurlDeleter> handle(curl.easy_init());
-    if (!handle)
-        throw TransportError("curl_easy_init failed");
-    CURL *c = handle.get();
+    ThreadHandles &handles = ThreadHandles::ofThisThread();
+    const CurlLibrary &curl = handles.curl;
 
     Transfer t;
     t.request = &request;
@@ -525,8 +581,12 @@ Response perform(const Request &request)
 
     const QByteArray url = request.url.toUtf8();
     char errbuf[CURL_ERROR_SIZE] = { 0 };
-    configure(curl, c, request, t, url, headers.get(), errbuf);
-    const CURLcode rc = run(curl, c, t);
+    CURLcode rc = CURLE_OK;
+    {
+        const Lease lease(handles);
+        configure(handles, request, t, url, headers.get(), errbuf);
+        rc = run(handles, t);
+    }
     return answerOf(curl, request, t, rc, errbuf);
 }
 

@@ -9,9 +9,11 @@
 
 #include <stdexcept>
 
-// The libcurl layer under the data module. Each call builds its own easy handle and frees it
-// before returning; nothing is shared between requests, so calls may run on any thread at
-// once. curl_global_init must have run once before the first call (main does it).
+// The libcurl layer under the data module. Each thread keeps one libcurl handle and its open
+// connections between its calls, so consecutive requests to one server reuse a connection; a
+// call starts from the handle's defaults, so nothing of a request (credentials, headers,
+// limits) reaches the next one. Calls may run on any threads at once. libcurl is loaded and
+// initialised by the first call (CurlLibrary); a thread's handle is freed when the thread ends.
 namespace zn4::http {
 
 // Encodes one path parameter so that it arrives as exactly one segment and decodes back to

@@ -26,6 +26,7 @@ bool transitoria(const ZnError &e)
 TExecucaoLote::TExecucaoLote(TFDM *fdm, TLote lote, Opcoes opcoes, QObject *parent)
     : QObject(parent)
     , m_fdm(fdm)
+    , m_email(std::make_shared<TEmailDaExecucao>())
     , m_lote(std::move(lote))
     , m_opcoes(std::move(opcoes))
 {
@@ -141,19 +142,18 @@ void TExecucaoLote::envia(int consulta)
     ++m_emAndamento;
     ++m_tentativas[consulta];
     TFDM *fdm = m_fdm;
+    const std::shared_ptr<TEmailDaExecucao> email = m_email;
     const QString codigo = m_lote.consultas().at(consulta).codigo;
     const QString nota = m_lote.nota();
     const bool sonda = !m_servidorResponde;
     zn4::runTask(
         this,
-        [fdm, codigo, nota, sonda]() -> Resposta {
+        [fdm, email, codigo, nota, sonda]() -> Resposta {
             Resposta r;
             try {
                 if (!fdm)
                     throw ZnError(zn4::msg::servidor());
-                const QString opcao = QStringLiteral("B");
-                const std::optional<TMemTable> t = sonda ? fdm->WebConsultaProduto(codigo, nota, opcao)
-                                                         : fdm->ConsultaProdutoSemSonda(codigo, nota, opcao);
+                const std::optional<TMemTable> t = fdm->ConsultaProdutoDoLote(*email, codigo, nota, sonda);
                 if (!t) {
                     // The connectivity probe refused: nothing was asked.
                     r.erro = zn4::msg::internet();

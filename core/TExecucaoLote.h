@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class TEmailDaExecucao;
 class TFDM;
 
 struct TProgressoLote
@@ -24,10 +25,10 @@ struct TProgressoLote
     qint64 restanteMs = -1; // estimate; -1 while unknown
 };
 
-// Runs a batch lookup: every distinct valid code of a TLote through the product page's own
-// operation (TFDM::WebConsultaProduto, kind "B", the batch's invoice type), a few at a time
-// on the thread pool. Lives on the thread that made it (the UI thread); its signals arrive
-// there, one per answer, while the lookups go on.
+// Runs a batch lookup: every distinct valid code of a TLote through the product query
+// (TFDM::ConsultaProdutoDoLote, kind "B", the batch's invoice type), a few at a time on the
+// thread pool. The e-mail sent is read from the settings once for the run. Lives on the thread that made it
+// (the UI thread); its signals arrive there, one per answer, while the lookups go on.
 //
 // - A failure with no answer of the server (no connection, time-out, "Servidor não
 //   respondendo") or a 5xx/408/429 answer is tried again, at most `novasTentativas` times;
@@ -103,6 +104,7 @@ private:
     void conta(TSituacaoLote s);
 
     TFDM *m_fdm;
+    std::shared_ptr<TEmailDaExecucao> m_email; // shared with the lookups on their way
     TLote m_lote;
     Opcoes m_opcoes;
     Estado m_estado = Parado;

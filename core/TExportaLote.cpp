@@ -5,6 +5,7 @@
 #include "XlsxLibrary.h"
 #include "ZnError.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -430,23 +431,47 @@ bool ehDaReforma(Campo campo)
 }
 
 // The reform's cells of each classification, made once for a whole export: the answers with
-// the same NCM share one classification (TRespostaLote), and its texts are the same.
+// the same NCM share one classification (TRespostaLote), and its texts are the same. The CSV
+// takes them already quoted and in UTF-8.
 class ReformaFormatada
 {
 public:
-    QString valor(const TReformClassification &r, Campo campo)
-    {
-        QStringList &celulas = m_feitas[&r];
-        if (celulas.isEmpty()) {
-            for (const Campo c : kCamposReforma)
-                celulas.append(daReforma(r, true, c));
-        }
-        return celulas.at(std::find(std::begin(kCamposReforma), std::end(kCamposReforma), campo)
-            - std::begin(kCamposReforma));
-    }
+    QString valor(const TReformClassification &r, Campo campo) { return de(r).textos.at(indice(campo)); }
+    const QByteArray &csv(const TReformClassification &r, Campo campo) { return de(r).csv.at(indice(campo)); }
 
 private:
-    QHash<const TReformClassification *, QStringList> m_feitas;
+    struct Celulas
+    {
+        QStringList textos;
+        QList<QByteArray> csv;
+    };
+
+    static qsizetype indice(Campo campo)
+    {
+        return std::find(std::begin(kCamposReforma), std::end(kCamposReforma), campo)
+            - std::begin(kCamposReforma);
+    }
+
+    const Celulas &de(const TReformClassification &r)
+    {
+        // A line asks for its eight cells in a row: the last classification is kept at hand.
+        if (&r == m_ultima)
+            return *m_ultimas;
+        Celulas &c = m_feitas[&r];
+        if (c.textos.isEmpty()) {
+            for (const Campo campo : kCamposReforma) {
+                c.textos.append(daReforma(r, true, campo));
+                c.csv.append(campoCsv(c.textos.constLast()).toUtf8());
+            }
+        }
+        m_ultima = &r; // a later insertion may move the values: it sets these again first
+        m_ultimas = &c;
+        return c;
+    }
+
+    QHash<const TReformClassification *, Celulas> m_feitas;
+    const TReformClassification *m_ultima = nullptr;
+    const Celulas *m_ultimas = nullptr;
 };
 
 // What the cells of one line of the results are made of.
@@ -460,6 +485,17 @@ public:
         , m_situacao(lote.situacao(linha))
         , m_reforma(reforma)
     {
+    }
+
+    // Appends the cell of a reform column as the CSV writes it, made once per classification,
+    // when the line was found; false, appending nothing, for every other cell. Out of line, so
+    // that a profile of the export tells what the reform's columns cost in it (bench_lote_custos).
+    Q_NEVER_INLINE bool csvDaReforma(QByteArray &out, Campo campo) const
+    {
+        if (!m_reforma || m_situacao != TSituacaoLote::Encontrado || !ehDaReforma(campo))
+            return false;
+        out += m_reforma->csv(m_lote.consultas().at(m_l.consulta).reforma(), campo);
+        return true;
     }
 
     QString valor(const Coluna &coluna) const
@@ -565,24 +601,42 @@ bool TExportaLote::colunaDaLista(const TLote &lote, int coluna)
     return campo == Campo::Linha || campo == Campo::Codigo || campo == Campo::Outra || ehDaLista(campo);
 }
 
-QByteArray TExportaLote::csv(const TLote &lote)
+void TExportaLote::escreveCsv(const TLote &lote, QIODevice &destino)
 {
-    // Written as UTF-8 from the start: a long list's results are held once, not as UTF-16
-    // text, then its UTF-8, then that again behind the byte-order mark.
+    // A line at a time, as UTF-8: a long list's results are never held whole in memory.
     QByteArray out("\xEF\xBB\xBF");
-    out.reserve(qsizetype(lote.linhas().size()) * 128 + 512);
-    const auto linha = [&out](const QStringList &celulas) {
-        for (qsizetype k = 0; k < celulas.size(); ++k) {
+    const auto termina = [&out, &destino] {
+        out += "\r\n";
+        destino.write(out);
+        out.clear(); // keeps its capacity for the next line
+    };
+    const QStringList nomes = colunas(lote);
+    for (qsizetype k = 0; k < nomes.size(); ++k)
+        out += (k > 0 ? ";" : "") + campoCsv(nomes.at(k)).toUtf8();
+    termina();
+    QList<Coluna> presentes;
+    for (int k = 0; k < nomes.size(); ++k)
+        presentes.append(colunaDe(lote, k));
+    ReformaFormatada reforma;
+    for (int i = 0; i < lote.linhas().size(); ++i) {
+        const LinhaResultado resultado(lote, i, &reforma);
+        for (qsizetype k = 0; k < presentes.size(); ++k) {
             if (k > 0)
                 out += ';';
-            out += campoCsv(celulas.at(k)).toUtf8();
+            const Coluna &c = presentes.at(k);
+            if (!resultado.csvDaReforma(out, c.campo))
+                out += campoCsv(resultado.valor(c)).toUtf8();
         }
-        out += "\r\n";
-    };
-    linha(colunas(lote));
-    ReformaFormatada reforma;
-    for (int i = 0; i < lote.linhas().size(); ++i)
-        linha(celulasDe(lote, i, &reforma));
+        termina();
+    }
+}
+
+QByteArray TExportaLote::csv(const TLote &lote)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    escreveCsv(lote, buffer);
     return out;
 }
 
@@ -711,18 +765,17 @@ private:
 
 } // namespace
 
-QByteArray TExportaLote::xlsx(const TLote &lote)
+namespace {
+
+// Builds the workbook into `caminho`; throws ZnError when it cannot.
+void montaXlsx(const TLote &lote, const QString &caminho)
 {
-    if (lote.linhas().size() > kMaximoLinhasXlsx)
+    if (lote.linhas().size() > TExportaLote::kMaximoLinhasXlsx)
         throw ZnError(
             QStringLiteral("A lista tem %1 linhas; uma planilha XLSX comporta até %2. Exporte em CSV.")
-                .arg(QLocale().toString(lote.linhas().size()), QLocale().toString(kMaximoLinhasXlsx)));
+                .arg(QLocale().toString(lote.linhas().size()),
+                    QLocale().toString(TExportaLote::kMaximoLinhasXlsx)));
     const zn4::XlsxLibrary &x = zn4::XlsxLibrary::get();
-    QTemporaryDir pasta;
-    if (!pasta.isValid())
-        throw ZnError(QStringLiteral("Não foi possível criar a pasta temporária da planilha: %1")
-                          .arg(zn4::systemFailureText(pasta.errorString())));
-    const QString caminho = pasta.filePath(QStringLiteral("resultado.xlsx"));
     lxw_workbook *livro = x.workbook_new(QFile::encodeName(caminho).constData());
     if (!livro)
         throw ZnError(QStringLiteral("Não foi possível criar a planilha."));
@@ -737,11 +790,37 @@ QByteArray TExportaLote::xlsx(const TLote &lote)
     if (erro != LXW_NO_ERROR)
         throw ZnError(QStringLiteral("Não foi possível montar a planilha: %1. Exporte em CSV.")
                           .arg(zn4::systemFailureText(QString::fromUtf8(x.strerror(erro)))));
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ZnError(
-            QStringLiteral("Não foi possível ler a planilha montada: %1").arg(zn4::fileFailureText(f)));
-    return f.readAll();
+}
+
+// The library writes its workbook to a file of its own choosing: a temporary folder's.
+class XlsxMontado
+{
+public:
+    explicit XlsxMontado(const TLote &lote)
+    {
+        if (!m_pasta.isValid())
+            throw ZnError(QStringLiteral("Não foi possível criar a pasta temporária da planilha: %1")
+                              .arg(zn4::systemFailureText(m_pasta.errorString())));
+        montaXlsx(lote, caminho());
+        if (!m_arquivo.open(QIODevice::ReadOnly))
+            throw ZnError(QStringLiteral("Não foi possível ler a planilha montada: %1")
+                              .arg(zn4::fileFailureText(m_arquivo)));
+    }
+    QFile &arquivo() { return m_arquivo; }
+
+private:
+    QString caminho() const { return m_pasta.filePath(QStringLiteral("resultado.xlsx")); }
+
+    QTemporaryDir m_pasta;
+    QFile m_arquivo { caminho() };
+};
+
+} // namespace
+
+QByteArray TExportaLote::xlsx(const TLote &lote)
+{
+    XlsxMontado montado(lote);
+    return montado.arquivo().readAll();
 }
 
 bool TExportaLote::ehXlsx(const QString &caminho)
@@ -752,14 +831,23 @@ bool TExportaLote::ehXlsx(const QString &caminho)
 QString TExportaLote::exporta(const QString &caminho, const TLote &lote)
 {
     if (!ehXlsx(caminho))
-        return grava(caminho, csv(lote));
-    QByteArray bytes;
+        return gravaCom(caminho, [&lote](QIODevice &f) { escreveCsv(lote, f); });
     try {
-        bytes = xlsx(lote);
+        XlsxMontado montado(lote);
+        // Copied a piece at a time: the workbook is not held in memory a second time.
+        return gravaCom(caminho, [&montado](QIODevice &f) {
+            QFile &origem = montado.arquivo();
+            char pedaco[65536];
+            qint64 n = 0;
+            while ((n = origem.read(pedaco, sizeof pedaco)) > 0)
+                f.write(pedaco, n);
+            if (n < 0) // the result is left as it was (never committed)
+                throw ZnError(QStringLiteral("Não foi possível ler a planilha montada: %1")
+                                  .arg(zn4::fileFailureText(origem)));
+        });
     } catch (const ZnError &e) {
         return e.message();
     }
-    return grava(caminho, bytes);
 }
 
 QString TExportaLote::recusaDestino(const QString &caminho)
@@ -782,10 +870,17 @@ QString TExportaLote::recusaDestino(const QString &caminho)
 
 QString TExportaLote::grava(const QString &caminho, const QByteArray &bytes)
 {
+    return gravaCom(caminho, [&bytes](QIODevice &f) { f.write(bytes); });
+}
+
+QString TExportaLote::gravaCom(const QString &caminho, const std::function<void(QIODevice &)> &escreve)
+{
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly))
         return QStringLiteral("Não foi possível criar %1: %2").arg(caminho, zn4::fileFailureText(f));
-    if (f.write(bytes) != bytes.size() || !f.commit())
+    escreve(f);
+    // A write that failed on the way fails the commit, which then leaves the old file as it was.
+    if (!f.commit())
         return QStringLiteral("Não foi possível gravar %1: %2").arg(caminho, zn4::fileFailureText(f));
     return QString();
 }

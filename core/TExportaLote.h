@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QIODevice;
+
 // Writes a batch's results: one row per line of the list, in the list's order, the texts
 // formatted as the product page shows them (decimal comma), with the shop's own cells.
 class TExportaLote
@@ -49,6 +53,8 @@ public:
     // decimal commas, and no cell that a spreadsheet would run (`semFormula`). A spreadsheet
     // opening it drops the leading zeros of codes: the spreadsheet format is XLSX.
     static QByteArray csv(const TLote &lote);
+    // The same CSV written to `destino` a line at a time, never held whole.
+    static void escreveCsv(const TLote &lote, QIODevice &destino);
     // XLSX: the same rows and cells as the CSV on one sheet, the header row bold and frozen
     // with a filter, numeric cells as numbers with two decimals, every other cell as text
     // (never a formula) and the differing cells filled. Throws ZnError when it cannot be built
@@ -63,6 +69,8 @@ public:
     static QString recusaDestino(const QString &caminho);
     // Writes `bytes` to `caminho` whole or not at all. Returns an error text, empty on success.
     static QString grava(const QString &caminho, const QByteArray &bytes);
+    // The same with the bytes written by `escreve` as they are made.
+    static QString gravaCom(const QString &caminho, const std::function<void(QIODevice &)> &escreve);
     // Writes the results as XLSX when `caminho` ends in ".xlsx", else as CSV. Returns an error
     // text, empty on success.
     static QString exporta(const QString &caminho, const TLote &lote);

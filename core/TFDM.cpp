@@ -505,8 +505,22 @@ std::optional<QString> TFDM::Weblogin(const TLoginInput &in)
     return body;
 }
 
-TMemTable TFDM::queryTable(Slot *slot, TMemTable table, const QString &path, const QString &emailPadrao,
-    const QStringList &params, qsizetype maxLinhas)
+QString TEmailDaExecucao::le(TFDM &fdm)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_email) // a settings file that cannot be read says so in its own message
+        m_email = fdm.Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), QString());
+    return *m_email;
+}
+
+std::function<QString()> TFDM::emailLembrado(const QString &padrao)
+{
+    // A settings file that cannot be read says so in its own message.
+    return [this, padrao] { return Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), padrao); };
+}
+
+TMemTable TFDM::queryTable(Slot *slot, TMemTable table, const QString &path,
+    const std::function<QString()> &email, const QStringList &params, qsizetype maxLinhas)
 {
     const auto keep = [slot](const TMemTable &kept) {
         if (slot)
@@ -517,10 +531,8 @@ TMemTable TFDM::queryTable(Slot *slot, TMemTable table, const QString &path, con
     keep(table);
 
     const Snapshot s = snapshot();
-    // A settings file that cannot be read says so in its own message.
-    const QString email = Consulta_TabConfig(QStringLiteral("USUARIO EMAIL"), emailPadrao);
     const Response answer = send(
-        apiGet(s.base, path, QStringList { email, s.device } + params, s.receiveTimeoutMs, s.deadlineMs));
+        apiGet(s.base, path, QStringList { email(), s.device } + params, s.receiveTimeoutMs, s.deadlineMs));
     try {
         zn4::resposta::carrega(answer, table, maxLinhas);
     } catch (ZnError &e) {
@@ -541,7 +553,7 @@ std::optional<TMemTable> TFDM::WebConsultaUsuario()
     if (!Check_Internet())
         return std::nullopt;
     return queryTable(&m_tmpUsuario, TMemTable::usuarioLayout(), QStringLiteral("/api/trib/usuario"),
-        QStringLiteral("XYZ"), {}, 1);
+        emailLembrado(QStringLiteral("XYZ")), {}, 1);
 }
 
 std::optional<TMemTable> TFDM::WebConsultaProduto(
@@ -555,9 +567,23 @@ std::optional<TMemTable> TFDM::WebConsultaProduto(
 std::optional<TMemTable> TFDM::ConsultaProdutoSemSonda(
     const QString &busca, const QString &nota, const QString &opcao)
 {
+    return consultaProduto(emailLembrado(QString()), busca, nota, opcao);
+}
+
+std::optional<TMemTable> TFDM::ConsultaProdutoDoLote(
+    TEmailDaExecucao &email, const QString &codigo, const QString &nota, bool sonda)
+{
+    if (sonda && !Check_Internet())
+        return std::nullopt;
+    return consultaProduto([&] { return email.le(*this); }, codigo, nota, QStringLiteral("B"));
+}
+
+TMemTable TFDM::consultaProduto(
+    const std::function<QString()> &email, const QString &busca, const QString &nota, const QString &opcao)
+{
     const QString search = opcao == QLatin1String("B") ? busca : opcao + busca;
     return queryTable(&m_tmpProdutosCons, TMemTable::produtosConsLayout(),
-        QStringLiteral("/api/trib/v1/produto"), QString(), { nota, search }, 1);
+        QStringLiteral("/api/trib/v1/produto"), email, { nota, search }, 1);
 }
 
 std::optional<TMemTable> TFDM::WebConsultaProdutos(
@@ -568,7 +594,8 @@ std::optional<TMemTable> TFDM::WebConsultaProdutos(
         return std::nullopt;
     // Another letter touches no table: its answer is checked and loaded into a scratch one.
     return queryTable(slotFor(grupo), TMemTable::catalogoLayout(grupo.size() == 1 ? grupo.at(0) : QChar()),
-        QStringLiteral("/api/trib/produtos"), QString(), { pagina, grupo, busca }, kMaxLinhasCatalogo);
+        QStringLiteral("/api/trib/produtos"), emailLembrado(QString()), { pagina, grupo, busca },
+        kMaxLinhasCatalogo);
 }
 
 bool TFDM::WebNovoUsuario(const TUsuario &usuario)

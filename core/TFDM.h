@@ -10,7 +10,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class TFDM;
 
 // Inputs the version query takes from the start screen (read on the UI thread).
 struct TVersaoInput
@@ -25,6 +28,19 @@ struct TLoginInput
 {
     QString email; // text of Edt_tab2_usuario
     QString senha; // text of Edt_tab2_senha
+};
+
+// The e-mail a batch run's lookups send: read from the settings by the run's first lookup and
+// kept for the rest of the run, so that a run reads the settings file once, not once per code.
+// A read that fails is tried again by the next lookup. Shared by the run's workers.
+class TEmailDaExecucao
+{
+public:
+    QString le(TFDM &fdm);
+
+private:
+    QMutex m_mutex; // the run's other lookups wait for the first read instead of reading too
+    std::optional<QString> m_email;
 };
 
 // Device code: the sum of each character's 1-based position times its UTF-16 value,
@@ -107,6 +123,10 @@ public:
     // the server works (a batch whose last lookup got an answer).
     std::optional<TMemTable> ConsultaProdutoSemSonda(
         const QString &busca, const QString &nota, const QString &opcao);
+    // The batch's form of it: the e-mail the run read once (`email`), the connectivity probe
+    // only when `sonda`, kind "B".
+    std::optional<TMemTable> ConsultaProdutoDoLote(
+        TEmailDaExecucao &email, const QString &codigo, const QString &nota, bool sonda);
     // A catalogue page keeps at most this many rows (the server's pages hold 20): the rest of
     // a longer answer is dropped, and the page counts as full. The account and product
     // queries keep only the first record, the one the screens show.
@@ -145,12 +165,15 @@ private:
     Snapshot snapshot() const;
     using Slot = zn4::Guarded<TMemTable>;
     Slot *slotFor(const QString &grupo);
+    // The remembered e-mail, read from the settings when asked; `padrao` when none.
+    std::function<QString()> emailLembrado(const QString &padrao);
     // The table queries' common steps: opens `table` and keeps it empty in `slot`, asks
-    // `path` with the remembered e-mail (`emailPadrao` when none), the device code and
-    // `params`, loads at most `maxLinhas` rows of the answer and keeps what was loaded, also
-    // when the load stops part way.
-    TMemTable queryTable(Slot *slot, TMemTable table, const QString &path, const QString &emailPadrao,
-        const QStringList &params, qsizetype maxLinhas);
+    // `path` with the e-mail `email` gives, the device code and `params`, loads at most
+    // `maxLinhas` rows of the answer and keeps what was loaded, also when the load stops part way.
+    TMemTable queryTable(Slot *slot, TMemTable table, const QString &path,
+        const std::function<QString()> &email, const QStringList &params, qsizetype maxLinhas);
+    TMemTable consultaProduto(const std::function<QString()> &email, const QString &busca,
+        const QString &nota, const QString &opcao);
 
     QMutex m_settingsMutex; // one operation at a time on the settings file
     zn4::Guarded<QString> m_documentsFolder;

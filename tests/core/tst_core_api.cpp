@@ -9,9 +9,11 @@
 #include "Tasks.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -756,6 +758,115 @@ private slots:
         b.join();
         QCOMPARE(mismatches.load(), 0);
         QCOMPARE(apiRequests().size(), 40);
+    }
+
+    // Consecutive requests of a thread go over one connection. When the server closes it (after
+    // its 20th request, or after a second without one) the next request opens another and is
+    // answered all the same.
+    void connectionsAreReused()
+    {
+        m_server = std::make_unique<ScriptedServer>(ScriptedServer::Connections::KeepAlive);
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/eco"), resposta(200, "ok"));
+        const auto pede = [this] {
+            zn4::http::Request r;
+            r.url = m_server->baseUrl() + QStringLiteral("/eco");
+            return zn4::http::perform(r);
+        };
+        const auto conexoes = [this] {
+            QSet<int> portas;
+            for (const ScriptedServer::Request &r : m_server->requests())
+                portas.insert(r.clientPort);
+            return portas.size();
+        };
+        for (int i = 0; i < 45; ++i)
+            QCOMPARE(pede().body, QByteArray("ok"));
+        QCOMPARE(conexoes(), 3);
+        QTest::qSleep(1500); // the server drops the idle connection meanwhile
+        QCOMPARE(pede().body, QByteArray("ok"));
+        QCOMPARE(conexoes(), 4);
+    }
+
+    // The connection is kept, its requests' options are not: credentials, extra headers, the
+    // body cap, the deadline, the redirect limit and the method end with their request.
+    void optionsEndWithTheirRequest()
+    {
+        using zn4::http::perform;
+        using zn4::http::TransportError;
+        m_server = std::make_unique<ScriptedServer>(ScriptedServer::Connections::KeepAlive);
+        m_server->setReply(QStringLiteral("*"), QStringLiteral("/eco"), resposta(200, "ok"));
+        m_server->setReply(
+            QStringLiteral("GET"), QStringLiteral("/lento"), resposta(200, "devagar", kTipoTexto, 500));
+        Reply moved = resposta(302, "");
+        moved.headers = { { "Location", "/eco" } };
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/movido"), moved);
+        const auto pedido = [this](const char *caminho) {
+            zn4::http::Request r;
+            r.url = m_server->baseUrl() + QLatin1String(caminho);
+            return r;
+        };
+        const auto ultimo = [this] { return m_server->requests().constLast(); };
+
+        zn4::http::Request comSenha = pedido("/eco");
+        comSenha.basicAuth = true;
+        comSenha.user = "admin";
+        comSenha.password = "tulipwren";
+        comSenha.headers = { "X-Loja: 12" };
+        perform(comSenha);
+        QCOMPARE(ultimo().header("Authorization"), kBasic);
+        QCOMPARE(ultimo().header("X-Loja"), QByteArray("12"));
+        perform(pedido("/eco"));
+        QCOMPARE(ultimo().clientPort, m_server->requests().constFirst().clientPort); // one connection
+        QVERIFY(ultimo().header("Authorization").isEmpty());
+        QVERIFY(ultimo().header("X-Loja").isEmpty());
+
+        zn4::http::Request pequeno = pedido("/eco");
+        pequeno.maxBodyBytes = 1;
+        QVERIFY_THROWS_EXCEPTION(TransportError, perform(pequeno));
+        QCOMPARE(perform(pedido("/eco")).body, QByteArray("ok"));
+
+        zn4::http::Request apressado = pedido("/lento");
+        apressado.totalTimeoutMs = 100;
+        QVERIFY_THROWS_EXCEPTION(TransportError, perform(apressado));
+        QCOMPARE(perform(pedido("/lento")).body, QByteArray("devagar"));
+
+        zn4::http::Request semRedirecionar = pedido("/movido");
+        semRedirecionar.maxRedirects = 0;
+        QCOMPARE(perform(semRedirecionar).status, 302);
+        QCOMPARE(perform(pedido("/movido")).body, QByteArray("ok"));
+
+        zn4::http::Request post = pedido("/eco");
+        post.method = zn4::http::Request::Post;
+        post.body = "abc";
+        perform(post);
+        zn4::http::Request head = pedido("/eco");
+        head.method = zn4::http::Request::Head;
+        QVERIFY(perform(head).body.isEmpty());
+        QCOMPARE(perform(pedido("/eco")).body, QByteArray("ok"));
+        QCOMPARE(ultimo().method, QStringLiteral("GET"));
+        QVERIFY(ultimo().body.isEmpty());
+    }
+
+    // A thread's handle and its connection go with the thread.
+    void threadEndClosesItsConnection()
+    {
+        m_server = std::make_unique<ScriptedServer>(ScriptedServer::Connections::KeepAlive);
+        m_server->setReply(QStringLiteral("GET"), QStringLiteral("/eco"), resposta(200, "ok"));
+        const auto descritores = [] {
+            return QDir(QStringLiteral("/proc/self/fd"))
+                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                .size();
+        };
+        const qsizetype antes = descritores();
+        QByteArray corpo;
+        std::thread worker([&] {
+            zn4::http::Request r;
+            r.url = m_server->baseUrl() + QStringLiteral("/eco");
+            corpo = zn4::http::perform(r).body;
+        });
+        worker.join();
+        QCOMPARE(corpo, QByteArray("ok"));
+        // The server closes its end once the client has closed its own.
+        QTRY_VERIFY_WITH_TIMEOUT(descritores() <= antes, 3000);
     }
 
     // On the program's way out running requests end at once; later ones are not affected.

@@ -322,6 +322,75 @@ private slots:
         QCOMPARE(sondas(), 2 + 3 * 2); // each code and its one retry
     }
 
+    // A run reads the remembered e-mail once: every code goes with the e-mail of the run's
+    // start, even when the settings change under it (the settings file is not read per code).
+    void emailLidoUmaVezPorRodada()
+    {
+        ScriptedServer srv;
+        TFDM fdm;
+        preparaFdm(fdm, m_dir.path(), srv.port());
+        srv.setReply(QStringLiteral("GET"), kProduto, resposta(200, "Sem Registro"));
+        QStringList codigos;
+        for (int i = 0; i < 12; ++i)
+            codigos << codigoValido(QStringLiteral("7890000030%1").arg(i, 2, 10, QLatin1Char('0')));
+
+        TExecucaoLote::Opcoes o;
+        o.simultaneas = 2;
+        TExecucaoLote ex(&fdm, loteDe(codigos), o);
+        QSignalSpy fim(&ex, &TExecucaoLote::terminou);
+        bool trocado = false;
+        connect(&ex, &TExecucaoLote::resultado, &ex, [&] {
+            if (!std::exchange(trocado, true))
+                fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"),
+                    QStringLiteral("outra@loja.com.br"));
+        });
+        ex.start();
+        QVERIFY(fim.wait(30000));
+        QVERIFY(trocado);
+        QCOMPARE(ex.progresso().naoEncontrados, codigos.size());
+        const QList<Request> pedidos = srv.requestsTo(kProduto);
+        QCOMPARE(pedidos.size(), codigos.size());
+        for (const Request &r : pedidos)
+            QCOMPARE(r.segmentsAfter(kProduto).value(0), kEmail);
+    }
+
+    // A read of the e-mail that fails (the settings file damaged) fails its code with the
+    // file's own message and is not kept: the next code reads the file again.
+    void emailIlegivelLidoDeNovo()
+    {
+        ScriptedServer srv;
+        TFDM fdm;
+        preparaFdm(fdm, m_dir.path(), srv.port());
+        srv.setReply(QStringLiteral("GET"), kProduto, resposta(200, "Sem Registro"));
+        const auto escreve = [&](const QByteArray &bytes) {
+            QFile f(fdm.settingsFilePath());
+            return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+        };
+        QVERIFY(escreve(QByteArray(4096, 'x')));
+
+        TExecucaoLote::Opcoes o;
+        o.simultaneas = 1;
+        const QStringList codigos { codigoValido(QStringLiteral("789000004001")),
+            codigoValido(QStringLiteral("789000004002")) };
+        TExecucaoLote ex(&fdm, loteDe(codigos), o);
+        QSignalSpy fim(&ex, &TExecucaoLote::terminou);
+        connect(&ex, &TExecucaoLote::resultado, &ex, [&](int consulta) {
+            if (consulta == 0) { // the file repaired before the next code is sent
+                QVERIFY(QFile::remove(fdm.settingsFilePath()));
+                fdm.Grava_TabConfig(QStringLiteral("USUARIO EMAIL"), QStringLiteral("TEXTO"), kEmail);
+            }
+        });
+        ex.start();
+        QVERIFY(fim.wait(30000));
+        const TConsultaLote primeira = ex.lote().consultas().at(0);
+        QCOMPARE(primeira.situacao, TSituacaoLote::Falha);
+        QCOMPARE(primeira.erro(), QStringLiteral("O arquivo de configurações está danificado."));
+        QCOMPARE(ex.lote().consultas().at(1).situacao, TSituacaoLote::NaoEncontrado);
+        const QList<Request> pedidos = srv.requestsTo(kProduto);
+        QCOMPARE(pedidos.size(), 1);
+        QCOMPARE(pedidos.at(0).segmentsAfter(kProduto).value(0), kEmail);
+    }
+
     // A server failing every request: the run pauses itself after the chosen number of
     // failures in a row and says why; resumed once the server answers, it ends.
     void servidorQueSoFalhaPausaARodada()

@@ -685,6 +685,12 @@ private slots:
         QTemporaryDir dir;
         const QString caminho = dir.filePath(QStringLiteral("r.csv"));
         QCOMPARE(TExportaLote::grava(caminho, csv), QString());
+        // Written to its file line by line, the export is the same bytes.
+        const QString direto = dir.filePath(QStringLiteral("direto.csv"));
+        QCOMPARE(TExportaLote::exporta(direto, lote), QString());
+        QFile arquivo(direto);
+        QVERIFY(arquivo.open(QIODevice::ReadOnly));
+        QCOMPARE(arquivo.readAll(), csv);
 
         // The export opens as a list again: same codes, same lines, its NCM is the answer's.
         const TListaLida volta = TLeitorLista::lerArquivo(caminho);

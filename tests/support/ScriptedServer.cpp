@@ -70,6 +70,7 @@ struct ScriptedServer::Private
         for (const auto &[name, value] : raw.headers)
             req.headers.insert(QByteArray::fromStdString(name).toLower(), QByteArray::fromStdString(value));
         req.body = QByteArray::fromStdString(raw.body);
+        req.clientPort = raw.remote_port;
 
         Handler handler;
         int probe = 200;
@@ -113,7 +114,7 @@ struct ScriptedServer::Private
     }
 };
 
-ScriptedServer::ScriptedServer()
+ScriptedServer::ScriptedServer(Connections connections)
     : d(std::make_unique<Private>())
 {
     auto handle = [this](const httplib::Request &req, httplib::Response &res) {
@@ -124,7 +125,7 @@ ScriptedServer::ScriptedServer()
     };
     d->server.set_tcp_nodelay(true);
     d->server.set_keep_alive_timeout(1);
-    d->server.set_keep_alive_max_count(20);
+    d->server.set_keep_alive_max_count(connections == Connections::KeepAlive ? 20 : 1);
     d->server.Get(".*", handle);
     d->server.Post(".*", handle);
     d->server.Put(".*", handle);

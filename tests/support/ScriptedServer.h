@@ -37,6 +37,7 @@ public:
         QStringList segments; // every path segment of the raw target, decoded
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
+        int clientPort = 0; // the client's end of the connection: one port, one connection
 
         QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
         // The decoded segments that follow `pathPrefix` ("/api/trib/login" -> the parameters).
@@ -47,7 +48,15 @@ public:
 
     using Handler = std::function<Reply(const Request &)>;
 
-    ScriptedServer();
+    enum class Connections {
+        // Each connection closed after its answer: the server stops at once (it waits for an
+        // idle connection to time out before it can stop, and a client keeps its connection).
+        CloseEach,
+        // A connection serves up to 20 requests and is closed after 1 s without one.
+        KeepAlive,
+    };
+
+    explicit ScriptedServer(Connections connections = Connections::CloseEach);
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer &) = delete;
     ScriptedServer &operator=(const ScriptedServer &) = delete;

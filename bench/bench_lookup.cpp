@@ -12,7 +12,11 @@
 //    counted on the UI thread's own CPU clock: the digits (first press to Return), and the
 //    lookup (Return to the panel's last repaint: the completion has run and the event loop
 //    has nothing left to do). The wall time of the lookup and its own work beyond the two
-//    round trips of the same round (a plain HEAD and GET) are reported beside.
+//    round trips of the same round (a plain HEAD and GET) are reported beside;
+//  - the keys' floors: the same digits typed by the same driver at the same pace, each after
+//    the same pause, into a plain line edit in a window of its own, and into a window that
+//    takes no key (the driver and Qt's delivery alone), before the program's digits on every
+//    other scan and after its lookup on the rest.
 // The program runs as it runs for a clerk: animations on (the loading overlay comes on
 // screen one frame into its fade, so an answer within a frame never shows it).
 // Photos are off, so the panel is complete when the lookup's completion has run.
@@ -187,10 +191,46 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // The keys' floors, typed into by the same driver at the same pace (never activated: the
+    // keys go to their focus widget all the same): a plain line edit in a window of its own,
+    // and a window that takes no key (the driver and Qt's delivery of the keys alone).
+    QWidget floorWindow;
+    auto *floorEdit = new QLineEdit(&floorWindow);
+    floorWindow.resize(360, 60);
+    floorEdit->setGeometry(10, 10, 340, 40);
+    floorWindow.show();
+    floorEdit->setFocus();
+    QWidget deliveryWindow;
+    deliveryWindow.resize(360, 60);
+    deliveryWindow.show();
+    janela->activateWindow();
+    turnFor(200);
+    QWindow *floorTela = floorWindow.windowHandle();
+    QWindow *deliveryTela = deliveryWindow.windowHandle();
+    // Types a scan's digits at the scanner's pace, the event loop running between them; the
+    // UI thread's CPU for it.
+    const auto typeDigits = [keyGapMs](QWindow *into, const QString &digits) {
+        const double c0 = threadCpuMs();
+        for (const QChar digito : digits) {
+            QTest::keyClick(into, digito.toLatin1());
+            turnFor(keyGapMs);
+        }
+        return threadCpuMs() - c0;
+    };
+    // The two floors for one scan's digits, each after the clerk's pause.
+    const auto typeFloors = [&](const QString &digits) {
+        floorEdit->clear();
+        turnFor(pauseMs);
+        const double edit = typeDigits(floorTela, digits);
+        turnFor(pauseMs);
+        return std::pair { edit, typeDigits(deliveryTela, digits) };
+    };
+
     EventCounter counter;
     app.installEventFilter(&counter);
     QList<double> curlGet, curlHead, ourGet, operation, ratioGet, ratioOp;
-    QList<double> keysCpu, keysPaints, lookupCpu, lookupWall, ownWork, paints, layouts;
+    QList<double> keysCpu, keysPaints, keysFloorCpu, keysDeliveryCpu, lookupCpu, lookupWall, ownWork, paints,
+        layouts;
     const int warmup = 5;
     int failedScans = 0;
     for (int i = 0; i < warmup + rounds; ++i) {
@@ -223,31 +263,31 @@ int main(int argc, char **argv)
         if (!table || table->IsEmpty())
             return 1;
 
+        // The floor's digits before the program's on every other scan, after them on the rest.
+        const bool floorFirst = i % 2 == 0;
+        const std::pair<double, double> floorsBefore
+            = floorFirst ? typeFloors(barras) : std::pair { 0.0, 0.0 };
+
         // The clerk picks up the next item.
         turnFor(pauseMs);
 
         // The digits, at the scanner's pace; the event loop runs between them.
         counter.paints = counter.layouts = 0;
         counter.on = true;
-        double c0 = threadCpuMs();
         if (counted)
             CALLGRIND_TOGGLE_COLLECT;
-        for (const QChar digito : barras) {
-            QTest::keyClick(tela, digito.toLatin1());
-            turnFor(keyGapMs);
-        }
+        const double keys = typeDigits(tela, barras);
         if (counted) {
             CALLGRIND_TOGGLE_COLLECT;
             CALLGRIND_DUMP_STATS_AT("keys");
         }
-        const double keys = threadCpuMs() - c0;
         const int keyPaints = counter.paints;
         const QString typed = edit->text();
 
         // Return: the lookup, to the panel's last repaint.
         counter.paints = counter.layouts = 0;
         counter.on = true;
-        c0 = threadCpuMs();
+        const double c0 = threadCpuMs();
         t = nowMs();
         if (counted)
             CALLGRIND_TOGGLE_COLLECT;
@@ -265,6 +305,12 @@ int main(int argc, char **argv)
         const double ui = nowMs() - t;
         const double cpu = threadCpuMs() - c0;
         counter.on = false;
+        const auto [floorKeys, deliveryKeys] = floorFirst ? floorsBefore : typeFloors(barras);
+        if (floorEdit->text() != barras) {
+            std::fprintf(stderr, "the floor's line edit holds \"%s\" for %s\n", qPrintable(floorEdit->text()),
+                qPrintable(barras));
+            return 1;
+        }
         // A scan that did not bring its product up (under valgrind the first requests can
         // outlast the probe's time-out, and a message left up takes a digit of the next
         // scan) is told, counted and left out of the figures; the next scan closes the message.
@@ -283,6 +329,8 @@ int main(int argc, char **argv)
         ratioGet.append(ours / get);
         ratioOp.append(op / (head + get));
         keysCpu.append(keys);
+        keysFloorCpu.append(floorKeys);
+        keysDeliveryCpu.append(deliveryKeys);
         keysPaints.append(keyPaints);
         lookupCpu.append(cpu);
         lookupWall.append(ui);
@@ -305,6 +353,7 @@ int main(int argc, char **argv)
     result("lookup_ratio_operation", median(ratioOp));
     const std::pair<const char *, const QList<double> *> series[]
         = { { "lookup_ui_cpu", &lookupCpu }, { "lookup_keys_cpu", &keysCpu },
+              { "lookup_keys_floor_cpu", &keysFloorCpu }, { "lookup_keys_delivery_cpu", &keysDeliveryCpu },
               { "lookup_ui_total", &lookupWall }, { "lookup_own_work", &ownWork } };
     for (const auto &[name, v] : series) {
         const QByteArray key(name);

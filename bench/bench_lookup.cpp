@@ -34,7 +34,7 @@
 #include "TAnimations.h"
 #include "TFDM.h"
 #include "TPrograma.h"
-#include "common/TTipoNota.h"
+#include "TTipoNota.h"
 #include "tributacao/TFrm_tributacao.h"
 
 #include <QApplication>

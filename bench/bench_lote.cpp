@@ -22,7 +22,7 @@
 #include "TGtin.h"
 #include "TLote.h"
 #include "TPrograma.h"
-#include "common/TTipoNota.h"
+#include "TTipoNota.h"
 #include "lote/TFrm_lote.h"
 
 #include <QApplication>

@@ -26,8 +26,8 @@
 #include "TLote.h"
 #include "TMemoriaLivre.h"
 #include "TReformClassifier.h"
+#include "TTipoNota.h"
 #include "TTsvTable.h"
-#include "common/TTipoNota.h"
 
 #include <QCoreApplication>
 #include <QDir>

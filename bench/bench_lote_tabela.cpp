@@ -18,7 +18,7 @@
 #include "TLeitorLista.h"
 #include "TLote.h"
 #include "TPrograma.h"
-#include "common/TTipoNota.h"
+#include "TTipoNota.h"
 #include "lote/TFrm_lote.h"
 #include "lote/TModeloLote.h"
 #include "lote/TOrdensLote.h"

@@ -3,6 +3,7 @@
 #include "TDiarioLote.h"
 #include "TExportaLote.h"
 #include "TReformClassifier.h"
+#include "TTipoNota.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -29,7 +30,7 @@ TConsultaEmLote::~TConsultaEmLote()
 
 QString TConsultaEmLote::notaPadrao()
 {
-    return QStringLiteral("S000000");
+    return zn4::nota::codigoPadrao();
 }
 
 bool TConsultaEmLote::notaValida(const QString &codigo)

@@ -3,8 +3,8 @@
 #include "TConsultaEmLote.h"
 #include "TExecucaoLote.h"
 #include "TLotePecas.h"
+#include "TTipoNota.h"
 #include "Theme.h"
-#include "common/TTipoNota.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

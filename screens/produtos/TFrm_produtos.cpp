@@ -7,6 +7,7 @@
 #include "TLoading.h"
 #include "TMemoriaLivre.h"
 #include "TSlideStack.h"
+#include "TTipoNota.h"
 #include "Theme.h"
 #include "common/TCopiaDescricao.h"
 #include "common/TEscolhaNota.h"
@@ -19,7 +20,6 @@
 #include "common/TPropaganda.h"
 #include "common/TRotuloAjustado.h"
 #include "common/TTamanhoJanela.h"
-#include "common/TTipoNota.h"
 #include "common/TToolbar.h"
 
 #include <QCloseEvent>

@@ -12,10 +12,10 @@
 #include "TFrm_tributacao.h"
 #include "TGtin.h"
 #include "TLoading.h"
+#include "TTipoNota.h"
 #include "Tasks.h"
 #include "common/TBarraBusca.h"
 #include "common/TImagemDownload.h"
-#include "common/TTipoNota.h"
 #include "common/TToolbar.h"
 #include "produtos/TFrm_produtos.h"
 

@@ -6,6 +6,7 @@
 #include "TPaginaMais.h"
 #include "TPaginaNota.h"
 #include "TResultadoProduto.h"
+#include "TTipoNota.h"
 #include "TTributacaoPecas.h"
 #include "common/TBarraBusca.h"
 #include "common/TCopiaDescricao.h"
@@ -17,7 +18,6 @@
 #include "common/TPropaganda.h"
 #include "common/TRotuloAjustado.h"
 #include "common/TTamanhoJanela.h"
-#include "common/TTipoNota.h"
 #include "common/TToolbar.h"
 #include "zn4_config.h"
 
